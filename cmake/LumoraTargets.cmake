@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Warnings for our own targets only; third-party headers come in as system includes.
+function(lumora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(LUMORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# lumora_test(<name> SOURCES ... LIBS ...): a GoogleTest executable run through ctest.
+# Each test runs in its own process with HOME and the XDG folders pointed at a
+# fresh temporary folder (see tests/support/TestMain.cpp).
+function(lumora_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  lumora_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

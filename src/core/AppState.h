@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bildrecord.h"
+#include "DesktopShell.h"
+#include "Logs.h"
+#include "SettingsStore.h"
+#include "SettingsValues.h"
+#include "UserDialogs.h"
+
+#include <QObject>
+
+class PhotoGrid;
+
+inline const QString kVersionText = QStringLiteral("4.0.2");
+
+// What the mark counter of the main window shows.
+struct MarkCounters {
+    bool visible = false;
+    int marked = 0;    // "M"
+    int excluded = 0;  // "D"
+};
+
+// The program-wide state: the settings values, the three photo lists, the
+// active list and grid, the progress flag and the logs. main() creates one
+// and hands it to every window; a test builds its own.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    AppState(UserDialogs& dialogs, DesktopShell& shell, QObject* parent = nullptr);
+    ~AppState() override;
+
+    UserDialogs& dialogs;
+    DesktopShell& shell;
+    SettingsStore store;
+    SettingsValues settings;
+    Logs logs;
+
+    TPhotoList fileliste{QStringLiteral("Fileliste")};
+    TPhotoList suchliste{QStringLiteral("Suchliste")};
+    TPhotoList reorgliste{QStringLiteral("Reorgliste")};
+
+    // The list and grid of the window that is active; the viewer, the
+    // read-ahead and the mark routines always work on these.
+    TPhotoList* FileListPointer = &fileliste;
+    PhotoGrid* activeGrid = nullptr;
+
+    // Set by the progress window's "Abbruch"; reset and read by long operations.
+    bool ProgressCancelled = false;
+
+    MarkCounters markCounters;
+
+signals:
+    // The mark counter of the main window is to be redrawn.
+    void markCountersChanged();
+    // A mark of the active list changed; the viewer redraws its indicator.
+    void markIndicatorChanged();
+};

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// One photo of a list. Texts are copies of the metadata reader's fields of the
+// same name. The read-ahead thread writes Image, ImageLoaded and ImageLocked;
+// the two flags are atomics so that a claim is one test-and-set and a loaded
+// image is published only after it is complete.
+struct TBildrecord {
+    QString FileName;
+    QString NameStem;
+    QString Extension;
+    QString Path;
+    QString Folder;
+    QString TargetFolder;
+    QString TargetName;
+    QString Mark;
+    QString ImportFlag;
+    QChar Kind{u'0'};
+    QString AufnahmedatumZeit;
+    QString Keywords;
+    QString Subject;
+    QString HierarchicalSubject;
+    QString Make;
+    QString Model;
+    QString OrientationDesc;
+    QString Exposure;
+    QString Aperture;
+    QString MaxAperture;
+    QString Fstops;
+    std::int32_t PixelXDimension = 0;
+    std::int32_t PixelYDimension = 0;
+    QString FlashDesc;
+    std::int32_t ISO = 0;
+    std::int32_t FocalLength = 0;
+    QString Lens;
+    QString ShutterSpeed;
+    std::int32_t Orientation = 0;
+    QByteArray Thumbnail;  // empty: none
+    bool ThumbValid = false;
+    QImage Image;  // null: none
+    std::atomic<bool> ImageLoaded{false};
+    std::atomic<bool> ImageLocked{false};
+    QString WarningLevel;
+    QString Software;
+    QString Keyword;
+    QString Rating;
+    QString MasterFlag;
+    QString ReorgStatus;
+    QString DeleteMark;
+
+    TBildrecord() = default;
+    TBildrecord(const TBildrecord& other) { *this = other; }
+    TBildrecord(TBildrecord&& other) noexcept { *this = std::move(other); }
+    TBildrecord& operator=(const TBildrecord& other);
+    TBildrecord& operator=(TBildrecord&& other) noexcept;
+};
+
+// A photo list: element 0 is the header element whose Path holds the list's
+// name; photos are elements 1 .. size()-1, and grid row i shows element i.
+class TPhotoList {
+public:
+    explicit TPhotoList(const QString& name = {});
+
+    const QString& name() const { return items_.front().Path; }
+    // Drops every photo; the header element stays.
+    void clear();
+    int count() const { return static_cast<int>(items_.size()); }  // header included
+    int lastIndex() const { return count() - 1; }
+    bool isEmpty() const { return items_.size() <= 1; }
+
+    TBildrecord& operator[](int i) { return items_[static_cast<std::size_t>(i)]; }
+    const TBildrecord& operator[](int i) const { return items_[static_cast<std::size_t>(i)]; }
+    TBildrecord& append() { return items_.emplace_back(); }
+    void resize(int n);  // n counts the header too, n >= 1
+
+    std::vector<TBildrecord>& items() { return items_; }
+    const std::vector<TBildrecord>& items() const { return items_; }
+
+private:
+    std::vector<TBildrecord> items_;
+};

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class DesktopShell;
+
+// The help document the redirect points to: hilfe/lumora2_hilfe.html below
+// the working directory, or the installed copy when the working directory
+// holds none (a program started from the desktop menu).
+QString HelpDocumentFolder();
+
+// The one line of HTML that sends the browser to the help at the topic.
+QString HelpRedirectLine(const QString& folder, const QString& topic);
+
+// Writes the redirect file "hilfsfile.html" into the cache folder and lets
+// the desktop open it. Throws std::runtime_error when the file cannot be written.
+void ShowHelp(DesktopShell& shell, const QString& topic);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <stdexcept>
+
+// True when the extension, upper-cased, is ".JPG" or ".JPEG".
+bool isJpg(const QString& fileNameOrPath);
+
+// Raised by HexToColor for digits that are not hexadecimal; the message is
+// the converted text in double quotes followed by " is an invalid integer".
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Converts a "#RRGGBB" colour text: characters 2 to 7 are taken whatever the
+// first one is; an empty or one-character text is black.
+QColor HexToColor(const QString& text);

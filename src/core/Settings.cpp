@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Settings.h"
+
+#include "Helpers.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
+{
+    // The archive starts in the user's pictures folder (its localised name
+    // comes from the desktop's user-dirs settings).
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return {
+        {QStringLiteral("Quellpfad"), QStringLiteral("nicht definiert")},
+        {QStringLiteral("Zielpfad"), pictures},
+        {QStringLiteral("Prefix"), QString()},
+        {QStringLiteral("Fileformat"), QStringLiteral("Importdatum-Prefix-Nummer")},
+        {QStringLiteral("Ordnerformat"), QStringLiteral("Importdatum-Prefix")},
+        {QStringLiteral("Datumformat"), QStringLiteral("YYYY-MM-DD")},
+        {QStringLiteral("Nummerformat"), QStringLiteral("0000")},
+        {QStringLiteral("Nummerierung"), QStringLiteral("manuell")},
+        {QStringLiteral("NaechsteNummer"), QStringLiteral("1")},
+        {QStringLiteral("Trennzeichen"), QStringLiteral("-")},
+        {QStringLiteral("Extensionformat"), QStringLiteral("gross")},
+        {QStringLiteral("RawOrdner"), QStringLiteral("raw")},
+        {QStringLiteral("JpgOrdner"), QStringLiteral("jpg")},
+        {QStringLiteral("RawExtension"), QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2")},
+        {QStringLiteral("AnzahlBilderVorlesen"), QStringLiteral("60")},
+        {QStringLiteral("Hintergrundfarbe"), QStringLiteral("#DDDDDD")},
+        {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
+        {QStringLiteral("QuelleLoeschen"), QStringLiteral("0")},
+        {QStringLiteral("VorschauAnzeigen"), QStringLiteral("0")},
+        {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
+        {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
+        {QStringLiteral("Version"), versionText},
+    };
+}
+
+bool isOn(const QString& flag)
+{
+    return flag == u"1";
+}
+
+}  // namespace
+
+void firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText)
+{
+    if (store.keyExists()) {
+        values.Ersteschritte = store.read(QStringLiteral("Ersteschritte"));
+        values.Version = store.read(QStringLiteral("Version"));
+        return;
+    }
+    // One replacement of the file: a start that breaks off half way must not
+    // leave a key that the next start takes for complete.
+    store.write(firstStartValues(versionText));
+}
+
+bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window)
+{
+    if (!store.keyExists())
+        return false;
+    const auto read = [&store](const char16_t* name) { return store.read(QString::fromUtf16(name)); };
+
+    window.EditQuellpfad = read(u"Quellpfad");
+    window.EditZielpfad = read(u"Zielpfad");
+    values.TargetRoot = window.EditZielpfad;
+    window.EditPrefix = read(u"Prefix");
+
+    values.Fileformat = read(u"Fileformat");
+    values.Ordnerformat = read(u"Ordnerformat");
+    values.Datumformat = read(u"Datumformat");
+    values.Nummerformat = read(u"Nummerformat");
+    window.ComboNummerierung = read(u"Nummerierung");
+
+    const QString nextNumber = read(u"naechsteNummer");
+    values.StoredNextNumber = IsInteger(nextNumber) ? nextNumber.toInt() : 1;
+
+    values.Trennzeichen = read(u"Trennzeichen");
+    values.Extensionformat = read(u"Extensionformat");
+    values.RawOrdner = read(u"RawOrdner");
+    values.JpgOrdner = read(u"JpgOrdner");
+    values.RawExtension = read(u"RawExtension");
+    const QString readAhead = read(u"AnzahlBilderVorlesen");
+    values.AnzahlBilderVorlesen = IsInteger(readAhead) ? readAhead.toInt() : 0;
+
+    window.CheckVorschauAnzeigen = isOn(read(u"VorschauAnzeigen"));
+    window.CheckExifAnzeigen = isOn(read(u"ExifAnzeigen"));
+    window.CheckMarkierte = isOn(read(u"MarkierteImportieren"));
+    window.CheckUnterordner = isOn(read(u"Unterordner"));
+
+    const QString colour = read(u"Hintergrundfarbe");
+    values.Hintergrundfarbe = colour.isEmpty() ? QColor(Qt::black) : HexToColor(colour);
+    values.Navigation = read(u"Navigation");
+    values.ExifDatumAendern = read(u"ExifDatumAendern");
+
+    window.ImportFormat = read(u"ImportFormat");
+    return true;
+}
+
+void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber)
+{
+    store.write(QStringLiteral("NaechsteNummer"), QString::number(NextNumber));
+}
+
+bool IsInteger(const QString& text)
+{
+    // QString::toInt alone would also take blanks around the digits.
+    const qsizetype digitsFrom = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == digitsFrom)
+        return false;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    bool ok = false;
+    text.toInt(&ok);
+    return ok;
+}
+
+void BuildRawExtensionList(SettingsValues& values)
+{
+    values.RawExtensionList.clear();
+    if (values.RawExtension.isEmpty())
+        return;
+    QString rest = values.RawExtension.toLower();
+    for (qsizetype comma = rest.indexOf(u','); comma >= 0; comma = rest.indexOf(u',')) {
+        values.RawExtensionList.append(u'.' + rest.left(comma));
+        // Each remainder is cut to 255 characters, as it always was: entries
+        // beyond that are lost.
+        rest = rest.mid(comma + 1, 255);
+    }
+    values.RawExtensionList.append(u'.' + rest);
+}
+
+bool IsRawExtension(const SettingsValues& values, const QString& extension)
+{
+    if (values.RawExtension.isEmpty())
+        return true;
+    const QString wanted = extension.toLower();
+    for (const QString& entry : values.RawExtensionList) {
+        if (entry.toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString RawFileMask(const SettingsValues& values)
+{
+    QString mask;
+    if (!values.RawExtension.isEmpty() && !values.RawExtensionList.isEmpty())
+        mask = u'*' + values.RawExtensionList.join(QStringLiteral(";*"));
+    return mask.isEmpty() ? QStringLiteral("*.undefined") : mask;
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "SettingsStore.h"
+#include "SettingsValues.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// First start: when the key does not exist yet, writes the first-start values
+// and the version text; when it exists, loads "Ersteschritte" and "Version".
+// On the first start both stay as they were (empty).
+void firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText);
+
+// What the settings reader puts into the main window's controls. The window
+// applies it; "Prefix" replaces the edit's text only when it is not empty,
+// and an "ImportFormat" other than "RAW", "JPG" or "ALLE" selects no radio
+// button.
+struct MainWindowSettings {
+    QString EditQuellpfad;
+    QString EditZielpfad;
+    QString EditPrefix;
+    QString ComboNummerierung;
+    bool CheckVorschauAnzeigen = false;
+    bool CheckExifAnzeigen = false;
+    bool CheckMarkierte = false;
+    bool CheckUnterordner = false;
+    QString ImportFormat;
+};
+
+// Reads every value the main window uses into values and window, in the
+// order of the settings table. False, with nothing read, when the key does
+// not exist. A value that is not a string raises RegistryDataTypeError and
+// the values after it stay as they were; a bad colour raises ConversionError.
+bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window);
+
+// Stores the next running number for the next import.
+void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber);
+
+// True for decimal digits with an optional sign that fit into 32 bits;
+// blanks, hexadecimal and other digit systems are refused.
+bool IsInteger(const QString& text);
+
+// RawExtensionList from RawExtension: lower case, each entry a dot and the
+// text between two commas, blanks kept.
+void BuildRawExtensionList(SettingsValues& values);
+// With no RAW extension text every extension counts as RAW.
+bool IsRawExtension(const SettingsValues& values, const QString& extension);
+// "*.raw;*.crw;…" for the file listing; "*.undefined" when there is none.
+QString RawFileMask(const SettingsValues& values);

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The program-wide values that the main window's settings reader fills and
+// that the naming, the scan, the read-ahead and the viewer use.
+struct SettingsValues {
+    QString TargetRoot;  // "Zielpfad"
+    QString Fileformat;
+    QString Ordnerformat;
+    QString Datumformat;
+    QString Nummerformat;
+    std::int32_t StoredNextNumber = 1;  // "NaechsteNummer"
+    QString Trennzeichen;
+    QString Extensionformat;
+    QString RawOrdner;
+    QString JpgOrdner;
+    QString RawExtension;
+    QStringList RawExtensionList;  // built from RawExtension
+    std::int32_t AnzahlBilderVorlesen = 0;  // read-ahead count N
+    QColor Hintergrundfarbe{Qt::black};
+    QString Navigation;
+    QString ExifDatumAendern;
+    // Loaded by the first-start routine.
+    QString Ersteschritte;
+    QString Version;
+};

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "XdgDesktopShell.h"
+
+#include "RecycleBin.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+
+QUrl fileUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
+
+// Addresses the program hands over (a mail to the author, the web site, a
+// file URL) go as they are; everything else is a path, also one with a colon
+// in a file name.
+QUrl documentUrl(const QString& pathOrUrl)
+{
+    static const QStringList addressSchemes = {QStringLiteral("mailto"), QStringLiteral("http"),
+                                               QStringLiteral("https"), QStringLiteral("file")};
+    const QUrl url(pathOrUrl, QUrl::TolerantMode);
+    if (url.isValid() && addressSchemes.contains(url.scheme(), Qt::CaseInsensitive))
+        return url;
+    return fileUrl(pathOrUrl);
+}
+
+void openWithDesktop(const QUrl& url)
+{
+    // QDesktopServices needs the GUI application's platform services.
+    if (qGuiApp)
+        QDesktopServices::openUrl(url);
+}
+
+}  // namespace
+
+XdgDesktopShell::XdgDesktopShell(const QDBusConnection& bus, UrlOpener openUrl)
+    : bus_(bus), openUrl_(openUrl ? std::move(openUrl) : UrlOpener(openWithDesktop))
+{
+}
+
+XdgDesktopShell::~XdgDesktopShell()
+{
+    // The screen saver also drops an inhibit when our connection closes; this
+    // covers a shell that goes while the program keeps running.
+    if (cookie_)
+        uninhibit(*cookie_);
+}
+
+void XdgDesktopShell::openDocument(const QString& pathOrUrl)
+{
+    openUrl_(documentUrl(pathOrUrl));
+}
+
+void XdgDesktopShell::showInFileManager(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!bus_.isConnected()) {
+        openUrl_(fileUrl(folder));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath,
+                                                       kFileManagerService, QStringLiteral("ShowItems"));
+    // File managers take real URIs: spaces and umlauts percent-encoded.
+    call << QStringList{fileUrl(path).toString(QUrl::FullyEncoded)} << QString();
+    // Without a file manager on the bus (none running and none to start) the
+    // user still gets the folder.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, folder] {
+        if (watcher->isError())
+            openUrl_(fileUrl(folder));
+        watcher->deleteLater();
+    });
+}
+
+void XdgDesktopShell::openWithFileManager(const QString& path)
+{
+    openUrl_(fileUrl(path));
+}
+
+int XdgDesktopShell::moveToRecycleBin(const QString& path)
+{
+    return MoveFileToTrash(path);
+}
+
+void XdgDesktopShell::hideTaskbar()
+{
+    inhibitWanted_ = true;
+    if (cookie_ || inhibitPending_ || !bus_.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath,
+                                                       kScreenSaverService, QStringLiteral("Inhibit"));
+    call << QStringLiteral("Lumora") << QStringLiteral("Fotoanzeige im Vollbild");
+    inhibitPending_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        inhibitPending_ = false;
+        const QDBusPendingReply<uint> reply = *watcher;
+        watcher->deleteLater();
+        if (reply.isError())
+            return;
+        // The viewer may have closed while the answer was on its way.
+        if (inhibitWanted_)
+            cookie_ = reply.value();
+        else
+            uninhibit(reply.value());
+    });
+}
+
+void XdgDesktopShell::showTaskbar()
+{
+    inhibitWanted_ = false;
+    if (cookie_) {
+        uninhibit(*cookie_);
+        cookie_.reset();
+    }
+}
+
+void XdgDesktopShell::uninhibit(uint cookie)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath,
+                                                       kScreenSaverService, QStringLiteral("UnInhibit"));
+    call << cookie;
+    bus_.call(call, QDBus::NoBlock);
+}

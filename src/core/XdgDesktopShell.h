@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DesktopShell.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The desktop shell of a freedesktop.org session: documents open with
+// QDesktopServices, files are shown through the file manager's D-Bus
+// interface, the trash is MoveFileToTrash and the screen saver is held off
+// over D-Bus while the viewer shows. Every D-Bus call is asynchronous, so a
+// slow or missing service never blocks a window; without a session bus the
+// shell still opens documents and folders. It shows no message of its own.
+class XdgDesktopShell : public QObject, public DesktopShell {
+public:
+    // Hands a URL to the desktop; the default uses QDesktopServices.
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    explicit XdgDesktopShell(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+                             UrlOpener openUrl = {});
+    ~XdgDesktopShell() override;
+
+    void openDocument(const QString& pathOrUrl) override;
+    void showInFileManager(const QString& path) override;
+    void openWithFileManager(const QString& path) override;
+    int moveToRecycleBin(const QString& path) override;
+    void hideTaskbar() override;
+    void showTaskbar() override;
+
+private:
+    void uninhibit(uint cookie);
+
+    QDBusConnection bus_;
+    UrlOpener openUrl_;
+    // Whether the viewer wants the screen saver held off, the cookie the
+    // screen saver gave for it, and whether that answer is still on its way.
+    bool inhibitWanted_ = false;
+    bool inhibitPending_ = false;
+    std::optional<uint> cookie_;
+};

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QtDialogs.h"
+
+#include "frmProgress.h"
+#include "msg.h"
+#include "msgTimed.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
+{
+    switch (icon) {
+    case UserDialogs::Icon::Information: return QMessageBox::Information;
+    case UserDialogs::Icon::Confirmation: return QMessageBox::Question;
+    case UserDialogs::Icon::Warning: return QMessageBox::Warning;
+    case UserDialogs::Icon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* msgTimed, TFormProgress* progress)
+{
+    mainWindow_ = mainWindow;
+    msg_ = msg;
+    msgTimed_ = msgTimed;
+    progress_ = progress;
+}
+
+void QtDialogs::showMsg(const QString& text)
+{
+    msg_->setText(text);
+    msg_->exec();
+}
+
+void QtDialogs::showMsgTimed(const QString& text, int milliseconds)
+{
+    msgTimed_->setText(text);
+    msgTimed_->setDisplayTime(milliseconds);
+    msgTimed_->exec();
+}
+
+void QtDialogs::message(const QString& caption, const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, mainWindow_);
+    box.exec();
+}
+
+UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, Icon icon,
+                                   const QString& yesCaption, const QString& noCaption)
+{
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, mainWindow_);
+    QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Closed;
+}
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(mainWindow_, QString(), startFolder);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+bool QtDialogs::runModal(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::progressShow(const QString& label1, const QString& label2, int maximum)
+{
+    if (mainWindow_)
+        progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
+    progress_->show();
+    progress_->Label1->setText(label1);
+    progress_->Label2->setText(label2);
+    progress_->ProgressBar1->setMinimum(0);
+    progress_->ProgressBar1->setValue(0);
+    progress_->ProgressBar1->setMaximum(maximum);
+    QApplication::processEvents();
+}
+
+void QtDialogs::progressStep(int position, const QString& label1)
+{
+    progress_->ProgressBar1->setValue(position);
+    progress_->Label1->setText(label1);
+    // Lets the window repaint and the "Abbruch" click through.
+    QApplication::processEvents();
+}
+
+void QtDialogs::progressHide()
+{
+    progress_->hide();
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "UserDialogs.h"
+
+class QWidget;
+class TFormMSG;
+class TFormMsgTimed;
+class TFormProgress;
+
+// The dialogs as the user sees them: the program's own message and progress
+// windows, Qt message boxes for questions and the folder dialog.
+class QtDialogs : public UserDialogs {
+public:
+    // The windows are set once the roster has created them.
+    void setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* msgTimed, TFormProgress* progress);
+
+    void showMsg(const QString& text) override;
+    void showMsgTimed(const QString& text, int milliseconds) override;
+    void message(const QString& caption, const QString& text, Icon icon) override;
+    Answer ask(const QString& caption, const QString& text, Icon icon, const QString& yesCaption,
+               const QString& noCaption) override;
+    std::optional<QString> chooseFolder(const QString& startFolder) override;
+    bool runModal(QDialog& dialog) override;
+
+    void progressShow(const QString& label1, const QString& label2, int maximum) override;
+    void progressStep(int position, const QString& label1) override;
+    void progressHide() override;
+
+private:
+    QWidget* mainWindow_ = nullptr;
+    TFormMSG* msg_ = nullptr;
+    TFormMsgTimed* msgTimed_ = nullptr;
+    TFormProgress* progress_ = nullptr;
+};

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+// Places the window as the main window stands: centred horizontally, its top
+// at a quarter of the free height of the primary screen.
+void PlaceCenteredTopQuarter(QWidget& window);

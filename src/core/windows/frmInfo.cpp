@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmInfo.h"
+
+#include "AppState.h"
+#include "Help.h"
+#include "WindowHelpers.h"
+
+#include <QKeyEvent>
+
+TFormInfo::TFormInfo(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+{
+    setupUi(this);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
+    Label1->setText(kProductWebAddress);
+    Label1->installEventFilter(this);
+    connect(btnKontakt, &QPushButton::clicked, this, &TFormInfo::btnKontaktClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFormInfo::btnCloseClick);
+    PlaceCenteredTopQuarter(*this);
+}
+
+void TFormInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormInfo::FormShow()
+{
+    Memo1->clear();
+    Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
+    Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
+    lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
+    btnClose->setFocus();
+}
+
+void TFormInfo::btnKontaktClick()
+{
+    app_.shell.openDocument(QStringLiteral("mailto:") + kContactAddress +
+                            QStringLiteral("?subject=Anregungen oder Kommentar zu LUMORA&body="));
+}
+
+void TFormInfo::btnCloseClick()
+{
+    reject();
+}
+
+void TFormInfo::Label1Click()
+{
+    app_.shell.openDocument(kProductWebAddress);
+}
+
+void TFormInfo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        ShowHelp(app_.shell, QStringLiteral("info"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+        Label1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui_frmInfo.h"
+
+#include <QDialog>
+
+class AppState;
+
+inline const QString kContactAddress = QStringLiteral("kontakt@lumora.example");
+inline const QString kProductWebAddress = QStringLiteral("https://lumora.example/");
+
+// The about window.
+class TFormInfo : public QDialog, public Ui::TFormInfo {
+    Q_OBJECT
+public:
+    explicit TFormInfo(AppState& app, QWidget* parent = nullptr);
+
+public slots:
+    void btnKontaktClick();
+    void btnCloseClick();
+    void Label1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+
+    AppState& app_;
+};

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmProgress.h"
+
+#include "AppState.h"
+
+#include <QCloseEvent>
+
+TFormProgress::TFormProgress(AppState& app, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
+{
+    setupUi(this);
+    connect(btnAbbruch, &QPushButton::clicked, this, &TFormProgress::btnAbbruchClick);
+}
+
+void TFormProgress::btnAbbruchClick()
+{
+    app_.ProgressCancelled = true;
+}
+
+void TFormProgress::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui_frmProgress.h"
+
+#include <QDialog>
+
+class AppState;
+
+// The progress window of the long operations; the user cannot close it,
+// only press "Abbruch".
+class TFormProgress : public QDialog, public Ui::TFormProgress {
+    Q_OBJECT
+public:
+    explicit TFormProgress(AppState& app, QWidget* parent = nullptr);
+
+public slots:
+    void btnAbbruchClick();
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppState& app_;
+};

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "msgTimed.h"
+
+#include <QTextOption>
+
+TFormMsgTimed::TFormMsgTimed(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(&Timer1, &QTimer::timeout, this, &TFormMsgTimed::Timer1Timer);
+}
+
+void TFormMsgTimed::setText(const QString& text)
+{
+    Memo1->setPlainText(text);
+}
+
+void TFormMsgTimed::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Every showing starts the time afresh. "Ok" closes without stopping the
+    // timer; when it fires later it finds the window hidden and only stops.
+    Timer1.start(displayTime_);
+}
+
+void TFormMsgTimed::Timer1Timer()
+{
+    Timer1.stop();
+    if (isVisible())
+        accept();
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "UserDialogs.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// Records every message, question and progress step and answers questions
+// from a script, so tests drive the program without a modal window.
+class ScriptedDialogs : public UserDialogs {
+public:
+    struct Question {
+        QString caption;
+        QString text;
+        QString yesCaption;
+        QString noCaption;
+    };
+
+    // What was shown, in order: the texts of messages and questions.
+    QStringList shown;
+    std::vector<Question> questions;
+    QStringList progressLabels;
+    int progressSteps = 0;
+    bool progressVisible = false;
+    QStringList modalWindows;  // objectName of each window run modally
+
+    // Answers given to questions in order; Answer::Yes once the script runs out.
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> folders;
+    // Decides the result of a modal window; by default it is cancelled.
+    std::function<bool(QDialog&)> onModal;
+    // Runs at every progress step, e.g. to press "Abbruch" at step n.
+    std::function<void(int position)> onProgressStep;
+
+    void showMsg(const QString& text) override { shown << text; }
+    void showMsgTimed(const QString& text, int) override { shown << text; }
+    void message(const QString&, const QString& text, Icon) override { shown << text; }
+    Answer ask(const QString& caption, const QString& text, Icon, const QString& yesCaption,
+               const QString& noCaption) override
+    {
+        shown << text;
+        questions.push_back({caption, text, yesCaption, noCaption});
+        if (answers.empty())
+            return Answer::Yes;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<QString> chooseFolder(const QString&) override
+    {
+        if (folders.empty())
+            return std::nullopt;
+        auto folder = folders.front();
+        folders.pop_front();
+        return folder;
+    }
+    bool runModal(QDialog& dialog) override
+    {
+        modalWindows << dialog.objectName();
+        return onModal ? onModal(dialog) : false;
+    }
+    void progressShow(const QString& label1, const QString& label2, int) override
+    {
+        progressVisible = true;
+        progressLabels << label1 << label2;
+    }
+    void progressStep(int position, const QString& label1) override
+    {
+        ++progressSteps;
+        progressLabels << label1;
+        if (onProgressStep)
+            onProgressStep(position);
+    }
+    void progressHide() override { progressVisible = false; }
+};
