@@ -4,6 +4,7 @@
 AppState::AppState(UserDialogs& dialogs_, DesktopShell& shell_, QObject* parent)
     : QObject(parent), dialogs(dialogs_), shell(shell_)
 {
+    ExifReader.SetLogSink(logs.exifSink());
 }
 
 AppState::~AppState() = default;

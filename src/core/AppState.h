@@ -8,6 +8,8 @@
 #include "SettingsValues.h"
 #include "UserDialogs.h"
 
+#include <exifvelden.h>
+
 #include <QObject>
 
 class PhotoGrid;
@@ -48,7 +50,14 @@ public:
     // Set by the progress window's "Abbruch"; reset and read by long operations.
     bool ProgressCancelled = false;
 
+    // The program's one metadata reader; it traces into the metadata log.
+    TExif ExifReader;
+
     MarkCounters markCounters;
+
+    // The viewer's step modes, switched in the main window and not stored.
+    bool RefineMode = false;
+    bool DoubleStepMode = false;
 
 signals:
     // The mark counter of the main window is to be redrawn.

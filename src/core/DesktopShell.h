@@ -29,7 +29,7 @@ public:
 // the callers' shape.
 class SilenceDriveErrors {
 public:
-    SilenceDriveErrors() = default;
+    SilenceDriveErrors() {}  // user-provided, so a guard that is never read raises no warning
     SilenceDriveErrors(const SilenceDriveErrors&) = delete;
     SilenceDriveErrors& operator=(const SilenceDriveErrors&) = delete;
 };

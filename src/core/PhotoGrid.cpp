@@ -5,7 +5,8 @@
 
 PhotoGrid::PhotoGrid(QString name, TPhotoList& list, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), name_(std::move(name)), list_(&list), columns_(std::move(columns)),
-      stored_(1, std::vector<QString>(columns_.size())), selection_(this)
+      stored_(1, std::vector<QString>(columns_.size())), titleColours_(columns_.size()),
+      selection_(new QItemSelectionModel(this))
 {
 }
 
@@ -32,9 +33,13 @@ QVariant PhotoGrid::data(const QModelIndex& index, int role) const
 
 QVariant PhotoGrid::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < columnCount())
-        return column(section).title;
+    if (orientation == Qt::Horizontal && section >= 0 && section < columnCount()) {
+        if (role == Qt::DisplayRole)
+            return column(section).title;
+        const auto& colour = titleColours_[static_cast<std::size_t>(section)];
+        if (role == Qt::ForegroundRole && colour)
+            return *colour;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -93,7 +98,7 @@ void PhotoGrid::refreshAll()
 
 int PhotoGrid::currentRow() const
 {
-    const QModelIndex current = selection_.currentIndex();
+    const QModelIndex current = selection_->currentIndex();
     return current.isValid() ? current.row() : 0;
 }
 
@@ -101,6 +106,14 @@ void PhotoGrid::setCurrentRow(int row)
 {
     if (row < 0 || row >= rows_)
         return;
-    selection_.setCurrentIndex(index(row, 0),
+    selection_->setCurrentIndex(index(row, 0),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PhotoGrid::setTitleColour(int c, std::optional<QColor> colour)
+{
+    if (c < 0 || c >= columnCount() || titleColours_[static_cast<std::size_t>(c)] == colour)
+        return;
+    titleColours_[static_cast<std::size_t>(c)] = colour;
+    emit headerDataChanged(Qt::Horizontal, c, c);
 }

@@ -4,9 +4,11 @@
 #include "Bildrecord.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QItemSelectionModel>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One column of a photo grid. A column with a text function shows a field of
@@ -48,7 +50,10 @@ public:
     void refreshRows(int first, int last);
     void refreshAll();
 
-    QItemSelectionModel* selection() { return &selection_; }
+    // The colour of a column's title text; none for the default.
+    void setTitleColour(int column, std::optional<QColor> colour);
+
+    QItemSelectionModel* selection() { return selection_; }
     int currentRow() const;
     void setCurrentRow(int row);
 
@@ -57,6 +62,7 @@ private:
     TPhotoList* list_;
     std::vector<GridColumn> columns_;
     int rows_ = 1;
-    std::vector<std::vector<QString>> stored_;  // [row][column], only for columns without a text function
-    QItemSelectionModel selection_;
+    std::vector<std::vector<QString>> stored_;
+    std::vector<std::optional<QColor>> titleColours_;  // [row][column], only for columns without a text function
+    QItemSelectionModel* selection_;  // a child of the model
 };

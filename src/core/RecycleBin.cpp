@@ -42,7 +42,7 @@ int makeUserFolders(const QString& path)
     QString partial;
     for (const QString& part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
         partial += u'/' + part;
-        if (::mkdir(native(partial).constData(), 0700) != 0 && errno != EEXIST)
+        if (!isFolder(partial) && ::mkdir(native(partial).constData(), 0700) != 0 && errno != EEXIST)
             return errno;
     }
     return isFolder(path) ? 0 : ENOTDIR;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <ostream>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -88,9 +89,15 @@ private:
 };
 
 struct TrashPlace {
+    const char* name;
     const char* xdgDataHome;  // nullptr: unset
     const char* trashBelowRoot;
 };
+
+void PrintTo(const TrashPlace& place, std::ostream* out)
+{
+    *out << place.name;
+}
 
 class ATrashLocation : public ATrash, public ::testing::WithParamInterface<TrashPlace> {};
 
@@ -130,10 +137,14 @@ TEST_P(ATrashLocation, receivesAFileWithAnEncodedPathAndLocalDeletionDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ATrashLocation,
-                         ::testing::Values(TrashPlace{nullptr, "/home/.local/share/Trash"},
-                                           TrashPlace{"/Daten/neu", "/Daten/neu/Trash"},
+                         ::testing::Values(TrashPlace{"inTheHomeFolder", nullptr, "/home/.local/share/Trash"},
+                                           TrashPlace{"inXdgDataHome", "/Daten/neu", "/Daten/neu/Trash"},
                                            // A relative XDG_DATA_HOME is invalid and ignored.
-                                           TrashPlace{"relativ", "/home/.local/share/Trash"}));
+                                           TrashPlace{"inTheHomeFolderForARelativeXdgDataHome", "relativ",
+                                                      "/home/.local/share/Trash"}),
+                         [](const ::testing::TestParamInfo<TrashPlace>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ATrash, keepsTwoFilesOfTheSameNameApart)
 {

@@ -223,7 +223,10 @@ TEST_F(ADatabasePassword, readsAsEmptyWhenItCannotBeOpened)
     ASSERT_GT(prefixLength, 0);
     const QString prefix = sealed.left(prefixLength);
     QString flipped = sealed;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == u'A' ? u'B' : u'A';
+    // A character well inside the text: near the end it might only carry
+    // padding bits, and the decoded bytes would not change.
+    const qsizetype inside = prefixLength + 10;
+    flipped[inside] = flipped[inside] == u'A' ? u'B' : u'A';
 
     const struct {
         QString stored;

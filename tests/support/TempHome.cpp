@@ -20,6 +20,8 @@ TempHome::TempHome()
     setenv("XDG_CONFIG_HOME", (root_ + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root_ + "/.cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (root_ + "/.local/share").c_str(), 1);
+    // Qt wants a private runtime folder; the temporary root is one (0700).
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
 }
 
 TempHome::~TempHome()

@@ -4,10 +4,15 @@
 #include "ui_frmVoreinstellungen.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
 
 class AppState;
 
-// The settings dialog: "Speichern" closes it with OK, "Abbrechen" with Cancel.
+// The settings dialog: every showing reloads all settings into the controls;
+// "Speichern" writes them all back and closes with OK, "Abbrechen" writes
+// nothing and closes with Cancel.
 class TFormVoreinstellungen : public QDialog, public Ui::TFormVoreinstellungen {
     Q_OBJECT
 public:
@@ -16,7 +21,27 @@ public:
 public slots:
     void btnOKClick();
     void btnCancelClick();
+    void btnQuellpfadClick();
+    void btnZielpfadClick();
+    void btnAusgabeOrdnerClick();
+    void btnBilderOrdnerClick();
+    void ComboHintergrundfarbeEditingDone();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormShow();
+    void readSettings();
+    void fillColourList();
+    QList<QPair<QString, QString>> valuesToSave() const;
+    void chooseFolderFor(QLineEdit& edit);
+    void showHelpForFocus();
+    void reportError(const QString& text);
+
     AppState& app_;
+    // Each setting and the control that shows it, in the order of the store's table.
+    QList<QPair<QString, QWidget*>> bindings_;
+    QHash<const QWidget*, QString> helpTopics_;
 };

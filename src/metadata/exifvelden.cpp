@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exifvelden.h"
+
+#include "ByteCursor.h"
+#include "LogFormat.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+// Limits against damaged or hostile files. Real cameras stay far below them:
+// a CR2 has five IFDs nested two deep and about a hundred entries in all, and
+// a JPEG has a handful of segments before its first quantisation table.
+constexpr int kMaxIfdDepth = 16;
+constexpr std::size_t kMaxIfds = 64;
+constexpr int kMaxEntries = 10000;
+constexpr int kMaxSegments = 4096;
+
+const std::string kSeparator = " " + std::string(87, '-');
+
+}  // namespace
+
+TExif::TExif()
+{
+    ClearFields();
+}
+
+void TExif::ClearFields()
+{
+    Make.clear();
+    Model.clear();
+    Orientation = 0;
+    OrientationDesc.clear();
+    DateTimeOriginal.clear();
+    Software.clear();
+    Exposure.clear();
+    ExposureDez = 0.0;
+    Fstops.clear();
+    ShutterSpeed.clear();
+    Aperture.clear();
+    MaxAperture.clear();
+    PixelXDimension = 0;
+    PixelYDimension = 0;
+    FlashDesc.clear();
+    ISO = 0;
+    FocalLength = 0;
+    Lens.clear();
+    ThumbOffset = 0;
+    ThumbLength = 0;
+    Thumbnail = {};
+    ThumbValid = false;
+    Keywords.clear();
+    Keyword.clear();
+    HierarchicalSubject.clear();
+    Rating = '0';
+    Motorola = false;
+}
+
+std::vector<std::uint8_t> TExif::TakeThumbnail()
+{
+    return std::exchange(Thumbnail, {});
+}
+
+void TExif::trace(std::string_view line)
+{
+    if (!log_)
+        return;
+    std::string text;
+    text.reserve(line.size() + 2);
+    text.append(line);
+    text.append("\r\n");
+    log_->write(text);
+}
+
+bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFileName, const std::string& mode,
+                         const std::vector<std::string>& writeNames,
+                         const std::vector<std::string>& writeValues)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec))
+        return false;
+    Mode = mode;
+    OutFileName = outFileName;
+    WriteNames = writeNames;
+    WriteValues = writeValues;
+    ClearFields();
+    trace(kSeparator);
+    trace(fileName);
+    trace(kSeparator);
+
+    ByteCursor cursor(fileName);
+    in_ = &cursor;
+    visitedIfds_.clear();
+    entriesLeft_ = kMaxEntries;
+    patches_.clear();
+    // The cursor lives on this stack frame; forget it on every way out.
+    struct Forget {
+        ByteCursor*& cursor;
+        ~Forget() { cursor = nullptr; }
+    } forget{in_};
+
+    // A file shorter than two bytes is simply not an image.
+    std::uint8_t soi[2] = {0, 0};
+    cursor.readSome(soi, 2);
+    if (tracing())
+        trace("SOI gelesen: " + hex(get16(soi, false), 4));
+
+    const bool tiff = (soi[0] == 'I' && soi[1] == 'I') || (soi[0] == 'M' && soi[1] == 'M');
+    const bool jpeg = soi[0] == 0xFF && soi[1] == 0xD8;
+    if (tiff)
+        readTiffRaw();
+    else if (jpeg)
+        readJpegSegments();
+    if (tiff || jpeg)
+        readThumbnail();
+    if (Mode == "write")
+        writeOutput();
+    return true;
+}
+
+// TIFF-based RAW files: the TIFF header at the start of the file gives the
+// byte order and where IFD0 lies. A CR2 has "II", 42 and offset 16, behind a
+// header of 16 bytes; a plain TIFF or a big-endian RAW may say otherwise.
+void TExif::readTiffRaw()
+{
+    trace("SOI gelesen:   Is RAW   ");
+    in_->seek(0);
+    if (tracing())
+        trace("TIFF-Header wird  gelesen:   Aktpos: " + num(in_->pos()));
+    std::uint8_t header[16];
+    in_->read(header, sizeof header);
+    TiffBase = 0;
+    Motorola = header[0] == 'M';
+    if (Motorola)
+        trace("Motorola - SWAP aktiviert");
+    ReadIFD(static_cast<std::int32_t>(get32(header + 4, Motorola)), 0, 0);
+}
+
+// JPEG segments, from the one behind SOI up to and including the first
+// quantisation table:
+//   FF xx   marker
+//   hi lo   length, counting itself but not the marker
+//   ...     data; APP1 "Exif\0\0" + TIFF header at segment start + 10
+void TExif::readJpegSegments()
+{
+    std::int64_t segmentStart = 0;
+    std::int64_t segmentLength = 0;
+    int app1Count = 0;
+    for (int segments = 0;; ++segments) {
+        in_->seek(segmentStart + segmentLength + 2);
+        if (segments == kMaxSegments)
+            throw ExifError(ExifError::Kind::Read, "Zu viele Segmente vor der Quantisierungstabelle.",
+                            in_->pos());
+        segmentStart = in_->pos();
+        std::uint8_t head[9];
+        in_->read(head, sizeof head);
+        segmentLength = get16(head + 2, true);
+        if (tracing())
+            trace("Marker gelesen im Loop: " + hex(get16(head, false), 4) +
+                  "  Length: " + num(get16(head + 2, false)) + "  SwappedLength: " + num(segmentLength) +
+                  " FilePos: " + num(in_->pos()));
+        if (head[0] != 0xFF)
+            continue;
+        if (head[1] == 0xE0) {
+            trace("Verarbeitung JPG $E0FF");
+        } else if (head[1] == 0xE1) {
+            trace("Verarbeitung EXIF $E1FF");
+            ++app1Count;
+            if (app1Count == 1) {
+                trace("Verarbeitung APP1 1 EXIF $E1FF");
+                ReadTiffHeader(segmentStart + 10);
+            } else if (app1Count == 2 && Mode == "readall") {
+                trace("Verarbeitung APP1 2 XMP???????????? $E1FF");
+                ReadXMP(segmentStart + 9, segmentLength);
+            }
+        } else if (head[1] == 0xED && Mode == "readall") {
+            trace("Verarbeitung APP13 $EDFF");
+            ReadAPP13(segmentStart + 9, segmentLength);
+        } else if (head[1] == 0xDB) {
+            return;
+        }
+    }
+}
+
+// The 8-byte TIFF header inside an EXIF segment: byte order "II" or "MM",
+// the number 42, the offset of IFD0 from the header.
+void TExif::ReadTiffHeader(std::int64_t position)
+{
+    in_->seek(position);
+    TiffBase = static_cast<std::uint32_t>(position);
+    std::uint8_t header[8];
+    in_->read(header, sizeof header);
+    Motorola = header[0] == 'M' && header[1] == 'M';
+    const std::uint32_t ifd0 = get32(header + 4, Motorola);
+    if (Motorola)
+        trace("Motorola - SWAP aktiviert");
+    in_->seek(std::int64_t{TiffBase} + ifd0);
+    const auto count = static_cast<std::int16_t>(in_->u16(Motorola));
+    if (tracing())
+        trace("IFD-Header gelesen: " + hex(get16(header, false), 4) + "  Offset: " + num(ifd0) +
+              "    Count: " + num(count));
+    if (count != 0)
+        ReadIFD(static_cast<std::int32_t>(ifd0 + 2), count, 0);
+}
+
+// An IFD: a 16-bit entry count, 12-byte entries, the 4-byte offset of the next
+// IFD. Offset is counted from TiffBase and points at the count when Count is
+// 0, at the first entry otherwise.
+void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
+{
+    const std::int64_t start = std::int64_t{TiffBase} + offset - (count != 0 ? 2 : 0);
+    const char* skip = nullptr;
+    if (std::find(visitedIfds_.begin(), visitedIfds_.end(), start) != visitedIfds_.end())
+        skip = "schon gelesen";
+    else if (depth > kMaxIfdDepth)
+        skip = "zu tief verschachtelt";
+    else if (visitedIfds_.size() >= kMaxIfds)
+        skip = "zu viele IFDs";
+    if (skip) {
+        if (tracing())
+            trace("IFD übersprungen (" + std::string(skip) + "): " + num(offset) + "+" + num(TiffBase));
+        return;
+    }
+    visitedIfds_.push_back(start);
+
+    if (tracing())
+        trace("Start Loop offset: " + num(offset) + "+" + num(TiffBase) + " count: " + num(count));
+    in_->seek(std::int64_t{TiffBase} + offset);
+    if (count == 0) {
+        count = static_cast<std::int16_t>(in_->u16(Motorola));
+        if (tracing())
+            trace("IFD-Header number of entries count: " + num(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        if (entriesLeft_ == 0) {
+            trace("Zu viele IFD-Einträge, Rest des IFD übersprungen");
+            return;
+        }
+        --entriesLeft_;
+        Entry entry;
+        if (!ReadEntry(entry))
+            return;
+        if (tracing())
+            trace("Tag gefunden:: " + hex(entry.tag, 4) + "   Dez: " + num(entry.tag) +
+                  "   TYP: " + num(entry.type) + "   Offset: " + num(entry.value) + "   " +
+                  std::string(TagName(entry.tag)));
+        if (entry.type > 10) {
+            trace("Tag scheint korrupt");
+            return;
+        }
+        InterpretTag(entry);
+        if (entry.tag == 0x8769) {
+            const std::int64_t back = in_->pos();
+            ReadIFD(static_cast<std::int32_t>(entry.value), 0, depth + 1);
+            in_->seek(back);
+        }
+    }
+    const std::uint32_t next = in_->u32(Motorola);
+    if (static_cast<std::int32_t>(next) > 0)
+        ReadIFD(static_cast<std::int32_t>(next), 0, depth + 1);
+    if (tracing())
+        trace("IFD-Footer offset: " + num(next) + "   FPOS nach: " + num(in_->pos()));
+}
+
+// One 12-byte entry: tag, type, count, value field. For BYTE and SHORT the
+// value is cut from the front of the field, where TIFF puts short values.
+bool TExif::ReadEntry(Entry& entry)
+{
+    entry.start = in_->pos();
+    std::uint8_t raw[12];
+    if (in_->readSome(raw, sizeof raw) < sizeof raw)
+        return false;
+    entry.tag = get16(raw, Motorola);
+    entry.type = get16(raw + 2, Motorola);
+    entry.count = get32(raw + 4, Motorola);
+    if (entry.type == 1)
+        entry.value = raw[8];
+    else if (entry.type == 3)
+        entry.value = get16(raw + 8, Motorola);
+    else
+        entry.value = get32(raw + 8, Motorola);
+    return true;
+}
+
+void TExif::readThumbnail()
+{
+    const std::string line = tracing()
+                                 ? "Thumboffset: " + num(ThumbOffset) + "   Thumblenght: " + num(ThumbLength)
+                                 : std::string();
+    trace(line);
+    if (ThumbOffset == 0 || ThumbLength == 0)
+        return;
+    const auto bytes = in_->view(ThumbOffset, ThumbLength);
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        Thumbnail.assign(bytes.begin(), bytes.end());
+        ThumbValid = true;
+    } else {
+        trace(line);
+    }
+}

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The metadata reader: capture date, camera data, thumbnail, keywords and
+// rating straight from the bytes of JPEG and TIFF-based RAW files.
+//
+// Reading one file:
+//
+//     TExif ExifReader;                     // the program keeps exactly one
+//     ExifReader.SetLogSink(&exifLog);      // optional; nullptr writes no log
+//     try {
+//         if (!ReadExifFile(ExifReader, path, "readmin")) { /* file is gone */ }
+//         use(ExifReader.DateTimeOriginal, ExifReader.TakeThumbnail());
+//     } catch (const ExifError& e) {
+//         // e.what() is a German sentence; the fields read before the
+//         // failure are kept. The file is closed, nothing was written.
+//     }
+//
+// A reader is used by one caller at a time: its fields describe the last file
+// read and are overwritten by the next read. The log sink can also throw
+// std::system_error when its file cannot be written.
+
+#include "ExifError.h"
+#include "ExifLogSink.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ByteCursor;
+
+class TExif {
+public:
+    TExif();
+
+    // Fields, in the order the rest of the program knows them.
+    std::string Mode;         // "readmin", "readall" or "write"
+    std::string OutFileName;  // target of mode "write"; readers pass "keinOutpotfile"
+    std::vector<std::string> WriteNames;
+    std::vector<std::string> WriteValues;
+    std::string Make;
+    std::string Model;
+    std::uint8_t Orientation = 0;
+    std::string OrientationDesc;
+    std::string DateTimeOriginal;  // "yyyy:mm:dd hh:nn:ss" as stored
+    std::string Software;
+    std::string Exposure;  // fraction as stored, e.g. "1/250"; "0" for x/1000000
+    double ExposureDez = 0.0;
+    std::string Fstops;
+    std::string ShutterSpeed;
+    std::string Aperture;
+    std::string MaxAperture;
+    std::uint32_t PixelXDimension = 0;
+    std::uint32_t PixelYDimension = 0;
+    std::string FlashDesc;
+    std::uint16_t ISO = 0;
+    std::uint32_t FocalLength = 0;  // millimetres, rounded
+    std::string Lens;
+    std::uint32_t ThumbOffset = 0;  // absolute file position
+    std::uint32_t ThumbLength = 0;
+    std::vector<std::uint8_t> Thumbnail;  // empty: none
+    bool ThumbValid = false;
+    std::string Keywords;             // IPTC 2:25, joined by ","
+    std::string Keyword;              // XMP dc:subject, joined by ","
+    std::string HierarchicalSubject;  // XMP lightroom:hierarchicalSubject, joined by ","
+    char Rating = '0';                // XMP rating character; '-' for -1
+    std::uint32_t TiffBase = 0;       // file position of the TIFF header
+    bool Motorola = false;            // TIFF data is big-endian
+
+    // Empties every metadata field and releases a thumbnail nobody took.
+    // Mode, OutFileName, the two lists and TiffBase stay.
+    void ClearFields();
+
+    // Reads one file. Returns false, leaving every field as it was, when the
+    // file does not exist. Throws ExifError on a read error (the fields read
+    // so far are kept) or, in mode "write", when the target cannot be written.
+    bool ReadMetadata(const std::string& FileName, const std::string& OutFileName, const std::string& Mode,
+                      const std::vector<std::string>& WriteNames,
+                      const std::vector<std::string>& WriteValues);
+
+    // Hands the thumbnail over to a caller that keeps it; ThumbValid stays.
+    std::vector<std::uint8_t> TakeThumbnail();
+
+    // The trace goes here; not owned, nullptr for none.
+    void SetLogSink(ExifLogSink* sink) { log_ = sink; }
+
+private:
+    struct Entry {
+        std::uint16_t tag = 0;
+        std::uint16_t type = 0;
+        std::uint32_t count = 0;
+        std::uint32_t value = 0;  // BYTE and SHORT already cut to the value
+        std::int64_t start = 0;   // file position of the entry
+    };
+    struct Patch {
+        std::int64_t position;
+        std::string bytes;
+    };
+
+    void readTiffRaw();
+    void readJpegSegments();
+    void ReadTiffHeader(std::int64_t position);
+    void ReadIFD(std::int32_t offset, std::int16_t count, int depth);
+    bool ReadEntry(Entry& entry);
+    void InterpretTag(const Entry& entry);
+    void readThumbnail();
+    void writeOutput();
+
+    std::string ReadAsciiValue(const Entry& entry);
+    std::string ReadRationalText(std::int64_t position, bool asDecimal);
+    float ReadRationalFloat(std::int64_t position);
+    std::uint32_t ReadFocalLength(std::int64_t position);
+    void planDateReplacement(const Entry& entry);
+    void ReadXMP(std::int64_t start, std::int64_t length);
+    void readSubjectList(std::int64_t start, std::int64_t length, std::string_view open,
+                         std::string_view close, std::string_view foundText, std::string& field);
+    void ReadAPP13(std::int64_t start, std::int64_t length);
+    std::int64_t FindText(std::string_view text, std::int64_t start, std::int64_t count);
+
+    bool tracing() const { return log_ != nullptr; }
+    void trace(std::string_view line);
+
+    ExifLogSink* log_ = nullptr;
+
+    // Working state of one read; valid only inside ReadMetadata.
+    ByteCursor* in_ = nullptr;
+    std::vector<std::int64_t> visitedIfds_;
+    int entriesLeft_ = 0;
+    std::vector<Patch> patches_;
+};
+
+// Reads FileName into ExifReader with Mode "readmin" or "readall". Returns
+// false when the file does not exist; the reader's fields are then empty, so
+// nothing of an earlier file is taken for this one. Throws ExifError as
+// TExif::ReadMetadata does.
+bool ReadExifFile(TExif& ExifReader, const std::string& FileName, const std::string& Mode);
+
+// Copies FileName to OutFileName with the value of the name "DateTimeOriginal"
+// (19 characters "yyyy:mm:dd hh:nn:ss") put in place of the capture date.
+// The target is written under a temporary name beside it and renamed into
+// place. Returns false when the source does not exist (nothing is created).
+// The reader's fields hold the source's metadata afterwards.
+bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::string& OutFileName,
+                   const std::vector<std::string>& Names, const std::vector<std::string>& Values);
+
+// Name of a TIFF, EXIF, GPS or DNG tag for the log; "unknown" for others.
+std::string_view TagName(std::uint16_t tag);
