@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bildrecord.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+inline const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
+inline const QString kWirdImportiert = QStringLiteral("wird importiert");
+inline const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
+inline const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
+
+// The main window's selection controls.
+struct ImportSelection {
+    bool CheckMarkierte = false;  // "nur markierte importieren"
+    bool RadioRAW = false;
+    bool RadioJPG = false;
+    bool RadioALLE = false;
+};
+
+struct ImportCheckResult {
+    // The text of the column "Warnung" for each grid row; index 0 is the
+    // title row and stays empty.
+    std::vector<QString> Warnung;
+    // "0" no problem, "2" some RAW file lacks its JPG, "3" some target is
+    // taken. Kept as text because the import adds "4" and levels compare as
+    // text.
+    QString ListWarningLevel = QStringLiteral("0");
+    int ok = 0;  // selected rows whose target is free
+    bool importEnabled = false;
+};
+
+// Decides for grid rows 1 .. gridRowCount-1 (element r of list for row r)
+// whether the photo is imported: writes ImportFlag ("J"/"N") and
+// WarningLevel ("0", "2", "3") of each record. A selected photo whose target
+// file exists, or whose target another selected photo above it already
+// takes, blocks the whole import; a RAW file without its JPG is only
+// flagged.
+ImportCheckResult SG1CheckFiles(TPhotoList& list, int gridRowCount, const ImportSelection& selection);
+
+// How the cell of the column "Warnung" is drawn; no value means the
+// grid's default.
+struct WarningCellColours {
+    std::optional<QColor> background;
+    std::optional<QColor> text;
+};
+WarningCellColours WarningCellColoursFor(const TBildrecord& e, const QString& listWarningLevel);
+// The text colour of the title of the column "Warnung".
+std::optional<QColor> WarningTitleColour(const QString& listWarningLevel);

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "InputCheck.h"
+
+#include "DesktopShell.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// Ordinal comparison of the texts' bytes, as the names are stored.
+bool bytesLess(const QString& a, const QString& b)
+{
+    return a.toUtf8() < b.toUtf8();
+}
+
+const TBildrecord* droppedRecord(const TPhotoList& list, int gridRowCount, int currentRow,
+                                 const std::function<bool()>& confirmMarksLost)
+{
+    if (gridRowCount <= 1 || currentRow < 1 || currentRow >= gridRowCount || currentRow > list.lastIndex())
+        return nullptr;
+    if (!confirmMarksLost())
+        return nullptr;
+    return &list[currentRow];
+}
+}  // namespace
+
+bool FolderExists(const QString& text)
+{
+    return QDir::isAbsolutePath(text) && QFileInfo(text).isDir();
+}
+
+EingabeResult Eingabefehler(const EingabeInput& input)
+{
+    // Each unusable edit takes the focus in turn, so the last one keeps it.
+    EingabeResult result;
+    bool quelleDa = false;
+    {
+        // An empty card-reader slot must not raise a system dialog.
+        [[maybe_unused]] const SilenceDriveErrors silence;
+        quelleDa = FolderExists(input.Quellpfad);
+    }
+    if (!quelleDa) {
+        result.QuellpfadFalsch = true;
+        result.focus = EingabeFeld::Quellpfad;
+        result.error = true;
+    }
+    if (!FolderExists(input.Zielpfad)) {
+        result.ZielpfadFalsch = true;
+        result.focus = EingabeFeld::Zielpfad;
+        result.error = true;
+    }
+    if (input.Prefix.isEmpty()) {
+        result.PrefixLeer = true;
+        result.focus = EingabeFeld::Prefix;
+    }
+    return result;
+}
+
+QString FilterKey(const TBildrecord& e)
+{
+    return e.AufnahmedatumZeit + e.NameStem;
+}
+
+bool InFilterRange(const FilterRange& range, const TBildrecord& e)
+{
+    const QString key = FilterKey(e);
+    if (!range.Von.isEmpty() && bytesLess(key, range.FromDate + range.Von))
+        return false;
+    if (!range.Bis.isEmpty() && bytesLess(range.ToDate + range.Bis, key))
+        return false;
+    return true;
+}
+
+bool FilterVonDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
+{
+    const TBildrecord* e = droppedRecord(list, gridRowCount, currentRow, confirmMarksLost);
+    if (!e)
+        return false;
+    if (!range.Bis.isEmpty() && bytesLess(range.ToDate + range.Bis, FilterKey(*e))) {
+        dialogs.showMsg(kVonGroesserBis);
+        return false;
+    }
+    range.Von = e->NameStem;
+    range.FromDate = e->AufnahmedatumZeit;
+    return true;
+}
+
+bool FilterBisDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
+{
+    const TBildrecord* e = droppedRecord(list, gridRowCount, currentRow, confirmMarksLost);
+    if (!e)
+        return false;
+    if (!range.Von.isEmpty() && bytesLess(FilterKey(*e), range.FromDate + range.Von)) {
+        dialogs.showMsg(kVonGroesserBis);
+        return false;
+    }
+    range.Bis = e->NameStem;
+    range.ToDate = e->AufnahmedatumZeit;
+    return true;
+}
+
+bool FilterLoeschen(FilterRange& range, const std::function<bool()>& confirmMarksLost)
+{
+    if (!confirmMarksLost())
+        return false;
+    range = {};
+    return true;
+}

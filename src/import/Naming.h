@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bildrecord.h"
+#include "SettingsStore.h"
+#include "SettingsValues.h"
+#include "UserDialogs.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+// The texts of the main window's naming controls at the moment of a run.
+struct NamingInput {
+    QString Zielpfad;        // EditZielpfad: target root
+    QString Importdatum;     // EditImportdatum: import date text
+    QString Prefix;          // EditPrefix
+    QString NaechsteNummer;  // EditNaechsteNummer: first number of the run
+};
+
+// What a naming run leaves behind for the import: the number that the next
+// photo needing a new number gets, and the import folder below the root.
+// NextNumber is wider than the 32-bit numbers it holds so that counting past
+// the largest one cannot overflow.
+struct NamingState {
+    std::int64_t NextNumber = 1;
+    QString ImportFolder;
+};
+
+inline const QString kOrdnerformatNichtDefiniert =
+    QStringLiteral("Ordnerformat ist nicht definiert. Prüfen Sie die Voreinstellungen.");
+inline const QString kFilenameNichtDefiniert =
+    QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
+inline const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
+
+// The text placed between the parts of a name, from "Trennzeichen".
+QString SeparatorFor(const QString& trennzeichen);
+
+// Each "0" of the format is a digit position filled from the right; other
+// characters stay where they are; digits without a position go in front of
+// the first one ("000 000" with 1234 gives "001 234", "000" gives "1234").
+QString FormatNumber(std::int64_t number, const QString& nummerformat);
+
+// YYYY, YY, MM and DD of the format become the date's parts; every other
+// character stands for itself.
+QString FormatImportDate(const QDate& date, const QString& datumformat);
+
+// The capture date part of a file name: the first ten characters of the
+// capture text with ":" turned into "-" ("2024:05:30 14:12:00" gives
+// "2024-05-30").
+QString CaptureDatePart(const QString& captureText);
+
+// The import folder name from "Ordnerformat"; empty for an unknown scheme.
+QString BuildFolderName(const SettingsValues& settings, const QString& importDate, const QString& prefix);
+
+// The target file name without extension from "Fileformat"; empty for an
+// unknown scheme.
+QString BuildFileName(const SettingsValues& settings, const QString& captureText, const QString& importDate,
+                      const QString& prefix, std::int64_t number);
+
+// Sets up a naming run: drops a trailing "/" from input.Zielpfad (the window
+// shows the trimmed text), takes the first number from the next-number text
+// and builds the import folder name. False, after a message, when the run
+// cannot name anything.
+bool StartNamingRun(NamingInput& input, const SettingsValues& settings, NamingState& state,
+                    UserDialogs& dialogs);
+
+// Names the photo in row i: sets its TargetFolder and TargetName and moves
+// state.NextNumber on when the photo took a new number.
+void zielBestimmen(TPhotoList& list, int i, const NamingInput& input, const SettingsValues& settings,
+                   NamingState& state, UserDialogs& dialogs);
+
+// A whole naming run over the list; false when it stopped before naming.
+bool NameAll(TPhotoList& list, NamingInput& input, const SettingsValues& settings, NamingState& state,
+             UserDialogs& dialogs);
+
+// What the next-number edit shows for a numbering mode.
+struct NummerierungView {
+    QString NaechsteNummer;  // the edit's text
+    bool enabled = true;     // whether the user may type a number
+};
+NummerierungView DisableNummerierung(const QString& nummerierung, std::int32_t storedNextNumber);
+
+// After an import: returns the text for the next-number edit, where
+// numbering goes on, and in mode "fortlaufend" stores the number for the
+// next start. A number beyond the 32-bit range is not stored: the stored
+// value would not read back.
+QString ContinueNumbering(const NamingState& state, const QString& nummerierung, SettingsStore& store);

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImportCheck.h"
+#include "MainGridColumns.h"
+#include "Marks.h"
+#include "Naming.h"
+#include "PhotoFixtures.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kShotA = QStringLiteral("2024:05:30 14:12:00");
+const QString kShotB = QStringLiteral("2024:05:30 14:13:00");
+
+ImportSelection alle(bool markierte = false)
+{
+    return {markierte, false, false, true};
+}
+
+QStringList flags(const TPhotoList& list)
+{
+    QStringList result;
+    for (int i = 1; i <= list.lastIndex(); ++i)
+        result << list[i].ImportFlag;
+    return result;
+}
+
+QStringList rows(const ImportCheckResult& result)
+{
+    return QStringList(result.Warnung.begin() + 1, result.Warnung.end());
+}
+
+// Names the list into a fresh target root, as the grid builder does before
+// every check.
+class ACheckedImport : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    TPhotoList list{QStringLiteral("Fileliste")};
+    ScriptedDialogs dialogs;
+
+    void name()
+    {
+        SettingsValues s;
+        s.Ordnerformat = QStringLiteral("Importdatum-Prefix");
+        s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
+        s.Nummerformat = QStringLiteral("0000");
+        s.Trennzeichen = QStringLiteral("-");
+        s.RawOrdner = QStringLiteral("raw");
+        s.JpgOrdner = QStringLiteral("jpg");
+        NamingInput input{root.path(), QStringLiteral("2024-06-01"), QStringLiteral("Hochzeit"),
+                          QStringLiteral("1")};
+        NamingState state;
+        ASSERT_TRUE(NameAll(list, input, s, state, dialogs));
+    }
+    ImportCheckResult check(const ImportSelection& selection = alle())
+    {
+        return SG1CheckFiles(list, list.count(), selection);
+    }
+    void createTarget(int row)
+    {
+        ASSERT_TRUE(QDir().mkpath(list[row].TargetFolder));
+        QFile file(list[row].TargetFolder + u'/' + list[row].TargetName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+};
+}  // namespace
+
+TEST_F(ACheckedImport, selectsRowsByKindAndMark)
+{
+    addPhoto(list, "A.JPG", kShotA);
+    addPhoto(list, "A.CR2", kShotA).Mark = QStringLiteral("M");
+    addPhoto(list, "B.JPG", kShotB).Mark = QStringLiteral("M");
+    addPhoto(list, "B.CR2", kShotB).Mark = QStringLiteral("D");
+    addPhoto(list, "C.CR2", kShotB);
+    name();
+
+    const QString n = kWirdNichtImportiert;
+    const QString j = kWirdImportiert;
+    const QString raw = kRawOhneJpg;
+    struct Case {
+        const char* what;
+        ImportSelection selection;
+        QStringList warnung;
+        QString level;
+        int ok;
+    };
+    const Case cases[] = {
+        {"all but D", alle(), {j, j, j, n, raw}, "2", 4},
+        {"only M", alle(true), {n, j, j, n, n}, "0", 2},
+        {"only M of the JPGs leaves the marked RAW out", {true, false, true, false}, {n, n, j, n, n}, "0", 1},
+        // A.CR2 finds its JPG although that JPG is not imported.
+        {"RAW files but D", {false, true, false, false}, {n, j, n, n, raw}, "2", 2},
+        {"no kind chosen", {false, false, false, false}, {n, n, n, n, n}, "0", 0},
+    };
+    for (const Case& c : cases) {
+        const ImportCheckResult result = check(c.selection);
+        EXPECT_EQ(rows(result), c.warnung) << c.what;
+        EXPECT_EQ(result.ListWarningLevel, c.level) << c.what;
+        EXPECT_EQ(result.ok, c.ok) << c.what;
+        EXPECT_EQ(result.importEnabled, c.ok > 0) << c.what;
+        for (int r = 1; r <= list.lastIndex(); ++r) {
+            const bool imported = c.warnung[r - 1] != n;
+            EXPECT_EQ(list[r].ImportFlag, imported ? "J" : "N") << c.what << " row " << r;
+            EXPECT_EQ(list[r].WarningLevel, c.warnung[r - 1] == raw ? "2" : "0") << c.what << " row " << r;
+        }
+    }
+}
+
+TEST_F(ACheckedImport, flagsARawWhoseJpgOnlyFollowsIt)
+{
+    addPhoto(list, "D.CR2", kShotA);
+    addPhoto(list, "D.JPG", kShotB);
+    name();
+    EXPECT_EQ(rows(check()), QStringList({kRawOhneJpg, kWirdImportiert}));
+}
+
+TEST_F(ACheckedImport, flagsARawThatTookItsNumberFromAJpgOfAnotherShot)
+{
+    addPhoto(list, "E.JPG", kShotA);
+    addPhoto(list, "E.CR2", kShotB);
+    name();
+    ASSERT_EQ(list[2].TargetName.right(8), "0001.CR2");
+    EXPECT_EQ(rows(check()), QStringList({kWirdImportiert, kRawOhneJpg}));
+}
+
+TEST_F(ACheckedImport, blocksTheWholeImportWhenOneTargetExists)
+{
+    addPhoto(list, "A.JPG", kShotA);
+    addPhoto(list, "A.CR2", kShotA);
+    addPhoto(list, "B.JPG", kShotB);
+    name();
+    createTarget(2);
+
+    const ImportCheckResult result = check();
+    EXPECT_EQ(rows(result), QStringList({kWirdImportiert, kZielnameExistiert, kWirdImportiert}));
+    EXPECT_EQ(list[2].WarningLevel, "3");
+    EXPECT_EQ(list[2].ImportFlag, "J");
+    EXPECT_EQ(result.ListWarningLevel, "3");
+    EXPECT_EQ(result.ok, 2);
+    EXPECT_FALSE(result.importEnabled);
+
+    // Excluding the photo whose target exists frees the import again.
+    list[2].Mark = QStringLiteral("D");
+    const ImportCheckResult excluded = check();
+    EXPECT_EQ(excluded.ListWarningLevel, "0");
+    EXPECT_TRUE(excluded.importEnabled);
+}
+
+TEST_F(ACheckedImport, blocksTwoPhotosThatWouldLandOnOneTarget)
+{
+    // Two RAW files of one stem from two subfolders after one JPG: both take
+    // the JPG's number, so the second copy would replace the first.
+    addPhoto(list, "A.JPG", kShotA);
+    addPhoto(list, "A.CR2", kShotA).Folder = QStringLiteral("/karte/100/");
+    addPhoto(list, "A.CR2", kShotA).Folder = QStringLiteral("/karte/101/");
+    name();
+    ASSERT_EQ(list[2].TargetFolder + list[2].TargetName, list[3].TargetFolder + list[3].TargetName);
+
+    const ImportCheckResult result = check();
+    EXPECT_EQ(rows(result), QStringList({kWirdImportiert, kWirdImportiert, kZielnameExistiert}));
+    EXPECT_EQ(list[3].WarningLevel, "3");
+    EXPECT_EQ(result.ListWarningLevel, "3");
+    EXPECT_FALSE(result.importEnabled);
+
+    // A photo that is not imported takes no target away.
+    list[2].Mark = QStringLiteral("D");
+    const ImportCheckResult resolved = check();
+    EXPECT_EQ(rows(resolved), QStringList({kWirdImportiert, kWirdNichtImportiert, kWirdImportiert}));
+    EXPECT_TRUE(resolved.importEnabled);
+}
+
+TEST_F(ACheckedImport, treatsTargetsThatDifferInCaseOnlyAsOne)
+{
+    addPhoto(list, "A.JPG", kShotA).TargetName = QStringLiteral("0001.JPG");
+    addPhoto(list, "B.JPG", kShotB).TargetName = QStringLiteral("0001.jpg");
+    list[1].TargetFolder = list[2].TargetFolder = root.path() + QStringLiteral("/import/jpg/");
+    EXPECT_EQ(rows(check()), QStringList({kWirdImportiert, kZielnameExistiert}));
+}
+
+TEST_F(ACheckedImport, checksOnlyTheRowsTheGridShows)
+{
+    addPhoto(list, "A.JPG", kShotA);
+    addPhoto(list, "B.JPG", kShotB);
+    name();
+    const ImportCheckResult none = SG1CheckFiles(list, 1, alle());
+    EXPECT_FALSE(none.importEnabled);
+    EXPECT_EQ(none.ok, 0);
+    EXPECT_EQ(flags(list), QStringList({"", ""}));
+
+    const ImportCheckResult first = SG1CheckFiles(list, 2, alle());
+    EXPECT_EQ(first.ok, 1);
+    EXPECT_EQ(flags(list), QStringList({"J", ""}));
+}
+
+TEST_F(ACheckedImport, showsItsTextsInTheMainGridBesideTheRecords)
+{
+    addPhoto(list, "A.JPG", kShotA).Mark = QStringLiteral("D");
+    addPhoto(list, "B.CR2", kShotB);
+    name();
+    PhotoGrid grid(QStringLiteral("StringGrid1"), list, MainGridColumns());
+    grid.setRowCount(list.count());
+
+    const ImportCheckResult result = check();
+    const int warnung = ColumnByTitle(grid, kSpalteWarnung);
+    ASSERT_EQ(warnung, 6);
+    for (int r = 1; r < grid.rowCount(); ++r)
+        grid.setCell(warnung, r, result.Warnung[static_cast<std::size_t>(r)]);
+
+    EXPECT_EQ(grid.cell(warnung, 1), kWirdNichtImportiert);
+    EXPECT_EQ(grid.cell(warnung, 2), kRawOhneJpg);
+    EXPECT_EQ(grid.cell(0, 2), "2");
+    EXPECT_EQ(grid.cell(ColumnByTitle(grid, QStringLiteral("Zielname")), 2), list[2].TargetName);
+    EXPECT_EQ(grid.cell(ColumnByTitle(grid, kSpalteMark), 1), "D");
+}
+
+TEST(WarningColours, followTheRowAndListLevels)
+{
+    const QColor lightRed(233, 182, 182);
+    const QColor yellow(215, 215, 0);
+    const QColor blue(0, 0, 255);
+    TBildrecord e;
+    struct Case {
+        const char* level;
+        const char* flag;
+        const char* list;
+        std::optional<QColor> background;
+        std::optional<QColor> text;
+    };
+    const Case cases[] = {
+        {"3", "J", "3", lightRed, std::nullopt},     {"2", "J", "2", yellow, std::nullopt},
+        {"0", "J", "2", std::nullopt, blue},         {"0", "N", "0", std::nullopt, lightRed},
+        {"0", "J", "3", std::nullopt, std::nullopt}, {"0", "J", "4", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        e.WarningLevel = QString::fromUtf8(c.level);
+        e.ImportFlag = QString::fromUtf8(c.flag);
+        const WarningCellColours colours = WarningCellColoursFor(e, QString::fromUtf8(c.list));
+        EXPECT_EQ(colours.background, c.background) << c.level << c.flag << c.list;
+        EXPECT_EQ(colours.text, c.text) << c.level << c.flag << c.list;
+    }
+    EXPECT_EQ(WarningTitleColour("4"), QColor(255, 0, 0));
+    EXPECT_EQ(WarningTitleColour("3"), QColor(255, 0, 0));
+    EXPECT_EQ(WarningTitleColour("2"), yellow);
+    EXPECT_EQ(WarningTitleColour("1"), std::nullopt);
+    EXPECT_EQ(WarningTitleColour("0"), std::nullopt);
+}
