@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Speed of the import's copy phase: the "Import" button's run over a
+// generated card (every copy under a temporary name, renamed into place,
+// flushed to disk and size-checked) against `cp --preserve=timestamps`
+// followed by `sync` over the same files, interleaved in the same run so that
+// the noise of a shared machine hits both alike. Prints median throughputs
+// and their ratio; target: at least 0.9.
+//
+//   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]
+// The card and the copies go to a temporary folder below DIR (default: the
+// system's temporary folder), which should sit on the disk to be measured.
+#include "ImportRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers "Ja" to the closing question and shows nothing.
+class QuietDialogs : public UserDialogs {
+public:
+    void showMsg(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void showMsgTimed(const QString&, int) override {}
+    void message(const QString&, const QString& text, Icon) override { showMsg(text); }
+    Answer ask(const QString&, const QString&, Icon, const QString&, const QString&) override
+    {
+        return Answer::Yes;
+    }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+    bool runModal(QDialog&) override { return false; }
+    void progressShow(const QString&, const QString&, int) override {}
+    void progressStep(int, const QString&) override {}
+    void progressHide() override {}
+};
+
+class NoShell : public DesktopShell {
+public:
+    void openDocument(const QString&) override {}
+    void showInFileManager(const QString&) override {}
+    void openWithFileManager(const QString&) override {}
+    int moveToRecycleBin(const QString&) override { return 1; }
+    void hideTaskbar() override {}
+    void showTaskbar() override {}
+};
+
+struct Card {
+    QStringList paths;
+    qint64 bytes = 0;
+};
+
+// Photos of random bytes (nothing compresses or deduplicates them) with
+// sizes spread around the mean, and an old modification time.
+Card makeCard(const QString& folder, int photos, qint64 totalBytes)
+{
+    Card card;
+    QRandomGenerator random(4711);
+    const qint64 mean = totalBytes / photos;
+    QByteArray bytes;
+    for (int i = 0; i < photos; ++i) {
+        const qint64 size = mean * 8 / 10 + qint64(random.bounded(quint32(mean * 4 / 10)));
+        bytes.resize(size);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+        const QString path = folder + QStringLiteral("/IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0'));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        file.close();
+        const struct timespec times[2] = {{1717243920, 0}, {1717243920, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        card.paths << path;
+        card.bytes += size;
+    }
+    return card;
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Starts each measurement from a clean disk: nothing of the card or of the
+// previous round is still waiting to be written.
+void settle()
+{
+    run(QStringLiteral("sync"), {});
+}
+
+double importRun(const Card& card, const QString& root)
+{
+    QuietDialogs dialogs;
+    NoShell shell;
+    AppState app(dialogs, shell);
+    app.store = SettingsStore(root + QStringLiteral(".ini"));
+    app.settings.JpgOrdner = QStringLiteral("jpg");
+    for (const QString& path : card.paths) {
+        TBildrecord& e = app.fileliste.append();
+        e.Path = path;
+        e.Kind = u'0';
+        e.ImportFlag = QStringLiteral("J");
+        e.TargetFolder = root + QStringLiteral("/import/jpg");
+        e.TargetName = QFileInfo(path).fileName();
+    }
+    NamingState naming;
+    naming.ImportFolder = QStringLiteral("import");
+    const ImportRunInput input{root, QStringLiteral("manuell"), false, app.fileliste.count()};
+
+    QDir().mkpath(root);
+    settle();
+    const auto start = Clock::now();
+    const ImportRunResult result = btnImportClick(app, input, naming, {});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (result.end == ImportRunEnd::Stopped || result.copied != card.paths.size()) {
+        std::fprintf(stderr, "the import stopped after %d copies\n", result.copied);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+double cpAndSync(const Card& card, const QString& root)
+{
+    QDir().mkpath(root);
+    settle();
+    const auto start = Clock::now();
+    if (!run(QStringLiteral("cp"),
+             QStringList{QStringLiteral("--preserve=timestamps")} + card.paths + QStringList{root}) ||
+        !run(QStringLiteral("sync"), {})) {
+        std::fprintf(stderr, "cp or sync failed\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The copies must be the card's bytes with its times, or the figure means
+// nothing.
+void verify(const Card& card, const QString& folder)
+{
+    for (const QString& path : card.paths) {
+        const QString copy = folder + u'/' + QFileInfo(path).fileName();
+        QFile a(path);
+        QFile b(copy);
+        struct stat sa {};
+        struct stat sb {};
+        const bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
+                          a.readAll() == b.readAll() && stat(QFile::encodeName(path).constData(), &sa) == 0 &&
+                          stat(QFile::encodeName(copy).constData(), &sb) == 0 &&
+                          sa.st_mtim.tv_sec == sb.st_mtim.tv_sec && sa.st_mtim.tv_nsec == sb.st_mtim.tv_nsec;
+        if (!same) {
+            std::fprintf(stderr, "bad copy: %s\n", qPrintable(copy));
+            std::exit(1);
+        }
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    int photos = 420;
+    int megabytes = 700;
+    int rounds = 3;
+    QString base = QDir::tempPath();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--photos"))
+            photos = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--megabytes"))
+            megabytes = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--folder"))
+            base = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (photos < 1 || megabytes < 1 || rounds < 1) {
+        std::fprintf(stderr,
+                     "usage: bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]\n");
+        return 2;
+    }
+
+    QTemporaryDir work(base + QStringLiteral("/bench_import-XXXXXX"));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "cannot create a folder below %s\n", qPrintable(base));
+        return 1;
+    }
+    QDir().mkpath(work.filePath(QStringLiteral("card")));
+    const Card card = makeCard(work.filePath(QStringLiteral("card")), photos, qint64(megabytes) << 20);
+    std::printf("card: %d photos, %.0f MB in %s\n", photos, double(card.bytes) / (1 << 20),
+                qPrintable(work.path()));
+
+    std::vector<double> ours;
+    std::vector<double> reference;
+    for (int round = 0; round < rounds; ++round) {
+        const QString oursRoot = work.filePath(QStringLiteral("ours"));
+        const QString cpRoot = work.filePath(QStringLiteral("cp"));
+        // Alternate who goes first, so that neither always meets a warmer
+        // disk; each one's copies go before the other starts.
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool oursNow = (turn + round) % 2 == 0;
+            const QString root = oursNow ? oursRoot : cpRoot;
+            if (oursNow)
+                ours.push_back(importRun(card, root));
+            else
+                reference.push_back(cpAndSync(card, root));
+            if (round == 0)
+                verify(card, oursNow ? root + QStringLiteral("/import/jpg") : root);
+            QDir(root).removeRecursively();
+        }
+        std::printf("round %d: import %.2f s, cp + sync %.2f s\n", round + 1, ours.back(), reference.back());
+        std::fflush(stdout);
+    }
+
+    const double mb = double(card.bytes) / (1 << 20);
+    const double oursRate = mb / median(ours);
+    const double cpRate = mb / median(reference);
+    std::printf("import run:        %8.1f MB/s (median of %d)\n", oursRate, rounds);
+    std::printf("cp + sync:         %8.1f MB/s (median of %d)\n", cpRate, rounds);
+    std::printf("throughput ratio:  %8.2f (target >= 0.90)\n", oursRate / cpRate);
+    return 0;
+}

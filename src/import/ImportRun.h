@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AppState.h"
+#include "Naming.h"
+
+#include <QString>
+
+#include <functional>
+
+inline const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
+inline const QString kVorgangAbgebrochen =
+    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
+inline const QString kVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
+inline const QString kNichtKopiert =
+    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+inline const QString kNichtGeloescht =
+    QStringLiteral("File konnte nicht gelöscht werden: %1. Bitte löschen Sie den Input manuell.");
+
+// The main window's controls that the run reads.
+struct ImportRunInput {
+    QString Zielpfad;             // EditZielpfad
+    QString Nummerierung;         // ComboNummerierung
+    bool QuelleLoeschen = false;  // CheckQuelleLoeschen "Quelle nach Import löschen"
+    int gridRowCount = 0;         // StringGrid1's rows, the title row included
+};
+
+// What the run asks of the main window while it runs. Every member may be
+// left empty.
+struct ImportRunWindow {
+    std::function<void()> StopThread;
+    std::function<void()> disableImport;           // btnImport
+    std::function<void(bool enabled)> setEnabled;  // the whole main window
+    std::function<void()> clearGrid;               // down to its title row
+};
+
+enum class ImportRunEnd {
+    Stopped,  // cancelled or failed; the grid keeps its rows
+    Beenden,  // "Ja", or the question closed: close the main window
+    Weiter,   // "Nein": empty the filter edits, colour the next-number edit, scan again
+};
+
+struct ImportRunResult {
+    ImportRunEnd end = ImportRunEnd::Stopped;
+    int copied = 0;
+    int deleted = 0;
+    // "4" after a failure, for the grid's warning title; empty otherwise.
+    QString ListWarningLevel;
+    // After a complete run: the next-number edit's new text.
+    QString NaechsteNummer;
+};
+
+// The "Import" button: copies every photo of app.fileliste whose ImportFlag
+// is "J" (rows 1 .. gridRowCount-1) to TargetFolder/TargetName, creating the
+// import folder and its RAW and JPG subfolders, with the progress window and
+// its "Abbruch". No copy ever replaces a file, and the sources are deleted
+// (when asked) only after every copy of the run is on disk and of its
+// source's size. Then carries the running number on and asks whether the
+// program shall end. A failure stops the run at once with its message;
+// nothing is undone.
+ImportRunResult btnImportClick(AppState& app, const ImportRunInput& input, const NamingState& naming,
+                               const ImportRunWindow& window);
+
+// The closing question's text.
+QString ImportSummary(int copied, int deleted);

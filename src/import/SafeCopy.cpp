@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SafeCopy.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Closes its descriptor when it goes; the copy has many ways out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now, so that an error of the last write-out is seen.
+    int close()
+    {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+bool isUnsupported(int errorNumber)
+{
+    return errorNumber == EXDEV || errorNumber == EINVAL || errorNumber == ENOSYS ||
+           errorNumber == EOPNOTSUPP || errorNumber == EBADF;
+}
+
+// Copies from the current offsets to the end of in. The kernel does the work
+// where it can (copy_file_range may even share blocks on file systems that
+// can); file systems that refuse it, or report an early end as some do, are
+// served by sendfile and then by plain reads and writes in large pieces.
+// Returns the bytes copied, or -1 with errno set.
+off_t copyBytes(int in, int out, off_t expected)
+{
+    constexpr std::size_t kChunk = std::size_t(1) << 30;
+    off_t total = 0;
+
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        if (n > 0) {
+            total += n;
+            continue;
+        }
+        if (n == 0 && total >= expected)
+            return total;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && !isUnsupported(errno))
+            return -1;
+        break;
+    }
+    for (;;) {
+        const ssize_t n = ::sendfile(out, in, nullptr, kChunk);
+        if (n > 0) {
+            total += n;
+            continue;
+        }
+        if (n == 0 && total >= expected)
+            return total;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && !isUnsupported(errno))
+            return -1;
+        break;
+    }
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            return total;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            written += w;
+        }
+        total += n;
+    }
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Creates a new, empty file under a random hidden name in folder. The
+// process's umask and the folder's default ACL give it its permissions, as
+// for any other new file.
+int createTemporary(const QByteArray& folder, QByteArray& name)
+{
+    const QByteArray prefix = folder + '/' + QFile::encodeName(SafeCopy::kTempPrefix);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the finished temporary file its target name without ever replacing
+// a file: the target may have appeared since the import was checked.
+// File systems without the no-replace rename get a new link, which also
+// fails on an existing name, and the temporary name is dropped after.
+bool publish(const QByteArray& temporary, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(temporary.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(temporary.constData());
+    return true;
+}
+}  // namespace
+
+SafeCopy::~SafeCopy()
+{
+    for (const auto& entry : fileSystems_)
+        ::close(entry.second.fd);
+}
+
+bool SafeCopy::fail(const QString& what, int errorNumber)
+{
+    error_ = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber));
+    return false;
+}
+
+void SafeCopy::watchFileSystem(int fd, const QString& target)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || fileSystems_.contains(st.st_dev))
+        return;
+    const int folder =
+        ::open(folderOf(QFile::encodeName(target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+        fileSystems_.emplace(st.st_dev, FileSystem{folder, target});
+}
+
+bool SafeCopy::copy(const QString& source, const QString& target)
+{
+    error_.clear();
+    const QByteArray targetPath = QFile::encodeName(target);
+
+    Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in)
+        return fail(QStringLiteral("Quelle nicht lesbar ") + source, errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return fail(QStringLiteral("Quelle nicht lesbar ") + source, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("Quelle ist keine Datei ") + source, EINVAL);
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    QByteArray temporary;
+    Fd out(createTemporary(folderOf(targetPath), temporary));
+    if (!out)
+        return fail(QStringLiteral("Zwischendatei nicht anlegbar bei ") + target, errno);
+    watchFileSystem(out.get(), target);
+
+    // From here on every way out removes the temporary file.
+    const auto abandon = [&](const QString& what) {
+        const int errorNumber = errno;
+        out.close();
+        ::unlink(temporary.constData());
+        return fail(what, errorNumber);
+    };
+
+    const off_t copied = copyBytes(in.get(), out.get(), st.st_size);
+    if (copied < 0)
+        return abandon(QStringLiteral("Kopieren fehlgeschlagen nach ") + target);
+    if (copied != st.st_size) {
+        // The source changed while it was read.
+        errno = EIO;
+        return abandon(QStringLiteral("Grösse geändert: ") + source);
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out.get(), times) != 0)
+        return abandon(QStringLiteral("Dateizeit nicht setzbar bei ") + target);
+    // Starts the write-out now, so that it runs while the next photo is read
+    // and the flush at the end of the run has little left to wait for.
+    ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (out.close() != 0) {
+        const int errorNumber = errno;
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("Schreiben fehlgeschlagen nach ") + target, errorNumber);
+    }
+    if (!publish(temporary, targetPath)) {
+        const int errorNumber = errno;
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("Zielname nicht setzbar ") + target, errorNumber);
+    }
+    done_.push_back({target, st.st_size});
+    return true;
+}
+
+std::optional<QString> SafeCopy::flush()
+{
+    std::optional<QString> firstBad;
+    for (const auto& entry : fileSystems_) {
+        if (::syncfs(entry.second.fd) != 0 && !firstBad) {
+            fail(QStringLiteral("Auf Datenträger schreiben fehlgeschlagen bei ") + entry.second.firstTarget,
+                 errno);
+            firstBad = entry.second.firstTarget;
+        }
+    }
+    if (firstBad)
+        return firstBad;
+    for (const Done& copy : done_) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(copy.target).constData(), &st) != 0) {
+            fail(QStringLiteral("Kopie fehlt: ") + copy.target, errno);
+            return copy.target;
+        }
+        if (st.st_size != copy.size) {
+            fail(QStringLiteral("Kopie hat eine andere Grösse: ") + copy.target, EIO);
+            return copy.target;
+        }
+    }
+    return std::nullopt;
+}
