@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImageLoader.h"
+
+#include "Helpers.h"
+#include "Logs.h"
+
+#include <QThread>
+#include <QTransform>
+
+namespace {
+// Waiting for another loader: 20 rounds of 100 ms.
+constexpr int kWaitRounds = 20;
+constexpr unsigned long kWaitRoundMs = 100;
+}  // namespace
+
+QImage RotatePicture(const QImage& picture, int orientation)
+{
+    // QImage turns by exact right angles with its own block-wise copy, no
+    // resampling, so the turned picture has exactly the original pixels.
+    switch (orientation) {
+        case 3:
+            return picture.transformed(QTransform().rotate(180));
+        case 6:
+            return picture.transformed(QTransform().rotate(90));
+        case 8:
+            return picture.transformed(QTransform().rotate(270));
+        default:
+            return picture;
+    }
+}
+
+bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder& decode)
+{
+    WriteLog(QStringLiteral("readFoto %1 von %2").arg(i).arg(caller));
+    if (i < 1 || i > list.lastIndex())
+        return false;
+    TBildrecord& record = list[i];
+    if (record.ImageLoaded)
+        return true;
+    if (!isJpg(record.Path))
+        return true;  // RAW files are never decoded here
+
+    bool unclaimed = false;
+    if (record.ImageLocked.compare_exchange_strong(unclaimed, true)) {
+        // A loader that finished between our first look and the claim has
+        // already published its image: take that one, don't decode again.
+        if (record.ImageLoaded) {
+            record.ImageLocked = false;
+            return true;
+        }
+        QString error;
+        // Decoded (and turned) apart from the record, so the record never
+        // holds a half-made picture.
+        const QImage decoded = decode ? decode(record.Path, record.Orientation)
+                                      : decodeJpegFile(record.Path, record.Orientation, &error);
+        if (decoded.isNull()) {
+            WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
+            return false;  // the claim stays: see the header
+        }
+        record.Image = decoded;
+        record.ImageLoaded = true;  // only now is the image complete
+        record.ImageLocked = false;
+        return true;
+    }
+
+    // Another loader holds the claim.
+    int round = 1;
+    for (; round <= kWaitRounds; ++round) {
+        QThread::msleep(kWaitRoundMs);
+        if (record.ImageLoaded)
+            break;
+    }
+    if (round < kWaitRounds)
+        return true;
+    WriteLog(QStringLiteral("Foto ist nicht vorhanden aber gelockt: %1").arg(i));
+    return false;
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bildrecord.h"
+#include "JpegDecode.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// Decodes a file turned upright for an orientation; decodeJpegFile unless a
+// test puts another in its place.
+using JpegDecoder = std::function<QImage(const QString& path, int orientation)>;
+
+// The picture turned upright for a metadata orientation: 3 by 180 degrees,
+// 6 by 90 degrees clockwise, 8 by 90 degrees counter-clockwise. Any other
+// value, mirrored orientations included, leaves it as it is.
+QImage RotatePicture(const QImage& picture, int orientation);
+
+// Makes element i of the list hold its decoded image, turned upright. Safe to
+// call from the read-ahead thread and the main thread at once for the same
+// record: one of them claims the record and decodes it, the other waits up to
+// two seconds for the result. True when the image is there (or the file is no
+// JPG, which is never decoded here); false for a row outside the list, a file
+// that cannot be decoded, or a record that stays claimed. A failed record keeps
+// its claim, so later calls for it wait and fail until the list is rebuilt.
+// The caller tag only goes into the trace.
+bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder& decode = {});

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// The percentage (0 to 100) of physical memory in use, as the read-ahead
+// thread sees it: 100 - MemAvailable * 100 / MemTotal from /proc/meminfo.
+// 0 when the figures cannot be read, so that a missing /proc never narrows
+// the read-ahead.
+std::int32_t MemoryLoad();
+
+// The same figure from the text of a meminfo file.
+std::int32_t MemoryLoadFrom(const QByteArray& meminfo);

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MyThread.h"
+
+#include "ReadAhead.h"
+
+namespace {
+// Above this share of memory in use, every further image narrows the range.
+constexpr std::int32_t kMemoryLimitPercent = 90;
+// The backward pass lowers the read-ahead count only down to this.
+constexpr std::int32_t kBackwardCountFloor = 6;
+}  // namespace
+
+TMyThread::TMyThread(ReadAhead& host, TPhotoList& list, Range range, StatusHandler onShowStatus,
+                     MemoryProbe memoryLoad, JpegDecoder decode)
+    : host_(host),
+      list_(list),
+      OnShowStatus(std::move(onShowStatus)),
+      memoryLoad_(std::move(memoryLoad)),
+      decode_(std::move(decode)),
+      fmin(range.min),
+      fmax(range.max),
+      StartRow(range.startRow),
+      thread_([this](const std::stop_token& stop) { Execute(stop); })
+{
+}
+
+TMyThread::~TMyThread()
+{
+    thread_.request_stop();
+    calls_.serveUntilFinished();
+    thread_.join();
+}
+
+void TMyThread::show()
+{
+    onMain([this] { OnShowStatus(StatusText); });
+}
+
+void TMyThread::Execute(const std::stop_token& stop)
+{
+    StatusText = QStringLiteral("TMyThread Starting...");
+    show();
+
+    int hi = 0;
+    int lo = 0;
+    if (!stop.stop_requested()) {
+        hi = StartRow;
+        lo = hi - 1;
+        StatusText = QStringLiteral("Test in Mythread hi : %1 lo: %2").arg(hi).arg(lo);
+        show();
+        if (readPass(stop, hi, +1))
+            readPass(stop, lo, -1);
+    }
+    if (stop.stop_requested()) {
+        StatusText =
+            QStringLiteral("Thread Terminated... warum auch immer...    hi : %1 lo: %2").arg(hi).arg(lo);
+        show();
+    }
+    calls_.finish();
+}
+
+bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
+{
+    const bool forward = step > 0;
+    // The forward pass reads fmax itself; the backward one stops above fmin.
+    while (forward ? fmax >= row : fmin < row) {
+        if (stop.stop_requested()) {
+            StatusText = QStringLiteral("Bild lesen abgebrochen");
+            onMain([this] {
+                host_.glo_Min = 0;
+                host_.glo_Max = 0;
+                host_.glo_Row = 0;
+                OnShowStatus(StatusText);
+            });
+            return false;
+        }
+        const std::int32_t load = memoryLoad_();
+        const bool memoryShort = load > kMemoryLimitPercent;
+        if (memoryShort) {
+            ++fmin;
+            --fmax;
+        }
+        onMain([&] {
+            // The lowered count stays until the settings are read again.
+            std::int32_t& n = host_.ReadAheadCount();
+            if (memoryShort && (forward || n > kBackwardCountFloor))
+                n -= 2;
+            StatusText =
+                QStringLiteral("Vorlesen von Bild: %1   Speichernutzung: %2%   fmin: %3   fmax: %4   anz: %5")
+                    .arg(row)
+                    .arg(load)
+                    .arg(fmin)
+                    .arg(fmax)
+                    .arg(n);
+            OnShowStatus(StatusText);
+        });
+        readFoto(list_, row, QStringLiteral("thread"), decode_);
+        row += step;
+    }
+    return true;
+}

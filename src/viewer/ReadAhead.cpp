@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReadAhead.h"
+
+#include "AppState.h"
+#include "Logs.h"
+#include "PhotoGrid.h"
+#include "ReadRange.h"
+
+namespace {
+// Below this count read-ahead is off; the viewer still loads on demand.
+constexpr std::int32_t kMinReadAheadCount = 4;
+}  // namespace
+
+ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app) {}
+
+ReadAhead::~ReadAhead()
+{
+    StopThread();
+}
+
+std::int32_t& ReadAhead::ReadAheadCount()
+{
+    return app_.settings.AnzahlBilderVorlesen;
+}
+
+bool ReadAhead::readFoto(int i, const QString& caller)
+{
+    return ::readFoto(*app_.FileListPointer, i, caller, decoder);
+}
+
+void ReadAhead::BildbereichVorlesen(int row)
+{
+    const TPhotoList& list = *app_.FileListPointer;
+    const std::int32_t n = ReadAheadCount();
+    WriteLog(QStringLiteral("BildbereichVorlesen Zeile %1").arg(row));
+    if (row < 1 || n < kMinReadAheadCount || list.isEmpty() || row > list.lastIndex())
+        return;
+
+    const ReadRange range = computeReadRange(list, row, n);
+    glo_Min = range.min;
+    glo_Max = range.max;
+    WriteLog(QStringLiteral("Zeile %1 glo_Min %2 glo_Max %3 old_Min %4 old_Max %5")
+                 .arg(row)
+                 .arg(glo_Min)
+                 .arg(glo_Max)
+                 .arg(old_Min)
+                 .arg(old_Max));
+    if (!needsNewThread(row, old_Min, old_Max, n))
+        return;
+
+    StopThread();
+    // A thread stopped in the middle of a pass forgets the range (it sets it
+    // to 0). Taking that over would leave the images outside the new range in
+    // memory and send the next thread backward through the whole list, so the
+    // range just computed is put back.
+    glo_Min = range.min;
+    glo_Max = range.max;
+    if (glo_Min > 0 && glo_Max > glo_Min)
+        FreeImageRange(glo_Min, glo_Max);
+    glo_Row = row;
+    StartThread();
+}
+
+void ReadAhead::FreeImageRange(int min, int max)
+{
+    if (min < 1 || min >= max)
+        app_.dialogs.showMsg(QStringLiteral("Freeimagerange min: %1  max: %2").arg(min).arg(max));
+    TPhotoList& list = *app_.FileListPointer;
+    for (int e = 1; e <= list.lastIndex(); ++e) {
+        if (e < min || e > max) {
+            list[e].ImageLoaded = false;
+            list[e].Image = QImage();
+        }
+    }
+}
+
+void ReadAhead::FreeAllImages()
+{
+    TPhotoList& list = *app_.FileListPointer;
+    for (int e = 1; e <= list.lastIndex(); ++e) {
+        list[e].ImageLoaded = false;
+        list[e].Image = QImage();
+    }
+}
+
+void ReadAhead::StartThread()
+{
+    if (MyThread)
+        return;  // also a finished one: the next StopThread frees it first
+    // The thread's range is taken here, not by the thread once it runs: a
+    // move in between would otherwise hand it a range other than the one the
+    // images were freed for, and the next move would judge by the wrong range.
+    old_Min = glo_Min;
+    old_Max = glo_Max;
+    old_Row = glo_Row;
+    MyThread = std::make_unique<TMyThread>(
+        *this, *app_.FileListPointer, TMyThread::Range{glo_Min, glo_Max, glo_Row},
+        [this](const QString& text) { emit showStatus(text); }, memoryLoad, decoder);
+}
+
+void ReadAhead::StopThread()
+{
+    MyThread.reset();  // asks, waits while serving the thread's calls, frees
+}
+
+void ReadAhead::resetRange()
+{
+    glo_Min = 0;
+    glo_Max = 0;
+    glo_Row = 0;
+}
+
+void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid* windowGrid)
+{
+    StopThread();
+    WriteLog(QStringLiteral("SWITCH Pointer - Free All"));
+    FreeAllImages();
+
+    // The three lists are created with the AppState and always hold their
+    // header, so binding one cannot fail.
+    struct Binding {
+        const char* window;
+        TPhotoList* list;
+        const char* text;
+    };
+    const Binding bindings[] = {
+        {"FormReorg", &app_.reorgliste, "FormReorg.reorgliste"},
+        {"FormKeywordsuche", &app_.suchliste, "FormKeywordsuche.suchliste"},
+        {"Form1", &app_.fileliste, "Form1.fileliste"},
+    };
+    bool bound = false;
+    for (const Binding& b : bindings) {
+        if (activeWindowName == QLatin1String(b.window)) {
+            app_.FileListPointer = b.list;
+            app_.activeGrid = windowGrid;
+            bindingText_ = QString::fromLatin1(b.text);
+            bound = true;
+        }
+    }
+    if (!bound)
+        app_.dialogs.showMsg(QStringLiteral("Form nicht definiert in procedure SwitchFlielistpointer"));
+
+    WriteLog(QStringLiteral("SWITCH Pointer - Ende"));
+    emit bindingChanged(app_.activeGrid ? app_.activeGrid->name() : QString(), bindingText_);
+}

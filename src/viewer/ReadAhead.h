@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ImageLoader.h"
+#include "MemoryLoad.h"
+#include "MyThread.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class AppState;
+class PhotoGrid;
+
+// The decoded images of the active list and the thread that reads them ahead.
+// main() creates one beside the AppState and hands it to the windows; every
+// member is used on the main thread only (the thread reaches the range
+// through calls on the main thread).
+//
+// Rules the rest of the program relies on: only readFoto sets ImageLoaded or
+// touches ImageLocked; only FreeImageRange and FreeAllImages free images, and
+// only while no thread exists; whoever rebinds FileListPointer or changes the
+// length of its list calls StopThread first.
+class ReadAhead : public QObject {
+    Q_OBJECT
+public:
+    explicit ReadAhead(AppState& app, QObject* parent = nullptr);
+    ~ReadAhead() override;
+
+    // Decodes row i of the active list now, if the thread has not yet.
+    bool readFoto(int i, const QString& caller);
+
+    // Moves the read-ahead to a row of the active list: computes the range
+    // around it and, when the running thread's range no longer serves, frees
+    // the images outside the new range and starts a thread for it.
+    void BildbereichVorlesen(int row);
+    void FreeImageRange(int min, int max);
+    void FreeAllImages();
+    void StartThread();
+    // Asks the thread to stop, waits for its end while serving its calls, and
+    // frees it. Never call it from a showStatus handler.
+    void StopThread();
+    // Binds FileListPointer and the active grid to the list and grid of the
+    // window that has just become active ("Form1", "FormKeywordsuche",
+    // "FormReorg"), after freeing the images of the list bound so far.
+    void SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid* windowGrid);
+
+    // The list builders forget the range before they fill a grid.
+    void resetRange();
+
+    bool hasThread() const { return MyThread != nullptr; }
+    bool threadFinished() const { return MyThread && MyThread->finished(); }
+    const QString& bindingText() const { return bindingText_; }
+
+    // N: the count of JPG photos to hold around the current one; the settings
+    // reader loads it, the thread lowers it when memory runs short.
+    std::int32_t& ReadAheadCount();
+
+    // The range of the last BildbereichVorlesen, the row the next thread
+    // starts from, and the range the running thread took at its start.
+    int glo_Min = 0;
+    int glo_Max = 0;
+    int glo_Row = 0;
+    int old_Min = 0;
+    int old_Max = 0;
+    int old_Row = 0;
+
+    // What the thread measures memory and decodes with; tests replace them.
+    TMyThread::MemoryProbe memoryLoad = MemoryLoad;
+    JpegDecoder decoder;
+
+signals:
+    // A status text of the thread, delivered on the main thread; the thread
+    // waits until every handler has run.
+    void showStatus(const QString& text);
+    // The active grid's name and the binding text changed.
+    void bindingChanged(const QString& gridName, const QString& binding);
+
+private:
+    AppState& app_;
+    std::unique_ptr<TMyThread> MyThread;
+    QString bindingText_;
+};

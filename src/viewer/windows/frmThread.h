@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui_frmThread.h"
+
+#include <QWidget>
+
+class ReadAhead;
+
+// The read-ahead status window: the active grid, the list it is bound to and
+// the thread's last status text. Shown beside the main window, never modal.
+class TFormThread : public QWidget, public Ui::TFormThread {
+    Q_OBJECT
+public:
+    explicit TFormThread(ReadAhead& readAhead, QWidget* parent = nullptr);
+};

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImageLoader.h"
+#include "ViewerFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReadFoto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(writeJpeg(jpg, quadrantPicture()));
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString jpg = file(QStringLiteral("IMG_0001.JPG"));
+    TPhotoList list{QStringLiteral("Fileliste")};
+};
+
+// Colours survive JPEG only roughly; the quadrants are far apart enough.
+bool near(QRgb actual, QRgb expected)
+{
+    return std::abs(qRed(actual) - qRed(expected)) < 48 && std::abs(qGreen(actual) - qGreen(expected)) < 48 &&
+           std::abs(qBlue(actual) - qBlue(expected)) < 48;
+}
+
+struct TurnCase {
+    int orientation;
+    QSize size;
+    QRgb topLeft;
+    QRgb topRight;
+};
+
+TEST_F(ReadFoto, decodesA32BitImageTurnedUprightForItsOrientation)
+{
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255),
+               white = qRgb(255, 255, 255);
+    const TurnCase cases[] = {
+        {1, {64, 32}, red, green},   {0, {64, 32}, red, green},  // no orientation in the metadata
+        {2, {64, 32}, red, green},                               // mirrored: left as decoded
+        {3, {64, 32}, white, blue},                              // 180 degrees
+        {6, {32, 64}, blue, red},                                // 90 degrees clockwise
+        {8, {32, 64}, green, white},                             // 90 degrees counter-clockwise
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        TPhotoList photos;
+        addRecord(photos, jpg, c.orientation);
+        ASSERT_TRUE(readFoto(photos, 1, QStringLiteral("FotoAnzeigen")));
+        const TBildrecord& e = photos[1];
+        EXPECT_TRUE(e.ImageLoaded);
+        EXPECT_FALSE(e.ImageLocked);
+        ASSERT_EQ(e.Image.size(), c.size);
+        EXPECT_EQ(e.Image.format(), QImage::Format_RGB32);
+        const int w = e.Image.width(), h = e.Image.height();
+        EXPECT_TRUE(near(e.Image.pixel(w / 4, h / 4), c.topLeft)) << std::hex << e.Image.pixel(w / 4, h / 4);
+        EXPECT_TRUE(near(e.Image.pixel(3 * w / 4, h / 4), c.topRight))
+            << std::hex << e.Image.pixel(3 * w / 4, h / 4);
+        EXPECT_EQ(qAlpha(e.Image.pixel(w / 4, h / 4)), 255);
+    }
+}
+
+TEST_F(ReadFoto, leavesRawFilesAndLoadedImagesAlone)
+{
+    addRecord(list, file(QStringLiteral("IMG_0001.CR2")));
+    TBildrecord& loaded = addRecord(list, file(QStringLiteral("gone.jpg")));
+    loaded.Image = QImage(4, 4, QImage::Format_RGB32);
+    loaded.ImageLoaded = true;
+
+    EXPECT_TRUE(readFoto(list, 1, QStringLiteral("thread")));
+    EXPECT_TRUE(list[1].Image.isNull());
+    EXPECT_FALSE(list[1].ImageLoaded);
+    EXPECT_FALSE(list[1].ImageLocked);
+
+    // Loaded already: the file (which does not even exist) is not read again.
+    EXPECT_TRUE(readFoto(list, 2, QStringLiteral("thread")));
+    EXPECT_EQ(list[2].Image.size(), QSize(4, 4));
+}
+
+TEST_F(ReadFoto, refusesRowsOutsideTheList)
+{
+    addRecord(list, jpg);
+    for (const int row : {-1, 0, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(readFoto(list, row, QStringLiteral("FotoAnzeigen")));
+    }
+    EXPECT_FALSE(list[1].ImageLoaded);
+}
+
+TEST_F(ReadFoto, failsOnAFileItCannotDecodeAndKeepsTheRecordClaimed)
+{
+    QFile good(jpg);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    const QString damaged[] = {
+        file(QStringLiteral("missing.jpg")),
+        write(QStringLiteral("truncated.jpg"), bytes.left(bytes.size() / 2)),
+        write(QStringLiteral("text.jpg"), "not a picture at all"),
+        write(QStringLiteral("empty.jpg"), {}),
+    };
+    for (const QString& path : damaged)
+        addRecord(list, path);
+
+    for (int i = 1; i <= list.lastIndex(); ++i) {
+        SCOPED_TRACE(list[i].FileName.toStdString());
+        EXPECT_FALSE(readFoto(list, i, QStringLiteral("FotoAnzeigen")));
+        EXPECT_FALSE(list[i].ImageLoaded);
+        EXPECT_TRUE(list[i].ImageLocked);
+        EXPECT_TRUE(list[i].Image.isNull());
+    }
+    // A later call waits for the claim that is never given up, and fails too.
+    EXPECT_FALSE(readFoto(list, 2, QStringLiteral("FotoAnzeigen")));
+}
+
+TEST_F(ReadFoto, decodesARecordOnceWhenTwoLoadersAskAtOnce)
+{
+    addRecord(list, jpg, 6);
+    std::atomic<int> decodes{0};
+    std::latch decoding(1);
+    const JpegDecoder slow = [&](const QString& path, int orientation) {
+        ++decodes;
+        decoding.count_down();
+        QThread::msleep(300);  // long enough for the second loader to arrive
+        return decodeJpegFile(path, orientation);
+    };
+
+    bool threadResult = false;
+    std::thread reader([&] { threadResult = readFoto(list, 1, QStringLiteral("thread"), slow); });
+    decoding.wait();
+    const bool viewerResult = readFoto(list, 1, QStringLiteral("FotoAnzeigen"), slow);
+    reader.join();
+
+    EXPECT_TRUE(threadResult);
+    EXPECT_TRUE(viewerResult);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(list[1].Image.size(), QSize(32, 64));
+    EXPECT_FALSE(list[1].ImageLocked);
+}
+
+TEST_F(ReadFoto, manyLoadersOnTheSameRecordsDecodeEachOnce)
+{
+    constexpr int kPhotos = 6;
+    for (int i = 0; i < kPhotos; ++i)
+        addRecord(list, jpg, i % 2 ? 8 : 1);
+    std::atomic<int> decodes{0};
+    const JpegDecoder counting = [&](const QString& path, int orientation) {
+        ++decodes;
+        return decodeJpegFile(path, orientation);
+    };
+
+    std::latch start(4);
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < 4; ++t)
+        loaders.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int i = 1; i <= kPhotos; ++i)
+                EXPECT_TRUE(readFoto(list, i, QStringLiteral("thread"), counting));
+        });
+    for (std::thread& t : loaders)
+        t.join();
+
+    EXPECT_EQ(decodes, kPhotos);
+    for (int i = 1; i <= kPhotos; ++i)
+        EXPECT_TRUE(list[i].ImageLoaded && !list[i].ImageLocked && !list[i].Image.isNull());
+}
+
+TEST_F(ReadFoto, turnsWhileDecodingExactlyAsTurningTheDecodedPicture)
+{
+    // Odd sizes and more rows than one strip of the decoder.
+    const QString odd = file(QStringLiteral("odd.jpg"));
+    ASSERT_TRUE(writeJpeg(odd, quadrantPicture(45, 70)));
+    const QImage upright = decodeJpegFile(odd, 1);
+    ASSERT_EQ(upright.size(), QSize(45, 70));
+    for (const int orientation : {3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        EXPECT_EQ(decodeJpegFile(odd, orientation), RotatePicture(upright, orientation));
+    }
+}
+
+TEST_F(ReadFoto, decodesAGreyscaleFileIntoColourPixels)
+{
+    QImage grey(20, 10, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const QString path = file(QStringLiteral("grey.jpg"));
+    ASSERT_TRUE(writeJpeg(path, grey));
+    const QImage decoded = decodeJpegFile(path, 6);
+    ASSERT_EQ(decoded.size(), QSize(10, 20));
+    EXPECT_TRUE(near(decoded.pixel(5, 5), qRgb(200, 200, 200)));
+}
+
+TEST(RotatePicture, turnsByRightAnglesWithoutResampling)
+{
+    const QImage picture = quadrantPicture(6, 4);
+    const QImage clockwise = RotatePicture(picture, 6);
+    ASSERT_EQ(clockwise.size(), QSize(4, 6));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(clockwise.pixel(3 - y, x), picture.pixel(x, y));
+            EXPECT_EQ(RotatePicture(picture, 8).pixel(y, 5 - x), picture.pixel(x, y));
+            EXPECT_EQ(RotatePicture(picture, 3).pixel(5 - x, 3 - y), picture.pixel(x, y));
+        }
+    EXPECT_EQ(RotatePicture(picture, 5), picture);
+}
+
+}  // namespace

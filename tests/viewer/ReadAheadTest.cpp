@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppState.h"
+#include "FakeDesktopShell.h"
+#include "PhotoGrid.h"
+#include "ReadAhead.h"
+#include "ScriptedDialogs.h"
+#include "ViewerFixtures.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReadAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(
+            writeJpeg(dir.filePath(QStringLiteral("template.jpg")), QImage(16, 12, QImage::Format_RGB32)));
+        app.settings.AnzahlBilderVorlesen = 10;
+        readAhead.memoryLoad = [] { return 42; };
+        QObject::connect(&readAhead, &ReadAhead::showStatus, [this](const QString& text) { onStatus(text); });
+    }
+
+    // Fills the main list from a pattern of kinds, 'J' for a real JPEG file
+    // and 'R' for a RAW file, repeated up to count photos.
+    void fill(TPhotoList& list, const QString& pattern, int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            const bool jpg = pattern[(i - 1) % pattern.size()] == u'J';
+            const QString path =
+                dir.filePath(QStringLiteral("%1_%2.%3").arg(list.name()).arg(i).arg(jpg ? "JPG" : "CR2"));
+            if (jpg)
+                QFile::copy(dir.filePath(QStringLiteral("template.jpg")), path);
+            addRecord(list, path);
+        }
+    }
+
+    std::set<int> loadedRows(const TPhotoList& list) const
+    {
+        std::set<int> rows;
+        for (int i = 1; i <= list.lastIndex(); ++i)
+            if (list[i].ImageLoaded)
+                rows.insert(i);
+        return rows;
+    }
+    static std::set<int> rowsFromTo(int first, int last)
+    {
+        std::set<int> rows;
+        for (int i = first; i <= last; ++i)
+            rows.insert(i);
+        return rows;
+    }
+
+    bool waitForThread()
+    {
+        return pumpUntil([this] { return readAhead.threadFinished(); });
+    }
+
+    virtual void onStatus(const QString& text) { statuses << text; }
+
+    QString status(int row, int fmin, int fmax, int n, int load = 42) const
+    {
+        return QStringLiteral("Vorlesen von Bild: %1   Speichernutzung: %2%   fmin: %3   fmax: %4   anz: %5")
+            .arg(row)
+            .arg(load)
+            .arg(fmin)
+            .arg(fmax)
+            .arg(n);
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ReadAhead readAhead{app};
+    QStringList statuses;
+};
+
+TEST_F(ReadAheadTest, readsForwardFromTheRowThenBackwardToJustAboveTheRangeStart)
+{
+    fill(app.fileliste, QStringLiteral("J"), 40);
+    readAhead.BildbereichVorlesen(20);
+    EXPECT_EQ(readAhead.glo_Min, 14);
+    EXPECT_EQ(readAhead.glo_Max, 25);
+    ASSERT_TRUE(waitForThread());
+
+    QStringList expected{QStringLiteral("TMyThread Starting..."),
+                         QStringLiteral("Test in Mythread hi : 20 lo: 19")};
+    for (const int row : {20, 21, 22, 23, 24, 25, 19, 18, 17, 16, 15})
+        expected << status(row, 14, 25, 10);
+    EXPECT_EQ(statuses, expected);
+    EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(15, 25));
+    EXPECT_EQ(readAhead.old_Min, 14);
+    EXPECT_EQ(readAhead.old_Max, 25);
+    EXPECT_EQ(readAhead.old_Row, 20);
+}
+
+TEST_F(ReadAheadTest, moreThanNinetyPercentMemoryNarrowsTheRangeAndLowersN)
+{
+    readAhead.memoryLoad = [] { return 95; };
+    fill(app.fileliste, QStringLiteral("J"), 40);
+    readAhead.BildbereichVorlesen(20);  // range 14 to 25
+    ASSERT_TRUE(waitForThread());
+
+    // Each image takes one row off each end and 2 off N; backward N stays
+    // once it is no longer above 6.
+    EXPECT_EQ(statuses.mid(2), (QStringList{status(20, 15, 24, 8, 95), status(21, 16, 23, 6, 95),
+                                            status(22, 17, 22, 4, 95), status(19, 18, 21, 4, 95)}));
+    EXPECT_EQ(loadedRows(app.fileliste), (std::set<int>{19, 20, 21, 22}));
+    EXPECT_EQ(app.settings.AnzahlBilderVorlesen, 4);  // until the settings are read again
+}
+
+TEST_F(ReadAheadTest, doesNothingWithoutAUsableRowOrWithNBelowFour)
+{
+    struct Case {
+        int n;
+        int photos;
+        int row;
+    };
+    for (const Case c : {Case{3, 10, 5}, Case{0, 10, 5}, Case{10, 0, 1}, Case{10, 10, 0}, Case{10, 10, 11}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.photos << " " << c.row);
+        app.fileliste.clear();
+        fill(app.fileliste, QStringLiteral("J"), c.photos);
+        app.settings.AnzahlBilderVorlesen = c.n;
+        readAhead.BildbereichVorlesen(c.row);
+        EXPECT_FALSE(readAhead.hasThread());
+        EXPECT_EQ(readAhead.glo_Min, 0);
+        EXPECT_TRUE(loadedRows(app.fileliste).empty());
+    }
+}
+
+TEST_F(ReadAheadTest, aListOfOnlyRawFilesDecodesNothing)
+{
+    fill(app.fileliste, QStringLiteral("R"), 12);
+    readAhead.BildbereichVorlesen(1);
+    EXPECT_EQ(readAhead.glo_Min, 1);
+    EXPECT_EQ(readAhead.glo_Max, 12);
+    ASSERT_TRUE(waitForThread());
+    EXPECT_TRUE(loadedRows(app.fileliste).empty());
+    EXPECT_EQ(statuses.size(), 2 + 12);
+}
+
+TEST_F(ReadAheadTest, stoppingAThreadThatWaitsOnTheMainThreadDoesNotLockUp)
+{
+    fill(app.fileliste, QStringLiteral("J"), 20);
+    const Watchdog watchdog("StopThread while the thread waits on the main thread");
+    readAhead.BildbereichVorlesen(5);
+    // No event has run: the thread sits in its first call on the main thread.
+    readAhead.StopThread();
+    EXPECT_FALSE(readAhead.hasThread());
+    EXPECT_EQ(statuses,
+              (QStringList{QStringLiteral("TMyThread Starting..."),
+                           QStringLiteral("Thread Terminated... warum auch immer...    hi : 0 lo: 0")}));
+    EXPECT_TRUE(loadedRows(app.fileliste).empty());
+}
+
+TEST_F(ReadAheadTest, aThreadStoppedDuringAPassSaysSoAndForgetsTheRange)
+{
+    fill(app.fileliste, QStringLiteral("J"), 40);
+    readAhead.decoder = [](const QString& path, int orientation) {
+        QThread::msleep(20);
+        return decodeJpegFile(path, orientation);
+    };
+    const Watchdog watchdog("StopThread during a pass");
+    readAhead.BildbereichVorlesen(20);
+    ASSERT_TRUE(pumpUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }));
+    readAhead.StopThread();
+
+    ASSERT_GE(statuses.size(), 3);
+    EXPECT_EQ(statuses[statuses.size() - 2], "Bild lesen abgebrochen");
+    // hi is the row after the last one announced.
+    const int lastRead = statuses[statuses.size() - 3].section(u' ', 3, 3).toInt();
+    EXPECT_EQ(statuses.last(),
+              QStringLiteral("Thread Terminated... warum auch immer...    hi : %1 lo: 19").arg(lastRead + 1));
+    EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(20, lastRead));
+    EXPECT_EQ(readAhead.glo_Min, 0);
+    EXPECT_EQ(readAhead.glo_Max, 0);
+    EXPECT_EQ(readAhead.glo_Row, 0);
+}
+
+TEST_F(ReadAheadTest, aMoveThatInterruptsAPassReadsTheNewRangeOnly)
+{
+    fill(app.fileliste, QStringLiteral("J"), 60);
+    readAhead.decoder = [](const QString& path, int orientation) {
+        QThread::msleep(20);
+        return decodeJpegFile(path, orientation);
+    };
+    readAhead.BildbereichVorlesen(20);
+    ASSERT_TRUE(pumpUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }));
+
+    readAhead.BildbereichVorlesen(40);  // past the running range's end: a new thread
+    EXPECT_EQ(readAhead.glo_Min, 34);
+    EXPECT_EQ(readAhead.glo_Max, 45);
+    ASSERT_TRUE(waitForThread());
+    EXPECT_EQ(readAhead.old_Min, 34);
+    EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(35, 45));
+}
+
+// At every step of the thread, the decoded images lie in the range the thread
+// works on, apart from the rows the viewer loaded on demand.
+class ReadAheadMemoryTest : public ReadAheadTest {
+protected:
+    void onStatus(const QString& text) override
+    {
+        ReadAheadTest::onStatus(text);
+        ++checks;
+        std::size_t outside = 0;
+        for (const int row : loadedRows(*app.FileListPointer)) {
+            if (row >= readAhead.old_Min && row <= readAhead.old_Max)
+                continue;
+            ++outside;
+            EXPECT_TRUE(onDemand.count(row))
+                << "row " << row << " outside " << readAhead.old_Min << " to " << readAhead.old_Max << " at "
+                << text.toStdString() << " glo " << readAhead.glo_Min << " " << readAhead.glo_Max
+                << " moved to " << lastMove;
+        }
+        EXPECT_LE(loadedRows(*app.FileListPointer).size(),
+                  static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 1) + outside);
+        maxHeld = std::max(maxHeld, loadedRows(*app.FileListPointer).size());
+    }
+    std::set<int> onDemand;
+    int lastMove = 0;
+    int checks = 0;
+    std::size_t maxHeld = 0;
+};
+
+TEST_F(ReadAheadMemoryTest, neverHoldsMoreThanTheRangePlusRowsReadOnDemand)
+{
+    fill(app.fileliste, QStringLiteral("JJR"), 90);
+    app.settings.AnzahlBilderVorlesen = 8;
+    // The viewer's way: load the row shown, then move the read-ahead to it;
+    // forward through the list, then back to its start.
+    std::vector<int> path;
+    for (int row = 1; row <= 90; row += 2)
+        path.push_back(row);
+    for (int row = 89; row >= 1; row -= 7)
+        path.push_back(row);
+    for (const int row : path) {
+        if (readAhead.readFoto(row, QStringLiteral("FotoAnzeigen")))
+            onDemand.insert(row);
+        lastMove = row;
+        readAhead.BildbereichVorlesen(row);
+        QElapsedTimer pause;  // give the thread a little time, as a user would
+        pause.start();
+        while (pause.elapsed() < 3)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitForThread());
+    EXPECT_GT(checks, 50);
+    // N = 8 JPG photos span about 13 rows of this list; a few more come from
+    // rows read on demand just before the thread's range moved.
+    EXPECT_LE(maxHeld, 20u);
+}
+
+TEST_F(ReadAheadTest, freeImageRangeKeepsTheRangeAndReportsAnEmptyOne)
+{
+    fill(app.fileliste, QStringLiteral("J"), 6);
+    const auto loadAll = [this] {
+        for (int i = 1; i <= 6; ++i) {
+            app.fileliste[i].Image = QImage(2, 2, QImage::Format_RGB32);
+            app.fileliste[i].ImageLoaded = true;
+        }
+    };
+    loadAll();
+    app.fileliste[5].ImageLocked = true;
+    readAhead.FreeImageRange(2, 4);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(2, 4));
+    EXPECT_TRUE(app.fileliste[5].Image.isNull());
+    EXPECT_TRUE(app.fileliste[5].ImageLocked);  // claims are not the freeing's business
+
+    loadAll();
+    readAhead.FreeImageRange(3, 3);
+    EXPECT_EQ(dialogs.shown, QStringList{"Freeimagerange min: 3  max: 3"});
+    EXPECT_EQ(loadedRows(app.fileliste), std::set<int>{3});
+
+    readAhead.FreeAllImages();
+    EXPECT_TRUE(loadedRows(app.fileliste).empty());
+    EXPECT_TRUE(app.fileliste[3].Image.isNull());
+}
+
+TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsTheNewList)
+{
+    fill(app.fileliste, QStringLiteral("J"), 20);
+    PhotoGrid sgSuche(QStringLiteral("SGSuche"), app.suchliste, {});
+    QList<QStringList> binding;
+    QObject::connect(&readAhead, &ReadAhead::bindingChanged, [&](const QString& grid, const QString& text) {
+        binding.append({grid, text});
+    });
+    readAhead.BildbereichVorlesen(1);
+    ASSERT_TRUE(pumpUntil([this] { return !loadedRows(app.fileliste).empty(); }));
+
+    readAhead.SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), &sgSuche);
+    EXPECT_FALSE(readAhead.hasThread());
+    EXPECT_TRUE(loadedRows(app.fileliste).empty());
+    EXPECT_EQ(app.FileListPointer, &app.suchliste);  // bound although it holds only its header
+    EXPECT_EQ(app.activeGrid, &sgSuche);
+    ASSERT_EQ(binding.size(), 1);
+    EXPECT_EQ(binding[0], (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
+
+    readAhead.SwitchFilelistpointer(QStringLiteral("FormInfo"), nullptr);
+    EXPECT_EQ(dialogs.shown, QStringList{"Form nicht definiert in procedure SwitchFlielistpointer"});
+    EXPECT_EQ(app.FileListPointer, &app.suchliste);
+    EXPECT_EQ(app.activeGrid, &sgSuche);
+    EXPECT_EQ(binding.last(), (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
+
+    readAhead.SwitchFilelistpointer(QStringLiteral("FormReorg"), nullptr);
+    EXPECT_EQ(app.FileListPointer, &app.reorgliste);
+    EXPECT_EQ(binding.last(), (QStringList{"", "FormReorg.reorgliste"}));
+}
+
+}  // namespace

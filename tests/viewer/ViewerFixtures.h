@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bildrecord.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QString>
+#include <QThread>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+// Lets test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Writes a real JPEG file; false when Qt's JPEG writer is missing.
+inline bool writeJpeg(const QString& path, const QImage& image)
+{
+    return image.save(path, "JPG", 95);
+}
+
+// A small picture whose four quadrants show where it was turned to:
+// red top left, green top right, blue bottom left, white bottom right.
+inline QImage quadrantPicture(int width = 64, int height = 32)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            const QRgb colour = !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                        : (right ? qRgb(255, 255, 255) : qRgb(0, 0, 255));
+            image.setPixel(x, y, colour);
+        }
+    return image;
+}
+
+// Appends a photo record the way the scan fills the fields the loader reads.
+inline TBildrecord& addRecord(TPhotoList& list, const QString& path, int orientation = 1)
+{
+    TBildrecord& e = list.append();
+    e.Path = path;
+    e.FileName = path.section(u'/', -1);
+    const QString ext = e.FileName.section(u'.', -1).toUpper();
+    e.Kind = ext == u"JPG" || ext == u"JPEG" ? u'0' : u'1';
+    e.Orientation = orientation;
+    return e;
+}
+
+// Lets the main thread's events run until the condition holds or a minute has
+// passed; returns the condition.
+inline bool pumpUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(60'000);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+    return condition();
+}
+
+// Ends the test program with a message if the scope has not been left within
+// a minute: a lock-up shows as a failure instead of a suite that never ends.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!left_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "locked up: %s\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        left_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool done_ = false;
+    std::thread thread_;  // last: it starts once the members above exist
+};
