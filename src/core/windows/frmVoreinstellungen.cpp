@@ -146,7 +146,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app, QWidget* parent) : Q
             &TFormVoreinstellungen::ComboHintergrundfarbeEditingDone);
 
     // The dialog sees every key before its controls do, so F1 reaches it
-    // whatever has the focus (an edit inside a combo box included).
+    // whatever has the focus.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -309,16 +309,10 @@ bool TFormVoreinstellungen::eventFilter(QObject* watched, QEvent* event)
 
 void TFormVoreinstellungen::showHelpForFocus()
 {
-    // The focus may sit on a part of a control, such as the edit of a combo box.
-    QString topic;
-    for (const QWidget* widget = focusWidget(); widget && widget != this; widget = widget->parentWidget()) {
-        if (helpTopics_.contains(widget)) {
-            topic = helpTopics_.value(widget);
-            break;
-        }
-    }
+    // An editable combo box hands its focus to the box itself, so the focus
+    // widget is always the control of the table; any other has no topic.
     try {
-        ShowHelp(app_.shell, topic);
+        ShowHelp(app_.shell, helpTopics_.value(focusWidget()));
     } catch (const std::exception& error) {
         reportError(QString::fromUtf8(error.what()));
     }

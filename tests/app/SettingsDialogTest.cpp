@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppState.h"
+#include "FakeDesktopShell.h"
+#include "ScriptedDialogs.h"
+#include "frmVoreinstellungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Remembers where each folder selection started.
+class RecordingDialogs : public ScriptedDialogs {
+public:
+    QStringList startFolders;
+    std::optional<QString> chooseFolder(const QString& startFolder) override
+    {
+        startFolders << startFolder;
+        return ScriptedDialogs::chooseFolder(startFolder);
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a control shows, in the form the store keeps it.
+QString shownText(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    ADD_FAILURE() << "no text for " << control->objectName().toStdString();
+    return {};
+}
+
+struct Binding {
+    QString name;
+    QWidget* control;
+    QString value;
+};
+
+struct SettingsDialog : ::testing::Test {
+    RecordingDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    std::unique_ptr<TFormVoreinstellungen> form;
+
+    void SetUp() override
+    {
+        // The whole binary shares one HOME when run by hand.
+        QFile::remove(app.store.path());
+        form = std::make_unique<TFormVoreinstellungen>(app);
+    }
+    void TearDown() override { QFile::remove(app.store.path()); }
+
+    // Every setting with its control and a value different from the first-start one.
+    std::vector<Binding> bindings() const
+    {
+        TFormVoreinstellungen& f = *form;
+        return {
+            {"Quellpfad", f.EditQuellpfad, "/media/karte/DCIM"},
+            {"Unterordner", f.CheckUnterordner, "1"},
+            {"Zielpfad", f.EditZielpfad, "/home/anna/Bilder Archiv"},
+            {"Prefix", f.EditPrefix, "Urlaub"},
+            {"Fileformat", f.ComboFileformat, "Prefix-Aufnahmedatum-Nummer"},
+            {"Ordnerformat", f.ComboOrdnerformat, "Prefix"},
+            {"Datumformat", f.ComboDatumformat, "YY.MM.DD"},
+            {"Nummerformat", f.ComboNummerformat, "000_000"},
+            {"Nummerierung", f.ComboNummerierung, "fortlaufend"},
+            {"NaechsteNummer", f.EditNaechsteNummer, "4711"},
+            {"Trennzeichen", f.ComboTrennzeichen, "Leerschlag"},
+            {"Extensionformat", f.ComboExtensionformat, "belassen"},
+            {"RawOrdner", f.EditRawOrdner, "RAW-Dateien"},
+            {"JpgOrdner", f.EditJpgOrdner, "JPG-Dateien"},
+            {"RawExtension", f.EditRawExtension, "cr2,nef"},
+            {"AnzahlBilderVorlesen", f.EditAnzahlBilderVorlesen, "12"},
+            {"ExifAnzeigen", f.CheckExifAnzeigen, "0"},
+            {"VorschauAnzeigen", f.CheckVorschauAnzeigen, "1"},
+            {"MarkierteImportieren", f.CheckMarkierte, "1"},
+            {"QuelleLoeschen", f.CheckQuelleLoeschen, "1"},
+            {"VorlesenStop", f.CheckVorlesenStop, "1"},
+            {"Hintergrundfarbe", f.ComboHintergrundfarbe, "#333333"},
+            {"Navigation", f.ComboNavigation, "nicht anzeigen"},
+            {"ExifDatumAendern", f.CheckExifDatumAendern, "1"},
+            {"Ausgabeordner", f.EditAusgabeOrdner, "/home/anna/Export"},
+            {"Bilderordner", f.EditBilderordner, "/home/anna/Bilder"},
+            {"Unterordner2", f.CheckUnterordner2, "1"},
+            {"DuplikateVermeiden", f.CheckDuplikateVermeiden, "1"},
+            {"Ordner", f.EditOrdner, "2023"},
+            {"DBHostname", f.EditDBHostname, "fotoserver"},
+            {"DBName", f.EditDBName, "fotos"},
+            {"DBUserName", f.EditDBUserName, "anna"},
+            {"DBPassword", f.EditDBPassword, "geheim, mit Komma"},
+        };
+    }
+
+    void store(const std::vector<Binding>& values)
+    {
+        QList<QPair<QString, QString>> list;
+        for (const Binding& binding : values)
+            list.append({binding.name, binding.value});
+        app.store.write(list);
+    }
+
+    // Shows the dialog again, as the main window does every time.
+    void reshow()
+    {
+        form->hide();
+        form->show();
+    }
+
+    QString redirectAfterF1(QWidget* control)
+    {
+        control->setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_F1);
+        const QStringList opened = shell.arguments("openDocument");
+        return opened.isEmpty() ? QString() : QString::fromUtf8(fileBytes(opened.last()));
+    }
+};
+
+TEST_F(SettingsDialog, showsEveryStoredValueInItsControl)
+{
+    store(bindings());
+    app.store.write("ImportFormat", "JPG");
+    form->show();
+    for (const Binding& binding : bindings())
+        EXPECT_EQ(shownText(binding.control), binding.value) << binding.name.toStdString();
+    EXPECT_TRUE(form->RadioJPG->isChecked());
+    EXPECT_FALSE(form->RadioRAW->isChecked() || form->RadioALLE->isChecked());
+    // A stored colour among the greys is selected in the list.
+    EXPECT_EQ(form->ComboHintergrundfarbe->currentIndex(), 3);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
+{
+    form->show();
+    for (const Binding& binding : bindings()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(binding.control))
+            edit->setText(binding.value);
+        else if (auto* combo = qobject_cast<QComboBox*>(binding.control))
+            combo->setCurrentIndex(combo->findText(binding.value));
+        else if (auto* check = qobject_cast<QCheckBox*>(binding.control))
+            check->setChecked(binding.value == "1");
+    }
+    form->RadioALLE->setChecked(true);
+    form->btnOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+
+    const SettingsStore reread;
+    for (const Binding& binding : bindings())
+        EXPECT_EQ(reread.read(binding.name), binding.value) << binding.name.toStdString();
+    EXPECT_EQ(reread.read("ImportFormat"), "ALLE");
+    EXPECT_FALSE(fileBytes(reread.path()).contains("geheim"));
+
+    TFormVoreinstellungen again(app);
+    again.show();
+    EXPECT_EQ(again.EditDBPassword->text(), "geheim, mit Komma");
+    EXPECT_EQ(again.ComboHintergrundfarbe->currentText(), "#333333");
+    EXPECT_TRUE(again.RadioALLE->isChecked());
+}
+
+TEST_F(SettingsDialog, abbrechenWritesNothing)
+{
+    form->show();
+    form->EditQuellpfad->setText("/irgendwo");
+    form->btnCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(app.store.keyExists());
+
+    store(bindings());
+    const QByteArray before = fileBytes(app.store.path());
+    form->show();
+    form->EditPrefix->setText("anders");
+    form->CheckUnterordner->setChecked(false);
+    form->RadioRAW->setChecked(true);
+    form->btnCancel->click();
+    EXPECT_EQ(fileBytes(app.store.path()), before);
+}
+
+TEST_F(SettingsDialog, onlyExactImportFormatsTickARadioAndNoneTickedKeepsTheStoredValue)
+{
+    app.store.write("ImportFormat", "alle");
+    form->show();
+    EXPECT_FALSE(form->RadioRAW->isChecked() || form->RadioJPG->isChecked() || form->RadioALLE->isChecked());
+    form->btnOK->click();
+    EXPECT_EQ(app.store.read("ImportFormat"), "alle");
+
+    // Another text leaves the button of an earlier showing ticked.
+    app.store.write("ImportFormat", "RAW");
+    reshow();
+    app.store.write("ImportFormat", "JPG ");
+    reshow();
+    EXPECT_TRUE(form->RadioRAW->isChecked());
+}
+
+TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
+{
+    for (const char* stored : {"true", "", "ja", "01", "1 "}) {
+        app.store.write("ExifAnzeigen", stored);
+        reshow();
+        EXPECT_FALSE(form->CheckExifAnzeigen->isChecked()) << stored;
+        form->btnOK->click();
+        EXPECT_EQ(app.store.read("ExifAnzeigen"), "0") << stored;
+    }
+    app.store.write("ExifAnzeigen", "1");
+    reshow();
+    EXPECT_TRUE(form->CheckExifAnzeigen->isChecked());
+}
+
+TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
+{
+    form->show();
+    form->EditZielpfad->setText("/noch da");
+    reshow();
+    EXPECT_EQ(form->EditZielpfad->text(), "/noch da");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SettingsDialog, aValueThatIsNotAStringIsReportedAndStopsTheReading)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(app.store.path()).absolutePath()));
+    QFile ini(app.store.path());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    // Unquoted commas make a list, which the store refuses as a string.
+    ini.write("[General]\nQuellpfad=/karte\nPrefix=a,b\nFileformat=Nummer\n");
+    ini.close();
+    form->show();
+    EXPECT_EQ(form->EditQuellpfad->text(), "/karte");
+    EXPECT_EQ(dialogs.shown, QStringList{"Invalid registry data type: \"Prefix\""});
+    EXPECT_NE(form->ComboFileformat->currentText(), "Nummer");
+    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+}
+
+TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
+{
+    form->show();
+    const std::vector<std::pair<QWidget*, QString>> cases = {
+        {form->EditZielpfad, "zielpfad"},
+        {form->EditAnzahlBilderVorlesen, "bildervorlesen"},
+        {form->ComboTrennzeichen, "trennzeichen"},  // editable: its edit takes the keys
+        {form->ComboHintergrundfarbe, "hintergrundfarbe"},
+        {form->ComboNavigation, "navigationsfenster"},
+        {form->CheckQuelleLoeschen, "quelleloeschen"},
+        {form->CheckExifDatumAendern, "exifdatumaendern"},
+        {form->btnOK, ""},
+        {form->EditDBHostname, ""},
+        {form->RadioRAW, ""},
+    };
+    for (const auto& [control, topic] : cases) {
+        const QString redirect = redirectAfterF1(control);
+        EXPECT_TRUE(redirect.contains("/hilfe/lumora2_hilfe.html#" + topic + "\""))
+            << control->objectName().toStdString() << ": " << redirect.toStdString();
+    }
+    EXPECT_EQ(shell.arguments("openDocument").size(), static_cast<qsizetype>(cases.size()));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(SettingsDialog, theColourListHoldsTheSixteenGreysHoweverOftenItIsShown)
+{
+    app.store.write("Hintergrundfarbe", "#777777");
+    for (int i = 0; i < 3; ++i)
+        reshow();
+    QStringList items;
+    for (int i = 0; i < form->ComboHintergrundfarbe->count(); ++i)
+        items << form->ComboHintergrundfarbe->itemText(i);
+    EXPECT_EQ(items, (QStringList{"#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666",
+                                  "#777777", "#888888", "#999999", "#AAAAAA", "#BBBBBB", "#CCCCCC", "#DDDDDD",
+                                  "#EEEEEE", "#FFFFFF"}));
+    EXPECT_EQ(form->ComboHintergrundfarbe->currentIndex(), 7);
+    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+              QColor(0x77, 0x77, 0x77));
+
+    // Choosing an item colours the box.
+    form->ComboHintergrundfarbe->setCurrentIndex(12);
+    emit form->ComboHintergrundfarbe->activated(12);
+    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+              QColor(0xCC, 0xCC, 0xCC));
+}
+
+TEST_F(SettingsDialog, aStoredColourOutsideTheListIsKeptAndSavedAsItWas)
+{
+    app.store.write("Hintergrundfarbe", "#102030");
+    form->show();
+    EXPECT_EQ(form->ComboHintergrundfarbe->currentText(), "#102030");
+    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+    // The digits as written: the last pair is red.
+    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+              QColor(0x30, 0x20, 0x10));
+    form->btnOK->click();
+    EXPECT_EQ(app.store.read("Hintergrundfarbe"), "#102030");
+}
+
+TEST_F(SettingsDialog, aColourThatIsNotHexadecimalIsReportedAndTheBoxKeepsItsColour)
+{
+    app.store.write("Hintergrundfarbe", "#444444");
+    form->show();
+    app.store.write("Hintergrundfarbe", "#blau");
+    reshow();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().contains("\"#blau\" ist keine gültige Farbe"));
+    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+              QColor(0x44, 0x44, 0x44));
+    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+}
+
+TEST_F(SettingsDialog, aColourItemIsDrawnWithItsSwatchInABlackFrame)
+{
+    form->show();
+    const QModelIndex index = form->ComboHintergrundfarbe->model()->index(7, 0);  // #777777
+    QImage image(120, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.palette.setColor(QPalette::Base, Qt::white);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    {
+        QPainter painter(&image);
+        form->ComboHintergrundfarbe->itemDelegate()->paint(&painter, option, index);
+    }
+    const QRgb black = qRgb(0, 0, 0), grey = qRgb(0x77, 0x77, 0x77), white = qRgb(255, 255, 255);
+    EXPECT_EQ(image.pixel(1, 10), white);
+    EXPECT_EQ(image.pixel(2, 10), black);
+    EXPECT_EQ(image.pixel(30, 10), black);
+    EXPECT_EQ(image.pixel(16, 1), black);
+    EXPECT_EQ(image.pixel(16, 18), black);
+    EXPECT_EQ(image.pixel(3, 2), grey);
+    EXPECT_EQ(image.pixel(29, 17), grey);
+    EXPECT_EQ(image.pixel(31, 10), white);
+    EXPECT_EQ(image.pixel(16, 19), white);
+    // The text starts at x 32: some pixel right of it is drawn dark.
+    bool textDrawn = false;
+    for (int x = 32; x < image.width() && !textDrawn; ++x)
+        for (int y = 0; y < image.height() && !textDrawn; ++y)
+            textDrawn = qGray(image.pixel(x, y)) < 128;
+    EXPECT_TRUE(textDrawn);
+}
+
+TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderThere)
+{
+    form->show();
+    const std::vector<std::pair<QPushButton*, QLineEdit*>> buttons = {
+        {form->btnQuellpfad, form->EditQuellpfad},
+        {form->btnZielpfad, form->EditZielpfad},
+        {form->btnAusgabeOrdner, form->EditAusgabeOrdner},
+        {form->btnBilderOrdner, form->EditBilderordner},
+    };
+    for (const auto& [button, edit] : buttons) {
+        edit->setText("/start");
+        dialogs.folders = {QString("/gewählt/" + edit->objectName()), std::nullopt};
+        button->click();
+        EXPECT_EQ(edit->text(), "/gewählt/" + edit->objectName());
+        button->click();  // cancelled: the edit keeps the folder
+        EXPECT_EQ(edit->text(), "/gewählt/" + edit->objectName());
+    }
+    EXPECT_EQ(dialogs.startFolders,
+              (QStringList{"/start", "/gewählt/EditQuellpfad", "/start", "/gewählt/EditZielpfad", "/start",
+                           "/gewählt/EditAusgabeOrdner", "/start", "/gewählt/EditBilderordner"}));
+}
+
+TEST_F(SettingsDialog, numberFieldsTakeDigitsOnlyAndThePasswordIsMasked)
+{
+    form->show();
+    form->EditNaechsteNummer->setFocus();
+    QTest::keyClicks(form->EditNaechsteNummer, "12a-3 4");
+    EXPECT_EQ(form->EditNaechsteNummer->text(), "1234");
+    QTest::keyClicks(form->EditAnzahlBilderVorlesen, "6x0");
+    EXPECT_EQ(form->EditAnzahlBilderVorlesen->text(), "60");
+    EXPECT_EQ(form->EditDBPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form->CheckVorlesenStop->isVisible());
+    EXPECT_FALSE(form->ComboNummerierung->isEnabled());
+}
+
+TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)
+{
+    // A folder where the settings file should be cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(app.store.path()));
+    form->show();
+    form->EditPrefix->setText("Urlaub");
+    form->btnOK->click();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().contains("konnten nicht"));
+    QDir(app.store.path()).removeRecursively();
+}
+
+}  // namespace
