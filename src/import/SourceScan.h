@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "InputCheck.h"
+
+#include <QString>
+
+class AppState;
+class ReadAhead;
+
+inline const QString kScanLabel = QStringLiteral("Vorschaubilder + EXIF werden gelesen");
+inline const QString kScanHinweis = QStringLiteral(
+    "Wenn diese Anzeige stockt schliessen Sie das Program und überprüfen Sie Ihren Kartenleser.");
+inline const QString kQuelleNichtErreichbar = QStringLiteral(
+    "Der Quellordner \"%1\" ist nicht mehr erreichbar. Das Einlesen wurde abgebrochen. "
+    "Prüfen Sie die Karte und den Kartenleser.");
+
+// What the scan takes from the main window.
+struct ScanInput {
+    QString Quellpfad;         // EditQuellpfad
+    QString Zielpfad;          // EditZielpfad
+    QString Prefix;            // EditPrefix
+    bool Unterordner = false;  // CheckUnterordner
+    FilterRange filter;        // EditFilterVon, EditFilterBis, FilterFromDate, FilterToDate
+};
+
+enum class ScanEnd {
+    InputError,  // a folder is missing: nothing was scanned
+    Cancelled,   // "Abbruch": fileliste keeps its former photos
+    SourceGone,  // the card went away mid-scan; the message is shown already
+    Done,        // fileliste holds the new photos
+};
+
+struct ScanResult {
+    ScanEnd end = ScanEnd::InputError;
+    // How the window colours the three edits (from Eingabefehler).
+    EingabeResult eingabe;
+    // The source text as the scan used it, without a trailing "/"; the
+    // source edit shows it.
+    QString Quellpfad;
+    // The window fills its grid from fileliste (FileListe_to_Stringrid) only
+    // after a finished scan; otherwise the grid stays empty and "Import" and
+    // "Vollbild" stay disabled.
+    bool fillGrid = false;
+    int accepted = 0;  // photos found, before the filter range
+};
+
+// Builds fileliste from the source folder: stops the read-ahead and frees its
+// images, walks the folder (and its subfolders when asked), reads each JPG
+// and RAW file's metadata and thumbnail, sorts by capture text, name stem and
+// kind (JPG before RAW), and keeps the photos inside the filter range.
+// Progress and "Abbruch" go through app.dialogs; the metadata log starts
+// afresh. A file whose metadata cannot be read keeps its name fields and an
+// empty capture text.
+//
+// Before the call the window empties its grid, disables "Import" and
+// "Vollbild" and sets ListWarningLevel to "0".
+ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInput& input);
