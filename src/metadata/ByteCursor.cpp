@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -16,10 +15,11 @@ constexpr std::size_t kWindow = 64 * 1024;
 
 }  // namespace
 
-ByteCursor::ByteCursor(const std::string& path)
+ByteCursor::ByteCursor(const std::string& path, std::filesystem::file_type type,
+                       std::vector<std::uint8_t>& window)
+    : window_(window)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (type != std::filesystem::file_type::regular)
         throw ExifError(ExifError::Kind::Open, "Die Datei ist keine normale Datei.");
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)

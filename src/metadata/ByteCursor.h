@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,10 +14,15 @@
 // reads that advance it) and checks each read against the file size once, so
 // the walks above it need no range checks of their own. Reads are served from
 // a window of the file kept in memory, which turns the many small reads of a
-// walk into a few large ones.
+// walk into a few large ones. The window's memory is lent by the owner, who
+// keeps it from file to file; the cursor never reads what an earlier file
+// left in it.
 class ByteCursor {
 public:
-    explicit ByteCursor(const std::string& path);  // throws ExifError (Open)
+    // type is what the caller's look at path found just before: a file that
+    // is not a regular one is refused without being opened, as opening a
+    // FIFO would block. Throws ExifError (Open).
+    ByteCursor(const std::string& path, std::filesystem::file_type type, std::vector<std::uint8_t>& window);
     ~ByteCursor();
     ByteCursor(const ByteCursor&) = delete;
     ByteCursor& operator=(const ByteCursor&) = delete;
@@ -49,7 +55,7 @@ private:
     std::FILE* file_ = nullptr;
     std::int64_t size_ = 0;
     std::int64_t pos_ = 0;
-    std::vector<std::uint8_t> window_;
+    std::vector<std::uint8_t>& window_;
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
 };

@@ -103,8 +103,8 @@ void TExif::planDateReplacement(const Entry& entry)
         entry.count == kDateCount && position >= 0 && position <= in_->size() - std::int64_t{kDateCount};
     if (!fits || value.size() != kDateLength) {
         if (tracing())
-            trace("DateTimeOriginal nicht ersetzt: Count " + num(entry.count) + "  Position " +
-                  num(position) + "  neuer Wert: " + value);
+            trace({"DateTimeOriginal nicht ersetzt: Count ", entry.count, "  Position ", position,
+                   "  neuer Wert: ", value});
         return;
     }
     patches_.push_back({position, value + '\0'});

@@ -3,8 +3,11 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
+
+constexpr std::size_t kPendingLimit = 64 * 1024;
 
 [[noreturn]] void throwIo(const std::string& what, const std::string& path)
 {
@@ -15,8 +18,10 @@ namespace {
 
 FileLogSink::~FileLogSink()
 {
-    if (file_)
-        std::fclose(file_);
+    if (!file_)
+        return;
+    std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    std::fclose(file_);
 }
 
 void FileLogSink::open(const std::string& path)
@@ -27,14 +32,25 @@ void FileLogSink::open(const std::string& path)
     if (!file_)
         throwIo("Log-Datei kann nicht angelegt werden:", path);
     path_ = path;
+    pending_.clear();
+    pending_.reserve(kPendingLimit);
 }
 
 void FileLogSink::write(std::string_view text)
 {
     if (!file_ || text.empty())
         return;
+    pending_.append(text);
+    if (pending_.size() >= kPendingLimit)
+        writePending();
+}
+
+void FileLogSink::writePending()
+{
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size();
+    pending_.clear();
+    if (!written)
         throwIo("Log-Datei kann nicht geschrieben werden:", path_);
 }
 
@@ -43,6 +59,7 @@ void FileLogSink::truncate()
     if (!file_)
         return;
     // Reopening in "wb" empties the file in place; the path stays the same.
+    pending_.clear();
     errno = 0;
     file_ = std::freopen(path_.c_str(), "wb", file_);
     if (!file_)
@@ -51,8 +68,11 @@ void FileLogSink::truncate()
 
 void FileLogSink::flush()
 {
+    if (!file_)
+        return;
+    writePending();
     errno = 0;
-    if (file_ && std::fflush(file_) != 0)
+    if (std::fflush(file_) != 0)
         throwIo("Log-Datei kann nicht geschrieben werden:", path_);
 }
 
@@ -60,9 +80,10 @@ void FileLogSink::close()
 {
     if (!file_)
         return;
-    std::FILE* file = file_;
-    file_ = nullptr;
+    std::FILE* file = std::exchange(file_, nullptr);
     errno = 0;
-    if (std::fclose(file) != 0)
+    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file) == pending_.size();
+    pending_.clear();
+    if (std::fclose(file) != 0 || !written)
         throwIo("Log-Datei kann nicht geschlossen werden:", path_);
 }

@@ -22,7 +22,9 @@ public:
 };
 
 // A buffered log file. open() creates or truncates the file, truncate() empties
-// it while it stays open (the program does that at every new scan).
+// it while it stays open (the program does that at every new scan). The reader
+// writes dozens of short lines per file; they are gathered here and handed to
+// the file in large pieces.
 class FileLogSink final : public ExifLogSink {
 public:
     FileLogSink() = default;
@@ -38,6 +40,9 @@ public:
     void close();
 
 private:
+    void writePending();
+
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string pending_;
 };

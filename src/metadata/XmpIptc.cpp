@@ -40,7 +40,7 @@ std::string entryText(std::span<const std::uint8_t> bytes)
 std::int64_t TExif::FindText(std::string_view text, std::int64_t start, std::int64_t count)
 {
     if (tracing())
-        trace("searchPOS: " + std::string(text) + " Filepos: " + num(start) + "Max: " + num(count));
+        trace({"searchPOS: ", text, " Filepos: ", start, "Max: ", count});
     if (count <= 0)
         return -1;
     const auto length = static_cast<std::int64_t>(text.size());
@@ -64,14 +64,14 @@ void TExif::ReadXMP(std::int64_t start, std::int64_t length)
     const std::int64_t creator = FindText("<dc:creator>", start, length);
     const std::int64_t creatorEnd = FindText("</dc:creator>", start, length);
     if (creator > 0 && creatorEnd > creator && tracing())
-        trace("creator found  b: " + num(creator) + "  e:  " + num(creatorEnd));
+        trace({"creator found  b: ", creator, "  e:  ", creatorEnd});
 
     // xmp:Rating="4" -> '4'; "-1" leaves its minus sign.
     const std::int64_t rating = FindText("xmp:Rating=\"", start, length);
     if (rating > 0) {
         Rating = static_cast<char>(in_->view(rating + 12, 1)[0]);
         if (tracing())
-            trace("Rating found  b: " + num(rating) + " value: " + std::string(1, Rating));
+            trace({"Rating found  b: ", rating, " value: ", std::string_view(&Rating, 1)});
     }
 
     readSubjectList(start, length, "<dc:subject>", "</dc:subject>", "subject found", Keyword);
@@ -90,13 +90,13 @@ void TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string
     if (!(b > 0 && b < e))
         return;
     if (tracing())
-        trace(std::string(foundText) + "  b: " + num(b) + "  e:  " + num(e));
+        trace({foundText, "  b: ", b, "  e:  ", e});
     const std::int64_t bag = FindText("<rdf:Bag>", b, e - b);
     const std::int64_t bagEnd = FindText("</rdf:Bag>", b, e - b);
     if (!(bag > 0 && bag < bagEnd))
         return;
     if (tracing())
-        trace("Bag found  b: " + num(bag) + "  e:  " + num(bagEnd));
+        trace({"Bag found  b: ", bag, "  e:  ", bagEnd});
 
     std::int64_t from = bag;
     for (;;) {
@@ -104,17 +104,17 @@ void TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string
         const std::int64_t le = FindText("</rdf:li>", from, bagEnd - from);
         if (lb < 1 || lb >= le) {
             if (tracing())
-                trace("li ENDE  b: " + num(lb) + "  e:  " + num(le));
+                trace({"li ENDE  b: ", lb, "  e:  ", le});
             return;
         }
         if (tracing())
-            trace("li found  b: " + num(lb) + "  e:  " + num(le));
+            trace({"li found  b: ", lb, "  e:  ", le});
         const std::int64_t textStart = lb + 8;
         const auto text = entryText(
             in_->view(textStart, static_cast<std::size_t>(std::max<std::int64_t>(0, le - textStart))));
         appendListEntry(field, text);
         if (tracing())
-            trace("li found  text1: " + text);
+            trace({"li found  text1: ", text});
         from = le + 9;
     }
 }
@@ -127,8 +127,7 @@ void TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string
 void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
 {
     if (tracing())
-        trace("Beginn APP13:  FP = " + num(start) + " FilePos: " + num(in_->pos()) +
-              "  APP_Len : " + num(length));
+        trace({"Beginn APP13:  FP = ", start, " FilePos: ", in_->pos(), "  APP_Len : ", length});
     in_->seek(start + 9);
     for (int resources = 0; resources < kMaxResources; ++resources) {
         std::uint8_t head[6];
@@ -138,7 +137,7 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             return;
         }
         if (tracing())
-            trace("PS Marker: " + hex(get32(head, false), 8) + "  Res_ID: " + hex(get16(head + 4, false), 4));
+            trace({"PS Marker: ", Hex{get32(head, false), 8}, "  Res_ID: ", Hex{get16(head + 4, false), 4}});
 
         int steps = 0;
         for (;;) {
@@ -146,8 +145,8 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             in_->read(pair, sizeof pair);
             ++steps;
             if (tracing())
-                trace("Name: " + num(static_cast<std::int8_t>(pair[0])) +
-                      "Name: " + num(static_cast<std::int8_t>(pair[1])));
+                trace({"Name: ", static_cast<std::int8_t>(pair[0]),
+                       "Name: ", static_cast<std::int8_t>(pair[1])});
             if (pair[1] == 0)
                 break;
             if (steps > kMaxNamePairs) {
@@ -159,7 +158,7 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
         in_->read(sizeBytes, sizeof sizeBytes);
         const std::uint32_t size = get32(sizeBytes, true);
         if (tracing())
-            trace("Size: " + num(size) + "Size: " + hex(get32(sizeBytes, false), 8));
+            trace({"Size: ", size, "Size: ", Hex{get32(sizeBytes, false), 8}});
 
         if (get16(head + 4, true) != 0x0404) {
             in_->seek(in_->pos() + size + (size & 1));
@@ -171,21 +170,18 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             std::uint8_t dataset[5];
             in_->read(dataset, sizeof dataset);
             const std::uint16_t dataLength = get16(dataset + 3, true);
-            const std::string marker = tracing() ? "IPTC-Marker: " + hex(get32(dataset, false), 8) +
-                                                       "  Length: " + num(dataLength) + " FilePos(after): "
-                                                 : std::string();
-            if (dataset[1] == 2 && dataset[2] == 25) {
-                const std::string text = entryText(in_->view(in_->pos(), dataLength));
-                in_->seek(in_->pos() + dataLength);
+            const bool keyword = dataset[1] == 2 && dataset[2] == 25;
+            std::string text;
+            if (keyword) {
+                text = entryText(in_->view(in_->pos(), dataLength));
                 appendListEntry(Keywords, text);
-                if (tracing()) {
-                    trace("Keywords : " + Keywords);
-                    trace(marker + num(in_->pos()) + "  Text: " + text);
-                }
-            } else {
-                in_->seek(in_->pos() + dataLength);
-                if (tracing())
-                    trace(marker + num(in_->pos()));
+            }
+            in_->seek(in_->pos() + dataLength);
+            if (tracing()) {
+                if (keyword)
+                    trace({"Keywords : ", Keywords});
+                trace({"IPTC-Marker: ", Hex{get32(dataset, false), 8}, "  Length: ", dataLength,
+                       " FilePos(after): ", in_->pos(), keyword ? "  Text: " : "", text});
             }
             if (dataset[1] == 2 && dataset[2] == 242) {
                 trace("Normaler ABBRUCH IPTC-Loop");

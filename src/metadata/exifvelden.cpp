@@ -67,19 +67,35 @@ void TExif::trace(std::string_view line)
 {
     if (!log_)
         return;
-    std::string text;
-    text.reserve(line.size() + 2);
-    text.append(line);
-    text.append("\r\n");
-    log_->write(text);
+    line_.assign(line);
+    writeLine();
+}
+
+void TExif::trace(std::initializer_list<LogPart> parts)
+{
+    if (!log_)
+        return;
+    line_.clear();
+    for (const LogPart& part : parts)
+        part.appendTo(line_);
+    writeLine();
+}
+
+void TExif::writeLine()
+{
+    line_.append("\r\n");
+    log_->write(line_);
 }
 
 bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFileName, const std::string& mode,
                          const std::vector<std::string>& writeNames,
                          const std::vector<std::string>& writeValues)
 {
+    // One look at the file answers both whether it exists and whether the
+    // cursor may open it.
     std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec))
+    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
+    if (!std::filesystem::exists(status))
         return false;
     Mode = mode;
     OutFileName = outFileName;
@@ -90,7 +106,7 @@ bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFile
     trace(fileName);
     trace(kSeparator);
 
-    ByteCursor cursor(fileName);
+    ByteCursor cursor(fileName, status.type(), window_);
     in_ = &cursor;
     visitedIfds_.clear();
     entriesLeft_ = kMaxEntries;
@@ -105,7 +121,7 @@ bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFile
     std::uint8_t soi[2] = {0, 0};
     cursor.readSome(soi, 2);
     if (tracing())
-        trace("SOI gelesen: " + hex(get16(soi, false), 4));
+        trace({"SOI gelesen: ", Hex{get16(soi, false), 4}});
 
     const bool tiff = (soi[0] == 'I' && soi[1] == 'I') || (soi[0] == 'M' && soi[1] == 'M');
     const bool jpeg = soi[0] == 0xFF && soi[1] == 0xD8;
@@ -128,7 +144,7 @@ void TExif::readTiffRaw()
     trace("SOI gelesen:   Is RAW   ");
     in_->seek(0);
     if (tracing())
-        trace("TIFF-Header wird  gelesen:   Aktpos: " + num(in_->pos()));
+        trace({"TIFF-Header wird  gelesen:   Aktpos: ", in_->pos()});
     std::uint8_t header[16];
     in_->read(header, sizeof header);
     TiffBase = 0;
@@ -158,9 +174,8 @@ void TExif::readJpegSegments()
         in_->read(head, sizeof head);
         segmentLength = get16(head + 2, true);
         if (tracing())
-            trace("Marker gelesen im Loop: " + hex(get16(head, false), 4) +
-                  "  Length: " + num(get16(head + 2, false)) + "  SwappedLength: " + num(segmentLength) +
-                  " FilePos: " + num(in_->pos()));
+            trace({"Marker gelesen im Loop: ", Hex{get16(head, false), 4}, "  Length: ",
+                   get16(head + 2, false), "  SwappedLength: ", segmentLength, " FilePos: ", in_->pos()});
         if (head[0] != 0xFF)
             continue;
         if (head[1] == 0xE0) {
@@ -199,8 +214,8 @@ void TExif::ReadTiffHeader(std::int64_t position)
     in_->seek(std::int64_t{TiffBase} + ifd0);
     const auto count = static_cast<std::int16_t>(in_->u16(Motorola));
     if (tracing())
-        trace("IFD-Header gelesen: " + hex(get16(header, false), 4) + "  Offset: " + num(ifd0) +
-              "    Count: " + num(count));
+        trace(
+            {"IFD-Header gelesen: ", Hex{get16(header, false), 4}, "  Offset: ", ifd0, "    Count: ", count});
     if (count != 0)
         ReadIFD(static_cast<std::int32_t>(ifd0 + 2), count, 0);
 }
@@ -220,18 +235,18 @@ void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
         skip = "zu viele IFDs";
     if (skip) {
         if (tracing())
-            trace("IFD übersprungen (" + std::string(skip) + "): " + num(offset) + "+" + num(TiffBase));
+            trace({"IFD übersprungen (", skip, "): ", offset, "+", TiffBase});
         return;
     }
     visitedIfds_.push_back(start);
 
     if (tracing())
-        trace("Start Loop offset: " + num(offset) + "+" + num(TiffBase) + " count: " + num(count));
+        trace({"Start Loop offset: ", offset, "+", TiffBase, " count: ", count});
     in_->seek(std::int64_t{TiffBase} + offset);
     if (count == 0) {
         count = static_cast<std::int16_t>(in_->u16(Motorola));
         if (tracing())
-            trace("IFD-Header number of entries count: " + num(count));
+            trace({"IFD-Header number of entries count: ", count});
     }
     for (int i = 0; i < count; ++i) {
         if (entriesLeft_ == 0) {
@@ -243,9 +258,8 @@ void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
         if (!ReadEntry(entry))
             return;
         if (tracing())
-            trace("Tag gefunden:: " + hex(entry.tag, 4) + "   Dez: " + num(entry.tag) +
-                  "   TYP: " + num(entry.type) + "   Offset: " + num(entry.value) + "   " +
-                  std::string(TagName(entry.tag)));
+            trace({"Tag gefunden:: ", Hex{entry.tag, 4}, "   Dez: ", entry.tag, "   TYP: ", entry.type,
+                   "   Offset: ", entry.value, "   ", TagName(entry.tag)});
         if (entry.type > 10) {
             trace("Tag scheint korrupt");
             return;
@@ -261,7 +275,7 @@ void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
     if (static_cast<std::int32_t>(next) > 0)
         ReadIFD(static_cast<std::int32_t>(next), 0, depth + 1);
     if (tracing())
-        trace("IFD-Footer offset: " + num(next) + "   FPOS nach: " + num(in_->pos()));
+        trace({"IFD-Footer offset: ", next, "   FPOS nach: ", in_->pos()});
 }
 
 // One 12-byte entry: tag, type, count, value field. For BYTE and SHORT the
@@ -286,9 +300,8 @@ bool TExif::ReadEntry(Entry& entry)
 
 void TExif::readThumbnail()
 {
-    const std::string line = tracing()
-                                 ? "Thumboffset: " + num(ThumbOffset) + "   Thumblenght: " + num(ThumbLength)
-                                 : std::string();
+    const auto line = {LogPart("Thumboffset: "), LogPart(ThumbOffset), LogPart("   Thumblenght: "),
+                       LogPart(ThumbLength)};
     trace(line);
     if (ThumbOffset == 0 || ThumbLength == 0)
         return;

@@ -24,11 +24,13 @@
 #include "ExifLogSink.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class ByteCursor;
+class LogPart;
 
 class TExif {
 public:
@@ -120,8 +122,14 @@ private:
 
     bool tracing() const { return log_ != nullptr; }
     void trace(std::string_view line);
+    void trace(std::initializer_list<LogPart> parts);
+    void writeLine();
 
     ExifLogSink* log_ = nullptr;
+    // Kept from file to file, so that a read allocates next to nothing: the
+    // line being written to the log and the cursor's window into the file.
+    std::string line_;
+    std::vector<std::uint8_t> window_;
 
     // Working state of one read; valid only inside ReadMetadata.
     ByteCursor* in_ = nullptr;
