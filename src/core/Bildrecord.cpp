@@ -7,47 +7,47 @@ namespace {
 template <typename Record>
 void copyFields(TBildrecord& to, Record&& from)
 {
-    to.FileName = from.FileName;
-    to.NameStem = from.NameStem;
-    to.Extension = from.Extension;
-    to.Path = from.Path;
-    to.Folder = from.Folder;
-    to.TargetFolder = from.TargetFolder;
-    to.TargetName = from.TargetName;
-    to.Mark = from.Mark;
-    to.ImportFlag = from.ImportFlag;
-    to.Kind = from.Kind;
-    to.AufnahmedatumZeit = from.AufnahmedatumZeit;
-    to.Keywords = from.Keywords;
-    to.Subject = from.Subject;
-    to.HierarchicalSubject = from.HierarchicalSubject;
-    to.Make = from.Make;
-    to.Model = from.Model;
-    to.OrientationDesc = from.OrientationDesc;
-    to.Exposure = from.Exposure;
-    to.Aperture = from.Aperture;
-    to.MaxAperture = from.MaxAperture;
-    to.Fstops = from.Fstops;
-    to.PixelXDimension = from.PixelXDimension;
-    to.PixelYDimension = from.PixelYDimension;
-    to.FlashDesc = from.FlashDesc;
-    to.ISO = from.ISO;
-    to.FocalLength = from.FocalLength;
-    to.Lens = from.Lens;
-    to.ShutterSpeed = from.ShutterSpeed;
-    to.Orientation = from.Orientation;
-    to.Thumbnail = from.Thumbnail;
-    to.ThumbValid = from.ThumbValid;
-    to.Image = from.Image;
+    to.FileName = std::forward<Record>(from).FileName;
+    to.NameStem = std::forward<Record>(from).NameStem;
+    to.Extension = std::forward<Record>(from).Extension;
+    to.Path = std::forward<Record>(from).Path;
+    to.Folder = std::forward<Record>(from).Folder;
+    to.TargetFolder = std::forward<Record>(from).TargetFolder;
+    to.TargetName = std::forward<Record>(from).TargetName;
+    to.Mark = std::forward<Record>(from).Mark;
+    to.ImportFlag = std::forward<Record>(from).ImportFlag;
+    to.Kind = std::forward<Record>(from).Kind;
+    to.AufnahmedatumZeit = std::forward<Record>(from).AufnahmedatumZeit;
+    to.Keywords = std::forward<Record>(from).Keywords;
+    to.Subject = std::forward<Record>(from).Subject;
+    to.HierarchicalSubject = std::forward<Record>(from).HierarchicalSubject;
+    to.Make = std::forward<Record>(from).Make;
+    to.Model = std::forward<Record>(from).Model;
+    to.OrientationDesc = std::forward<Record>(from).OrientationDesc;
+    to.Exposure = std::forward<Record>(from).Exposure;
+    to.Aperture = std::forward<Record>(from).Aperture;
+    to.MaxAperture = std::forward<Record>(from).MaxAperture;
+    to.Fstops = std::forward<Record>(from).Fstops;
+    to.PixelXDimension = std::forward<Record>(from).PixelXDimension;
+    to.PixelYDimension = std::forward<Record>(from).PixelYDimension;
+    to.FlashDesc = std::forward<Record>(from).FlashDesc;
+    to.ISO = std::forward<Record>(from).ISO;
+    to.FocalLength = std::forward<Record>(from).FocalLength;
+    to.Lens = std::forward<Record>(from).Lens;
+    to.ShutterSpeed = std::forward<Record>(from).ShutterSpeed;
+    to.Orientation = std::forward<Record>(from).Orientation;
+    to.Thumbnail = std::forward<Record>(from).Thumbnail;
+    to.ThumbValid = std::forward<Record>(from).ThumbValid;
+    to.Image = std::forward<Record>(from).Image;
     to.ImageLoaded.store(from.ImageLoaded.load());
     to.ImageLocked.store(from.ImageLocked.load());
-    to.WarningLevel = from.WarningLevel;
-    to.Software = from.Software;
-    to.Keyword = from.Keyword;
-    to.Rating = from.Rating;
-    to.MasterFlag = from.MasterFlag;
-    to.ReorgStatus = from.ReorgStatus;
-    to.DeleteMark = from.DeleteMark;
+    to.WarningLevel = std::forward<Record>(from).WarningLevel;
+    to.Software = std::forward<Record>(from).Software;
+    to.Keyword = std::forward<Record>(from).Keyword;
+    to.Rating = std::forward<Record>(from).Rating;
+    to.MasterFlag = std::forward<Record>(from).MasterFlag;
+    to.ReorgStatus = std::forward<Record>(from).ReorgStatus;
+    to.DeleteMark = std::forward<Record>(from).DeleteMark;
 }
 }  // namespace
 
@@ -63,9 +63,7 @@ TBildrecord& TBildrecord::operator=(const TBildrecord& other)
 TBildrecord& TBildrecord::operator=(TBildrecord&& other) noexcept
 {
     if (this != &other) {
-        copyFields(*this, other);  // QString and QImage copies are shared, so this is cheap
-        other.Thumbnail.clear();
-        other.Image = QImage();
+        copyFields(*this, std::move(other));
     }
     return *this;
 }

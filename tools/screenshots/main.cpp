@@ -3,15 +3,19 @@
 // can look at what the program shows without a display. Questions are
 // answered by a script, so no modal window blocks the run.
 #include "AppState.h"
+#include "CameraFiles.h"
 #include "FakeDesktopShell.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "ScriptedDialogs.h"
+#include "PhotoGrid.h"
+#include "Settings.h"
 #include "frmHauptfenster.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -27,12 +31,36 @@ int main(int argc, char** argv)
     const QString folder = arguments[1];
     QDir().mkpath(folder);
 
+    // A small card of a day's shooting, so the main window shows a scanned
+    // list with its preview and metadata.
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    const QColor colours[] = {QColor(200, 120, 60), QColor(60, 140, 200), QColor(90, 170, 90)};
+    for (int i = 1; i <= 6; ++i) {
+        const camera::Shot shot{QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString()};
+        const QString stem = QStringLiteral("DCIM/IMG_%1").arg(i, 4, 10, QLatin1Char('0'));
+        camera::put(QDir(card.path()), stem + ".JPG",
+                    camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(i)), colours[i % 3]));
+        if (i % 2)
+            camera::put(QDir(card.path()), stem + ".CR2", camera::cameraRaw(shot));
+    }
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app(dialogs, shell);
     ReadAhead readAhead(app);
     Roster roster(app, readAhead);
     roster.Form1->show();
+    roster.Form1->grid().setCurrentRow(2);
 
     int failures = 0;
     for (int i = 0; i < Roster::kCount; ++i) {

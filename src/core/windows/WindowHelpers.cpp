@@ -14,3 +14,12 @@ void PlaceCenteredTopQuarter(QWidget& window)
         return;
     window.move(CenteredTopQuarter(screen->size(), window.size()));
 }
+
+void LoadLumoraResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(lumora);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}

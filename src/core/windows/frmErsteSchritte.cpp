@@ -3,10 +3,12 @@
 
 #include "AppState.h"
 #include "Help.h"
+#include "WindowHelpers.h"
 
 TForm8::TForm8(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
 {
     setupUi(this);
+    LoadLumoraResources();
     Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
     connect(btnOK, &QPushButton::clicked, this, &TForm8::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TForm8::btnCancelClick);

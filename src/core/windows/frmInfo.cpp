@@ -10,6 +10,7 @@
 TFormInfo::TFormInfo(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
 {
     setupUi(this);
+    LoadLumoraResources();
     Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
     Label1->setText(kProductWebAddress);
     Label1->installEventFilter(this);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "InputCheck.h"
+#include "Naming.h"
 #include "ui_frmHauptfenster.h"
 
 #include <QWidget>
@@ -8,25 +10,60 @@
 #include <memory>
 
 class AppState;
+class MainGridDelegate;
 class PhotoGrid;
-struct Roster;
+class QLineEdit;
+class QMenu;
+class ReadAhead;
+class Roster;
 
-// The main (import) window; closing it ends the program.
+// The main (import) window: folders and naming inputs, the photo grid with
+// its checks and marks, the preview and the metadata of the current photo,
+// and the buttons to every other window. Closing it ends the program.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 public:
-    TForm1(AppState& app, Roster& roster, QWidget* parent = nullptr);
+    TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* parent = nullptr);
     ~TForm1() override;
 
     PhotoGrid& grid() { return *grid_; }
+    const QString& listWarningLevel() const { return ListWarningLevel; }
+    const FilterRange& filterRange() const { return filter_; }
 
-    // Applies the stored settings to the window and the program-wide values.
+    // Applies the stored settings to the window and the program-wide values,
+    // then scans the source folder.
     void init_all();
+    void filelisteErstellen();
+    void FileListe_to_Stringrid();
+    void SG1CheckFiles();
+    bool Eingabefehler();
+    void BildAnzeigen(int row);
+
+public slots:
+    void btnQuellpfadClick();
+    void btnZielpfadClick();
+    void btnVoreinstellungenClick();
+    void btnVollbildClick();
+    void btnReorgClick();
+    void ButtonSyncClick();
+    void btnKeywordsucheClick();
+    void btnInfoClick();
+    void btnHilfeClick();
+    void btnRefreshClick();
+    void btnFilterLoeschenClick();
+    void btnImportClick();
+    void btnCloseClick();
+    void btnGrossClick();
+    void btnDoubleStepClick();
+    void btnRefineClick();
+    void EditFilterVonDragDrop();
+    void EditFilterBisDragDrop();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -34,9 +71,30 @@ private:
     void FormActivate();
     void FormClose();
     void ReadRegistry();
+    void DisableNummerierung();
+    void connectHandlers();
+    void EditEditingDone(QLineEdit* edit);
+    void StringGrid1SelectCell(int row);
+    void StringGrid1KeyDown(QKeyEvent* event);
+    void markShot(const QString& letter);
+    void StringGrid1MouseDown(QMouseEvent* event);
+    bool FormKeyDown(QKeyEvent* event);
+    void fillMetadata(int row);
+    void colourEdit(QLineEdit* edit, bool bad);
+    QString helpTopicOf(const QWidget* focused) const;
 
     AppState& app_;
+    ReadAhead& readAhead_;
     Roster& roster_;
     std::unique_ptr<PhotoGrid> grid_;
+    MainGridDelegate* delegate_ = nullptr;
+    QMenu* popup_ = nullptr;
     bool shown_ = false;
+
+    QString EnteredText;
+    QString ListWarningLevel = QStringLiteral("0");
+    bool NavigationWanted = false;
+    FilterRange filter_;
+    NamingState naming_;
+    QPoint dragStart_;
 };

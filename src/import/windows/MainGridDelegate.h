@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QIcon>
+#include <QStyledItemDelegate>
+
+class PhotoGrid;
+
+// Draws the main grid: the marks as icons and the warning column in the
+// colours of its warning level.
+class MainGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    MainGridDelegate(PhotoGrid& grid, const QString& listWarningLevel, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    PhotoGrid& grid_;
+    const QString& listWarningLevel_;
+    int markColumn_;
+    int warningColumn_;
+    QIcon markM_;
+    QIcon markD_;
+};

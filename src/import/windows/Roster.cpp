@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Roster.h"
+
+#include "frmErsteSchritte.h"
+#include "frmFilter.h"
+#include "frmFotoanzeige.h"
+#include "frmHauptfenster.h"
+#include "frmInfo.h"
+#include "frmProgress.h"
+#include "frmReorg.h"
+#include "frmSynchronisieren.h"
+#include "frmThread.h"
+#include "frmVoreinstellungen.h"
+#include "frmkeywordsuche.h"
+#include "frmnavigation.h"
+#include "msg.h"
+#include "msgTimed.h"
+
+namespace {
+template <typename Window, typename... Args>
+Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
+{
+    auto window = std::make_unique<Window>(std::forward<Args>(args)...);
+    Window* raw = window.get();
+    slot = std::move(window);
+    return raw;
+}
+}  // namespace
+
+Roster::Roster(AppState& app, ReadAhead& readAhead)
+{
+    Form1 = create<TForm1>(owned_[0], app, readAhead, *this);
+    FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app, Form1);
+    FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app);
+    FormNavigation = create<TFormNavigation>(owned_[3], app);
+    FormInfo = create<TFormInfo>(owned_[4], app, Form1);
+    Form8 = create<TForm8>(owned_[5], app, Form1);
+    FormReorg = create<TFormReorg>(owned_[6], app, Form1);
+    FormProgress = create<TFormProgress>(owned_[7], app, Form1);
+    FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app, Form1);
+    FormMSG = create<TFormMSG>(owned_[9], Form1);
+    FormKeywordsuche = create<TFormKeywordsuche>(owned_[10], app);
+    FormMsgTimed = create<TFormMsgTimed>(owned_[11], Form1);
+    FormThread = create<TFormThread>(owned_[12], readAhead);
+    FormFilter = create<TFormFilter>(owned_[13], app, Form1);
+    // Closing the main window ends the program, whatever else is open.
+    for (int i = 1; i < kCount; ++i)
+        owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+Roster::~Roster()
+{
+    // Children of the main window go first, the main window last.
+    for (int i = kCount - 1; i >= 0; --i)
+        owned_[i].reset();
+}
+
+QWidget* Roster::window(int index) const
+{
+    return owned_[index].get();
+}

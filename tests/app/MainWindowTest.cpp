@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window driven as a user would: a generated card, the scripted
+// dialogs answering, real files copied into a real archive folder.
+#include "AppState.h"
+#include "CameraFiles.h"
+#include "FakeDesktopShell.h"
+#include "ImportCheck.h"
+#include "ImportRun.h"
+#include "MainGridColumns.h"
+#include "Marks.h"
+#include "PhotoGrid.h"
+#include "QtPrinters.h"
+#include "ReadAhead.h"
+#include "Roster.h"
+#include "Settings.h"
+#include "ScriptedDialogs.h"
+#include "TempHome.h"
+#include "frmHauptfenster.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using camera::Shot;
+
+class TheMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Three shots of a wedding; a RAW beside the first JPG.
+        writePhoto("DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}), 1'700'000'000);
+        writePhoto("DCIM/IMG_0001.CR2", camera::cameraRaw({"2024:06:01 10:00:00"}), 1'700'000'100);
+        writePhoto("DCIM/IMG_0002.JPG", camera::cameraJpg({"2024:06:01 10:05:00"}), 1'700'000'200);
+        // The first start's defaults, then this card and archive.
+        SettingsStore settings;
+        SettingsValues firstStart;
+        firstrun(settings, firstStart, kVersionText);
+        store("Quellpfad", card.filePath("DCIM"));
+        store("Zielpfad", archive.path());
+        store("Prefix", "Hochzeit");
+        store("ImportFormat", "ALLE");
+        store("ErsteSchritte", "N");
+    }
+    void TearDown() override
+    {
+        if (roster)
+            roster->Form1->close();
+    }
+
+    void writePhoto(const QString& relative, const camera::Bytes& bytes, qint64 seconds)
+    {
+        const QString path = camera::put(QDir(card.path()), relative, bytes);
+        const utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+        ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+    static void store(const QString& name, const QString& value) { SettingsStore().write(name, value); }
+
+    // The program starts and shows its main window; the grid shows the card.
+    void start()
+    {
+        roster = std::make_unique<Roster>(app, readAhead);
+        form().show();
+        QApplication::setActiveWindow(&form());
+        // The import date is today; the worked example names use 2024-06-01.
+        form().EditImportdatum->setFocus();
+        form().EditImportdatum->setText("2024-06-01");
+        emit form().EditImportdatum->editingFinished();
+    }
+    TForm1& form() { return *roster->Form1; }
+    PhotoGrid& grid() { return form().grid(); }
+    QString cell(const QString& title, int row) { return grid().cell(ColumnByTitle(grid(), title), row); }
+    QStringList column(const QString& title)
+    {
+        QStringList texts;
+        for (int row = 1; row < grid().rowCount(); ++row)
+            texts << cell(title, row);
+        return texts;
+    }
+    void key(int row, Qt::Key k)
+    {
+        grid().setCurrentRow(row);
+        QTest::keyClick(form().StringGrid1, k);
+    }
+    QString target(const QString& relative) const { return archive.filePath("2024-06-01-Hochzeit/" + relative); }
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ReadAhead readAhead{app};
+    std::unique_ptr<Roster> roster;
+};
+
+TEST_F(TheMainWindow, showsTheScannedCardWithTheTargetNamesOfTheWorkedExample)
+{
+    start();
+    ASSERT_EQ(grid().rowCount(), 4) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_EQ(column("Filename"), (QStringList{"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0002.JPG"}));
+    EXPECT_EQ(column("Zielname"), (QStringList{"2024-06-01-Hochzeit-0001.JPG", "2024-06-01-Hochzeit-0001.CR2",
+                                               "2024-06-01-Hochzeit-0002.JPG"}));
+    EXPECT_EQ(column("Zielpfad"), (QStringList{target("jpg"), target("raw"), target("jpg")}));
+    EXPECT_EQ(column("Warnung"), (QStringList(3, "wird importiert")));
+    EXPECT_TRUE(form().btnImport->isEnabled());
+    EXPECT_TRUE(form().btnVollbild->isEnabled());
+    EXPECT_EQ(grid().currentRow(), 1);
+}
+
+TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
+{
+    start();
+    key(2, Qt::Key_M);  // the RAW marks its JPG as well
+    EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
+    EXPECT_TRUE(form().SGMark->isVisibleTo(&form()));
+    EXPECT_EQ(form().SGMark->item(0, 1)->text(), "2");
+    key(3, Qt::Key_Delete);
+    EXPECT_EQ(column("Mark"), (QStringList{"M", "M", "D"}));
+    // The check runs again at once, so the excluded photo is not imported.
+    EXPECT_EQ(column("Warnung"), (QStringList{"wird importiert", "wird importiert", "wird nicht importiert"}));
+    key(3, Qt::Key_L);
+    key(1, Qt::Key_Insert);
+    EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
+    EXPECT_FALSE(form().SGMark->isVisibleTo(&form()));
+}
+
+TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnNein)
+{
+    start();
+    dialogs.answers = {UserDialogs::Answer::No};
+    form().btnImport->click();
+
+    const std::pair<const char*, const char*> copies[] = {{"DCIM/IMG_0001.JPG", "jpg/2024-06-01-Hochzeit-0001.JPG"},
+                                                          {"DCIM/IMG_0001.CR2", "raw/2024-06-01-Hochzeit-0001.CR2"},
+                                                          {"DCIM/IMG_0002.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}};
+    for (const auto& [source, copy] : copies) {
+        const QString from = card.filePath(source);
+        const QString to = target(QString::fromUtf8(copy));
+        EXPECT_EQ(contents(to), contents(from)) << copy;
+        EXPECT_EQ(QFileInfo(to).lastModified(), QFileInfo(from).lastModified()) << copy;
+    }
+    ASSERT_FALSE(dialogs.questions.empty());
+    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 0));
+    // "Nein" scans again: the copies now block the same names.
+    EXPECT_EQ(grid().rowCount(), 4);
+    EXPECT_EQ(form().EditNaechsteNummer->text(), "3");
+    EXPECT_TRUE(form().isVisible());
+}
+
+TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
+{
+    start();
+    key(3, Qt::Key_D);
+    form().CheckQuelleLoeschen->setChecked(true);
+    dialogs.answers = {UserDialogs::Answer::No};
+    form().btnImport->click();
+    EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.JPG")));
+    EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.CR2")));
+    EXPECT_TRUE(QFile::exists(card.filePath("DCIM/IMG_0002.JPG")));
+    EXPECT_FALSE(QFile::exists(target("jpg/2024-06-01-Hochzeit-0002.JPG")));
+    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(2, 2));
+    // What is left on the card is shown.
+    EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
+}
+
+TEST_F(TheMainWindow, answeringJaEndsTheProgram)
+{
+    start();
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    form().btnImport->click();
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(TheMainWindow, abbruchAfterTwoCopiesLeavesTwoCopiesAndDeletesNoSource)
+{
+    for (int i = 3; i <= 5; ++i)
+        writePhoto(QStringLiteral("DCIM/IMG_000%1.JPG").arg(i),
+                   camera::cameraJpg({QStringLiteral("2024:06:01 11:0%1:00").arg(i).toStdString()}), 1'700'001'000);
+    QFile::remove(card.filePath("DCIM/IMG_0001.CR2"));
+    start();
+    ASSERT_EQ(grid().rowCount(), 6);
+    form().CheckQuelleLoeschen->setChecked(true);
+    int copiesSeen = 0;
+    dialogs.onProgressStep = [&](int) {
+        if (dialogs.progressLabels.back().startsWith("Bilder werden importiert Nr.") && ++copiesSeen == 2)
+            app.ProgressCancelled = true;
+    };
+    form().btnImport->click();
+    EXPECT_TRUE(dialogs.shown.contains(kVorgangAbgebrochen));
+    EXPECT_EQ(QDir(target("jpg")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(card.filePath("DCIM")).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(TheMainWindow, aVanishedSourceIsFailureF2AndAMissingTargetRootF1)
+{
+    start();
+    QFile::remove(card.filePath("DCIM/IMG_0002.JPG"));
+    form().btnImport->click();
+    EXPECT_TRUE(dialogs.shown.contains(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
+        << dialogs.shown.join("\n").toStdString();
+    EXPECT_EQ(form().listWarningLevel(), "4");
+
+    QTemporaryDir gone;
+    const QString root = gone.path();
+    gone.remove();
+    form().EditZielpfad->setFocus();
+    form().EditZielpfad->setText(root);
+    emit form().EditZielpfad->editingFinished();
+    ASSERT_TRUE(form().btnImport->isEnabled());
+    form().btnImport->click();
+    EXPECT_TRUE(dialogs.shown.contains(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit"))
+        << dialogs.shown.join("\n").toStdString();
+}
+
+TEST_F(TheMainWindow, asksBeforeANewSourceDropsTheMarksAndNeinKeepsThem)
+{
+    start();
+    key(1, Qt::Key_M);
+    QTemporaryDir other;
+    dialogs.folders = {other.path()};
+    dialogs.answers = {UserDialogs::Answer::No};
+    form().btnQuellpfadClick();
+    EXPECT_EQ(dialogs.questions.back().text, "Markierungen gehen verloren. Wollen Sie weiterfahren.");
+    EXPECT_EQ(form().EditQuellpfad->text(), card.filePath("DCIM"));
+    EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
+
+    // "Liste neu laden" scans without asking and drops the marks.
+    const auto asked = dialogs.questions.size();
+    form().btnRefresh->click();
+    EXPECT_EQ(dialogs.questions.size(), asked);
+    EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
+}
+
+TEST_F(TheMainWindow, theFilterRangeNarrowsTheListAndXClearsIt)
+{
+    start();
+    grid().setCurrentRow(3);
+    form().EditFilterVonDragDrop();
+    EXPECT_EQ(form().EditFilterVon->text(), "IMG_0002");
+    EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
+    form().btnFilterLoeschen->click();
+    EXPECT_EQ(grid().rowCount(), 4);
+    EXPECT_TRUE(form().EditFilterVon->text().isEmpty());
+}
+
+TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
+{
+    start();
+    const std::pair<QWidget*, const char*> cases[] = {
+        {form().EditPrefix, "#prefix\""}, {form().CheckUnterordner, "#unterordner\""}, {form().StringGrid1, "#\""}};
+    for (const auto& [control, anchor] : cases) {
+        shell.calls.clear();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F1);
+        ASSERT_EQ(shell.arguments("openDocument").size(), 1) << anchor;
+        EXPECT_TRUE(contents(shell.arguments("openDocument").front()).contains(anchor)) << anchor;
+    }
+}
+
+TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
+{
+    start();
+    form().btnDoubleStep->click();
+    EXPECT_EQ(form().btnDoubleStep->text(), "SingleStep");
+    grid().setCurrentRow(1);
+    form().StringGrid1->setFocus();
+    QTest::keyClick(form().StringGrid1, Qt::Key_Down);
+    EXPECT_EQ(grid().currentRow(), 3);
+    grid().setCurrentRow(2);
+    QTest::keyClick(form().StringGrid1, Qt::Key_Down);
+    EXPECT_EQ(grid().currentRow(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppState.h"
+#include "FakeDesktopShell.h"
+#include "ScriptedDialogs.h"
+#include "frmInfo.h"
+#include "frmProgress.h"
+#include "msg.h"
+#include "msgTimed.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SmallWindows : ::testing::Test {
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+};
+
+TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
+{
+    TFormInfo info(app);
+    info.show();
+    EXPECT_EQ(info.lblVersion->text(), "LUMORA   Version: 4.0.2");
+    EXPECT_EQ(info.Memo1->toPlainText(),
+              "Schreiben Sie mir Ihre Anregungen oder Kommentare.\nVerwenden Sie dazu die Schaltfläche: Kontakt.");
+    info.btnKontakt->click();
+    QTest::mouseClick(info.Label1, Qt::LeftButton);
+    EXPECT_EQ(shell.arguments("openDocument"),
+              (QStringList{"mailto:" + kContactAddress + "?subject=Anregungen oder Kommentar zu LUMORA&body=",
+                           kProductWebAddress}));
+    info.btnClose->click();
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_EQ(info.result(), QDialog::Rejected);
+}
+
+TEST_F(SmallWindows, progressAbbruchOnlySetsTheFlagAndTheWindowCannotBeClosed)
+{
+    TFormProgress progress(app);
+    progress.show();
+    app.ProgressCancelled = false;
+    progress.btnAbbruch->click();
+    EXPECT_TRUE(app.ProgressCancelled);
+    EXPECT_TRUE(progress.isVisible());
+    progress.close();
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress.isVisible());
+}
+
+TEST_F(SmallWindows, timedMessageClosesItselfAfterItsTime)
+{
+    TFormMsgTimed timed;
+    timed.setText("das letzte Bild (JPG) ist erreicht.");
+    timed.setDisplayTime(50);
+    timed.exec();  // returns only when the timer closed the window
+    EXPECT_FALSE(timed.Timer1.isActive());
+    EXPECT_EQ(timed.Memo1->toPlainText(), "das letzte Bild (JPG) ist erreicht.");
+}
+
+TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
+{
+    TFormMsgTimed timed;
+    timed.setDisplayTime(30);
+    timed.show();
+    timed.btnOk->click();
+    EXPECT_FALSE(timed.isVisible());
+    EXPECT_TRUE(timed.Timer1.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!timed.Timer1.isActive(), 2000);
+    EXPECT_FALSE(timed.isVisible());
+}
+
+TEST_F(SmallWindows, messageWindowPutsTheFocusOnOk)
+{
+    TFormMSG msg;
+    msg.setText("Hallo");
+    msg.show();
+    EXPECT_EQ(msg.focusWidget(), msg.Ok);
+    EXPECT_EQ(msg.Memo1->toPlainText(), "Hallo");
+    msg.Ok->click();
+    EXPECT_FALSE(msg.isVisible());
+}
+
+}  // namespace
