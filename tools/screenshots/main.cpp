@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     ReadAhead readAhead(app);
     Roster roster(app, readAhead);
     roster.Form1->show();
-    roster.Form1->grid().setCurrentRow(2);
+    roster.Form1->grid().setCurrentRow(3);
 
     int failures = 0;
     for (int i = 0; i < Roster::kCount; ++i) {

@@ -2,6 +2,7 @@
 #include "frmHauptfenster.h"
 
 #include "AppState.h"
+#include "GridSizing.h"
 #include "Help.h"
 #include "Helpers.h"
 #include "ImportCheck.h"
@@ -60,6 +61,7 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* par
     StringGrid1->setModel(grid_.get());
     StringGrid1->setSelectionModel(grid_->selection());
     StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < grid_->columnCount(); ++c)
         StringGrid1->setColumnWidth(c, grid_->column(c).width);
@@ -383,6 +385,7 @@ void TForm1::SG1CheckFiles()
     grid_->setTitleColour(warningColumn, WarningTitleColour(ListWarningLevel));
     grid_->refreshAll();
     btnImport->setEnabled(result.importEnabled);
+    FitColumnsToWidth(*StringGrid1);
     StringGrid1->setFocus();
 }
 
