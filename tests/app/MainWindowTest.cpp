@@ -16,6 +16,7 @@
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
 #include "frmHauptfenster.h"
+#include "frmVoreinstellungen.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -282,6 +283,36 @@ TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
     grid().setCurrentRow(2);
     QTest::keyClick(form().StringGrid1, Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
+}
+
+TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
+{
+    start();
+    dialogs.onModal = [](QDialog& dialog) {
+        auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
+        settings.show();  // loads the stored values
+        settings.EditPrefix->setText("Taufe");
+        settings.ComboFileformat->setCurrentText("Prefix-Nummer");
+        settings.btnOK->click();
+        return settings.result() == QDialog::Accepted;
+    };
+    form().btnVoreinstellungen->click();
+    EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
+    EXPECT_EQ(form().EditPrefix->text(), "Taufe");
+    EXPECT_EQ(column("Zielname"),
+              (QStringList{"Taufe-0001.JPG", "Taufe-0001.CR2", "Taufe-0002.JPG"}));
+
+    // "Abbrechen" writes nothing and the window keeps what it shows.
+    dialogs.onModal = [](QDialog& dialog) {
+        auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
+        settings.show();
+        settings.EditPrefix->setText("Geburtstag");
+        settings.btnCancel->click();
+        return false;
+    };
+    form().btnVoreinstellungen->click();
+    EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
+    EXPECT_EQ(form().EditPrefix->text(), "Taufe");
 }
 
 }  // namespace
