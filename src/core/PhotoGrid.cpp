@@ -4,8 +4,12 @@
 #include <algorithm>
 
 PhotoGrid::PhotoGrid(QString name, TPhotoList& list, std::vector<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), name_(std::move(name)), list_(&list), columns_(std::move(columns)),
-      stored_(1, std::vector<QString>(columns_.size())), titleColours_(columns_.size()),
+    : QAbstractTableModel(parent),
+      name_(std::move(name)),
+      list_(&list),
+      columns_(std::move(columns)),
+      stored_(1, std::vector<QString>(columns_.size())),
+      titleColours_(columns_.size()),
       selection_(new QItemSelectionModel(this))
 {
 }
@@ -107,7 +111,7 @@ void PhotoGrid::setCurrentRow(int row)
     if (row < 0 || row >= rows_)
         return;
     selection_->setCurrentIndex(index(row, 0),
-                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void PhotoGrid::setTitleColour(int c, std::optional<QColor> colour)

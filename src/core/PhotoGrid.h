@@ -63,6 +63,7 @@ private:
     std::vector<GridColumn> columns_;
     int rows_ = 1;
     std::vector<std::vector<QString>> stored_;
-    std::vector<std::optional<QColor>> titleColours_;  // [row][column], only for columns without a text function
+    std::vector<std::optional<QColor>>
+        titleColours_;                // [row][column], only for columns without a text function
     QItemSelectionModel* selection_;  // a child of the model
 };

@@ -21,7 +21,7 @@ struct SettingsValues {
     QString RawOrdner;
     QString JpgOrdner;
     QString RawExtension;
-    QStringList RawExtensionList;  // built from RawExtension
+    QStringList RawExtensionList;           // built from RawExtension
     std::int32_t AnzahlBilderVorlesen = 0;  // read-ahead count N
     QColor Hintergrundfarbe{Qt::black};
     QString Navigation;

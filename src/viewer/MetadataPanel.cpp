@@ -33,7 +33,8 @@ std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& e)
     text("Keywords", e.Keywords);
     text("Subject", e.Subject);
     if (!e.HierarchicalSubject.isEmpty())
-        rows.emplace_back(QStringLiteral("HierarchicalSubject"), FormatHierarchicalSubject(e.HierarchicalSubject));
+        rows.emplace_back(QStringLiteral("HierarchicalSubject"),
+                          FormatHierarchicalSubject(e.HierarchicalSubject));
     text("Filename", e.FileName);
     return rows;
 }

@@ -90,7 +90,10 @@ protected:
         grid().setCurrentRow(row);
         QTest::keyClick(form().StringGrid1, k);
     }
-    QString target(const QString& relative) const { return archive.filePath("2024-06-01-Hochzeit/" + relative); }
+    QString target(const QString& relative) const
+    {
+        return archive.filePath("2024-06-01-Hochzeit/" + relative);
+    }
     static QByteArray contents(const QString& path)
     {
         QFile file(path);
@@ -131,7 +134,8 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     key(3, Qt::Key_Delete);
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", "D"}));
     // The check runs again at once, so the excluded photo is not imported.
-    EXPECT_EQ(column("Warnung"), (QStringList{"wird importiert", "wird importiert", "wird nicht importiert"}));
+    EXPECT_EQ(column("Warnung"),
+              (QStringList{"wird importiert", "wird importiert", "wird nicht importiert"}));
     key(3, Qt::Key_L);
     key(1, Qt::Key_Insert);
     EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
@@ -144,9 +148,10 @@ TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnN
     dialogs.answers = {UserDialogs::Answer::No};
     form().btnImport->click();
 
-    const std::pair<const char*, const char*> copies[] = {{"DCIM/IMG_0001.JPG", "jpg/2024-06-01-Hochzeit-0001.JPG"},
-                                                          {"DCIM/IMG_0001.CR2", "raw/2024-06-01-Hochzeit-0001.CR2"},
-                                                          {"DCIM/IMG_0002.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}};
+    const std::pair<const char*, const char*> copies[] = {
+        {"DCIM/IMG_0001.JPG", "jpg/2024-06-01-Hochzeit-0001.JPG"},
+        {"DCIM/IMG_0001.CR2", "raw/2024-06-01-Hochzeit-0001.CR2"},
+        {"DCIM/IMG_0002.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}};
     for (const auto& [source, copy] : copies) {
         const QString from = card.filePath(source);
         const QString to = target(QString::fromUtf8(copy));
@@ -189,7 +194,8 @@ TEST_F(TheMainWindow, abbruchAfterTwoCopiesLeavesTwoCopiesAndDeletesNoSource)
 {
     for (int i = 3; i <= 5; ++i)
         writePhoto(QStringLiteral("DCIM/IMG_000%1.JPG").arg(i),
-                   camera::cameraJpg({QStringLiteral("2024:06:01 11:0%1:00").arg(i).toStdString()}), 1'700'001'000);
+                   camera::cameraJpg({QStringLiteral("2024:06:01 11:0%1:00").arg(i).toStdString()}),
+                   1'700'001'000);
     QFile::remove(card.filePath("DCIM/IMG_0001.CR2"));
     start();
     ASSERT_EQ(grid().rowCount(), 6);
@@ -260,8 +266,9 @@ TEST_F(TheMainWindow, theFilterRangeNarrowsTheListAndXClearsIt)
 TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     start();
-    const std::pair<QWidget*, const char*> cases[] = {
-        {form().EditPrefix, "#prefix\""}, {form().CheckUnterordner, "#unterordner\""}, {form().StringGrid1, "#\""}};
+    const std::pair<QWidget*, const char*> cases[] = {{form().EditPrefix, "#prefix\""},
+                                                      {form().CheckUnterordner, "#unterordner\""},
+                                                      {form().StringGrid1, "#\""}};
     for (const auto& [control, anchor] : cases) {
         shell.calls.clear();
         control->setFocus();
@@ -299,8 +306,7 @@ TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
     form().btnVoreinstellungen->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
     EXPECT_EQ(form().EditPrefix->text(), "Taufe");
-    EXPECT_EQ(column("Zielname"),
-              (QStringList{"Taufe-0001.JPG", "Taufe-0001.CR2", "Taufe-0002.JPG"}));
+    EXPECT_EQ(column("Zielname"), (QStringList{"Taufe-0001.JPG", "Taufe-0001.CR2", "Taufe-0002.JPG"}));
 
     // "Abbrechen" writes nothing and the window keeps what it shows.
     dialogs.onModal = [](QDialog& dialog) {

@@ -25,8 +25,9 @@ TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
     TFormInfo info(app);
     info.show();
     EXPECT_EQ(info.lblVersion->text(), "LUMORA   Version: 4.0.2");
-    EXPECT_EQ(info.Memo1->toPlainText(),
-              "Schreiben Sie mir Ihre Anregungen oder Kommentare.\nVerwenden Sie dazu die Schaltfläche: Kontakt.");
+    EXPECT_EQ(
+        info.Memo1->toPlainText(),
+        "Schreiben Sie mir Ihre Anregungen oder Kommentare.\nVerwenden Sie dazu die Schaltfläche: Kontakt.");
     info.btnKontakt->click();
     QTest::mouseClick(info.Label1, Qt::LeftButton);
     EXPECT_EQ(shell.arguments("openDocument"),

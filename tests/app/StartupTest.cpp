@@ -23,7 +23,8 @@ protected:
 };
 
 const QString kNotice = QStringLiteral(
-    "Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen und speichern Sie diese.");
+    "Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen und speichern Sie "
+    "diese.");
 
 // One program start: the state, the roster and the shown main window.
 struct Start {
@@ -104,17 +105,23 @@ TEST_F(Startup, firstStartWritesTheDefaultsShowsFirstStepsAndNoNotice)
 
 TEST_F(Startup, secondStartWritesNothing)
 {
-    { Start first; }
+    {
+        Start first;
+    }
     const QByteArray before = settingsFile();
     const QDateTime written = QFileInfo(SettingsStore::defaultPath()).lastModified();
-    { Start second; }
+    {
+        Start second;
+    }
     EXPECT_EQ(settingsFile(), before);
     EXPECT_EQ(QFileInfo(SettingsStore::defaultPath()).lastModified(), written);
 }
 
 TEST_F(Startup, anOlderVersionShowsTheNoticeAndStoresTheNewOneOnlyAfterSpeichern)
 {
-    { Start first; }
+    {
+        Start first;
+    }
     storeValue("Version", "4.0.1");
     storeValue("ErsteSchritte", "N");
     {
@@ -162,7 +169,9 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
 
 TEST_F(Startup, storedSettingsReachTheMainWindow)
 {
-    { Start first; }
+    {
+        Start first;
+    }
     storeValue("ErsteSchritte", "N");
     storeValue("Prefix", "Hochzeit");
     storeValue("Nummerierung", "fortlaufend");

@@ -75,10 +75,12 @@ TEST(HelpDocument, hasAnAnchorForEveryTopicTheProgramOpens)
     const QString source = QStringLiteral(LUMORA_SOURCE_DIR);
     const QString html = readFile(source + "/hilfe/lumora2_hilfe.html");
     ASSERT_FALSE(html.isEmpty());
-    const QStringList topics = readFile(source + "/tests/core/help-topics.txt").split('\n', Qt::SkipEmptyParts);
+    const QStringList topics =
+        readFile(source + "/tests/core/help-topics.txt").split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(topics.size(), 30);
     for (const QString& topic : topics)
-        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("id=\"%1\"").arg(topic)))) << topic.toStdString();
+        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("id=\"%1\"").arg(topic))))
+            << topic.toStdString();
 }
 
 TEST(Logs, eachStartTruncatesAndOnlyTheMetadataLogGetsAHeader)
@@ -92,8 +94,8 @@ TEST(Logs, eachStartTruncatesAndOnlyTheMetadataLogGetsAHeader)
         logs.CloseProgramLog();
         EXPECT_EQ(readFile(logs.programLogPath()), QString());
         const QString exif = readFile(logs.exifLogPath());
-        EXPECT_TRUE(exif.contains(QRegularExpression(
-            R"(^Exif-File vom \d{4}\.\d{2}\.\d{2} \d{2}:\d{2}\r\nZeile\r\n$)")))
+        EXPECT_TRUE(exif.contains(
+            QRegularExpression(R"(^Exif-File vom \d{4}\.\d{2}\.\d{2} \d{2}:\d{2}\r\nZeile\r\n$)")))
             << exif.toStdString();
     }
     EXPECT_EQ(QFile(LumoraCacheFolder()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);

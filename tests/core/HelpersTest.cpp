@@ -9,9 +9,8 @@ namespace {
 TEST(IsJpg, looksOnlyAtTheLastExtension)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"a.jpg", true},          {"a.Jpeg", true},  {"/x/a.JPG", true}, {"a.jpg.bak", false},
-        {"a", false},             {"a.jpe", false},  {"", false},        {"/foto.jpg/a", false},
-        {"/x/ÄÖÜ Bild.jpg", true},
+        {"a.jpg", true},  {"a.Jpeg", true}, {"/x/a.JPG", true},     {"a.jpg.bak", false},      {"a", false},
+        {"a.jpe", false}, {"", false},      {"/foto.jpg/a", false}, {"/x/ÄÖÜ Bild.jpg", true},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(isJpg(QString::fromUtf8(name)), expected) << name;
@@ -24,9 +23,9 @@ TEST(HexToColor, takesTheDigitsWithRedInTheLowestByte)
         int red, green, blue;
     };
     const Case cases[] = {
-        {"#808080", 128, 128, 128}, {"#123", 35, 1, 0},   {"#0000FF", 255, 0, 0},
-        {"#FF0000", 0, 0, 255},     {"#DDDDDD", 221, 221, 221}, {"", 0, 0, 0},
-        {"#", 0, 0, 0},             {"x00FF00", 0, 255, 0},     {"#ffffff00", 255, 255, 255},
+        {"#808080", 128, 128, 128},   {"#123", 35, 1, 0}, {"#0000FF", 255, 0, 0}, {"#FF0000", 0, 0, 255},
+        {"#DDDDDD", 221, 221, 221},   {"", 0, 0, 0},      {"#", 0, 0, 0},         {"x00FF00", 0, 255, 0},
+        {"#ffffff00", 255, 255, 255},
     };
     for (const Case& c : cases) {
         const QColor colour = HexToColor(QString::fromUtf8(c.text));
@@ -41,7 +40,8 @@ TEST(HexToColor, refusesDigitsThatAreNotHexadecimal)
             HexToColor(QString::fromUtf8(text));
             ADD_FAILURE() << text << " converted";
         } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), "\"$00" + std::string(text + 1, 6) + "\" is an invalid integer");
+            EXPECT_EQ(std::string(error.what()),
+                      "\"$00" + std::string(text + 1, 6) + "\" is an invalid integer");
         }
     }
 }

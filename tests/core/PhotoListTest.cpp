@@ -18,7 +18,8 @@ struct Photo {
 
 std::vector<GridColumn> testColumns()
 {
-    return {{QStringLiteral("Filename"), 100, Qt::AlignLeft, [](const TBildrecord& e, int) { return e.FileName; }},
+    return {{QStringLiteral("Filename"), 100, Qt::AlignLeft,
+             [](const TBildrecord& e, int) { return e.FileName; }},
             {QStringLiteral("Mark"), 36, Qt::AlignCenter, [](const TBildrecord& e, int) { return e.Mark; }},
             {QStringLiteral("Warnung"), 100, Qt::AlignLeft, nullptr}};
 }

@@ -33,12 +33,12 @@ TEST(MetadataPanelRows, showsOnlyRowsWithAValueInTheirOrder)
     e.ISO = 400;
     e.FocalLength = 70;
     e.HierarchicalSubject = "Orte,Orte|Zürich";
-    EXPECT_EQ(MetadataPanelRows(e), (std::vector<std::pair<QString, QString>>{
-                                        {"Marke", "Canon"},
-                                        {"Brennweite", "70"},
-                                        {"ISO", "400"},
-                                        {"HierarchicalSubject", "Orte|Zürich"},
-                                        {"Filename", "IMG_0001.JPG"}}));
+    EXPECT_EQ(MetadataPanelRows(e),
+              (std::vector<std::pair<QString, QString>>{{"Marke", "Canon"},
+                                                        {"Brennweite", "70"},
+                                                        {"ISO", "400"},
+                                                        {"HierarchicalSubject", "Orte|Zürich"},
+                                                        {"Filename", "IMG_0001.JPG"}}));
     e.PixelXDimension = 6000;
     EXPECT_EQ(MetadataPanelRows(e)[1], (std::pair<QString, QString>{"Bildgrösse", "6000x4000"}));
 }

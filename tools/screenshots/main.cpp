@@ -37,10 +37,12 @@ int main(int argc, char** argv)
     QTemporaryDir archive;
     const QColor colours[] = {QColor(200, 120, 60), QColor(60, 140, 200), QColor(90, 170, 90)};
     for (int i = 1; i <= 6; ++i) {
-        const camera::Shot shot{QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString()};
+        const camera::Shot shot{
+            QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString()};
         const QString stem = QStringLiteral("DCIM/IMG_%1").arg(i, 4, 10, QLatin1Char('0'));
-        camera::put(QDir(card.path()), stem + ".JPG",
-                    camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(i)), colours[i % 3]));
+        camera::put(
+            QDir(card.path()), stem + ".JPG",
+            camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(i)), colours[i % 3]));
         if (i % 2)
             camera::put(QDir(card.path()), stem + ".CR2", camera::cameraRaw(shot));
     }

@@ -14,16 +14,21 @@ namespace {
 QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
 {
     switch (icon) {
-    case UserDialogs::Icon::Information: return QMessageBox::Information;
-    case UserDialogs::Icon::Confirmation: return QMessageBox::Question;
-    case UserDialogs::Icon::Warning: return QMessageBox::Warning;
-    case UserDialogs::Icon::Error: return QMessageBox::Critical;
+        case UserDialogs::Icon::Information:
+            return QMessageBox::Information;
+        case UserDialogs::Icon::Confirmation:
+            return QMessageBox::Question;
+        case UserDialogs::Icon::Warning:
+            return QMessageBox::Warning;
+        case UserDialogs::Icon::Error:
+            return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
 }  // namespace
 
-void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* msgTimed, TFormProgress* progress)
+void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* msgTimed,
+                           TFormProgress* progress)
 {
     mainWindow_ = mainWindow;
     msg_ = msg;

@@ -10,9 +10,13 @@
 #include <QPainter>
 
 MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const QString& listWarningLevel, QObject* parent)
-    : QStyledItemDelegate(parent), grid_(grid), listWarningLevel_(listWarningLevel),
-      markColumn_(ColumnByTitle(grid, kSpalteMark)), warningColumn_(ColumnByTitle(grid, kSpalteWarnung)),
-      markM_(QStringLiteral(":/lumora/mark-m.svg")), markD_(QStringLiteral(":/lumora/mark-d.svg"))
+    : QStyledItemDelegate(parent),
+      grid_(grid),
+      listWarningLevel_(listWarningLevel),
+      markColumn_(ColumnByTitle(grid, kSpalteMark)),
+      warningColumn_(ColumnByTitle(grid, kSpalteWarnung)),
+      markM_(QStringLiteral(":/lumora/mark-m.svg")),
+      markD_(QStringLiteral(":/lumora/mark-d.svg"))
 {
 }
 

@@ -13,7 +13,8 @@ class MainGridDelegate : public QStyledItemDelegate {
 public:
     MainGridDelegate(PhotoGrid& grid, const QString& listWarningLevel, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     PhotoGrid& grid_;

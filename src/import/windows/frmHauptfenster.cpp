@@ -48,7 +48,8 @@ void showPicture(QLabel* box, const QImage& image)
         box->clear();
         return;
     }
-    box->setPixmap(QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    box->setPixmap(
+        QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 }  // namespace
 
@@ -78,7 +79,8 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* par
     ImageHoch->hide();
     btnImport->setEnabled(false);
     btnVollbild->setEnabled(false);
-    EditNaechsteNummer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    EditNaechsteNummer->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     connectHandlers();
     FormCreate();
 }
@@ -120,7 +122,8 @@ void TForm1::connectHandlers()
         BildAnzeigen(grid_->currentRow());
         StringGrid1->setFocus();
     });
-    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{CheckMarkierte, RadioRAW, RadioJPG, RadioALLE})
+    for (QAbstractButton* box :
+         std::initializer_list<QAbstractButton*>{CheckMarkierte, RadioRAW, RadioJPG, RadioALLE})
         connect(box, &QAbstractButton::toggled, this, [this] {
             SG1CheckFiles();
             StringGrid1->setFocus();
@@ -150,8 +153,10 @@ void TForm1::connectHandlers()
             app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path);
     });
     popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this, [this] { markShot(QStringLiteral("D")); });
-    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this, [this] { markShot(QStringLiteral("M")); });
+    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
+                      [this] { markShot(QStringLiteral("D")); });
+    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
+                      [this] { markShot(QStringLiteral("M")); });
     popup_->addSeparator();
     popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] {
         MarkAll(app_, QStringLiteral("D"));
@@ -227,8 +232,9 @@ void TForm1::FormShow()
 
     const QString storedVersion = app_.settings.Version;
     if (!storedVersion.isEmpty() && storedVersion != kVersionText) {
-        app_.dialogs.showMsg(QStringLiteral(
-            "Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen und speichern Sie diese."));
+        app_.dialogs.showMsg(
+            QStringLiteral("Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen "
+                           "und speichern Sie diese."));
         if (app_.dialogs.runModal(*roster_.FormVoreinstellungen))
             app_.store.write(QStringLiteral("Version"), kVersionText);
     }
@@ -329,10 +335,17 @@ void TForm1::filelisteErstellen()
     colourEdit(EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(EditPrefix, result.eingabe.PrefixLeer);
     switch (result.eingabe.focus) {
-    case EingabeFeld::Quellpfad: EditQuellpfad->setFocus(); break;
-    case EingabeFeld::Zielpfad: EditZielpfad->setFocus(); break;
-    case EingabeFeld::Prefix: EditPrefix->setFocus(); break;
-    case EingabeFeld::Keines: break;
+        case EingabeFeld::Quellpfad:
+            EditQuellpfad->setFocus();
+            break;
+        case EingabeFeld::Zielpfad:
+            EditZielpfad->setFocus();
+            break;
+        case EingabeFeld::Prefix:
+            EditPrefix->setFocus();
+            break;
+        case EingabeFeld::Keines:
+            break;
     }
     if (result.end == ScanEnd::InputError)
         return;
@@ -405,7 +418,8 @@ bool TForm1::Eingabefehler()
 void TForm1::colourEdit(QLineEdit* edit, bool bad)
 {
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, bad ? kEingabefehlerFarbe : QApplication::palette().color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     bad ? kEingabefehlerFarbe : QApplication::palette().color(QPalette::Base));
     edit->setPalette(palette);
 }
 
@@ -576,8 +590,9 @@ void TForm1::btnFilterLoeschenClick()
 
 void TForm1::EditFilterVonDragDrop()
 {
-    if (!FilterVonDrop(filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
-                       [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
+    if (!FilterVonDrop(
+            filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
+            [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
     EditFilterVon->setText(filter_.Von);
     filelisteErstellen();
@@ -585,8 +600,9 @@ void TForm1::EditFilterVonDragDrop()
 
 void TForm1::EditFilterBisDragDrop()
 {
-    if (!FilterBisDrop(filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
-                       [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
+    if (!FilterBisDrop(
+            filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
+            [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
     EditFilterBis->setText(filter_.Bis);
     filelisteErstellen();
@@ -612,20 +628,23 @@ void TForm1::btnImportClick()
     if (result.end != ImportRunEnd::Stopped)
         EditNaechsteNummer->setText(result.NaechsteNummer);
     switch (result.end) {
-    case ImportRunEnd::Stopped: break;
-    case ImportRunEnd::Beenden: close(); break;
-    case ImportRunEnd::Weiter: {
-        // The filter dates stay; without their edits they have no effect.
-        filter_.Von.clear();
-        filter_.Bis.clear();
-        EditFilterVon->clear();
-        EditFilterBis->clear();
-        QPalette palette = EditNaechsteNummer->palette();
-        palette.setColor(QPalette::Base, QColor(215, 215, 0));
-        EditNaechsteNummer->setPalette(palette);
-        filelisteErstellen();
-        break;
-    }
+        case ImportRunEnd::Stopped:
+            break;
+        case ImportRunEnd::Beenden:
+            close();
+            break;
+        case ImportRunEnd::Weiter: {
+            // The filter dates stay; without their edits they have no effect.
+            filter_.Von.clear();
+            filter_.Bis.clear();
+            EditFilterVon->clear();
+            EditFilterBis->clear();
+            QPalette palette = EditNaechsteNummer->palette();
+            palette.setColor(QPalette::Base, QColor(215, 215, 0));
+            EditNaechsteNummer->setPalette(palette);
+            filelisteErstellen();
+            break;
+        }
     }
 }
 
@@ -675,12 +694,18 @@ void TForm1::btnRefineClick()
 QString TForm1::helpTopicOf(const QWidget* focused) const
 {
     const std::pair<const QWidget*, const char*> topics[] = {
-        {EditQuellpfad, "quellpfad"},           {EditZielpfad, "zielpfad"},
-        {EditPrefix, "prefix"},                 {EditImportdatum, "importdatum"},
-        {ComboNummerierung, "nummerierung"},    {EditNaechsteNummer, "naechstenummer"},
-        {EditFilterVon, "filter"},              {EditFilterBis, "filter"},
-        {CheckExifAnzeigen, "exifanzeigen"},    {CheckVorschauAnzeigen, "vorschauanzeigen"},
-        {CheckMarkierte, "markierte"},          {CheckQuelleLoeschen, "quelleloeschen"},
+        {EditQuellpfad, "quellpfad"},
+        {EditZielpfad, "zielpfad"},
+        {EditPrefix, "prefix"},
+        {EditImportdatum, "importdatum"},
+        {ComboNummerierung, "nummerierung"},
+        {EditNaechsteNummer, "naechstenummer"},
+        {EditFilterVon, "filter"},
+        {EditFilterBis, "filter"},
+        {CheckExifAnzeigen, "exifanzeigen"},
+        {CheckVorschauAnzeigen, "vorschauanzeigen"},
+        {CheckMarkierte, "markierte"},
+        {CheckQuelleLoeschen, "quelleloeschen"},
         {CheckUnterordner, "unterordner"},
     };
     for (const auto& [control, topic] : topics)
@@ -714,12 +739,17 @@ bool TForm1::FormKeyDown(QKeyEvent* event)
 void TForm1::StringGrid1KeyDown(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Insert:
-    case Qt::Key_M: markShot(QStringLiteral("M")); break;
-    case Qt::Key_Delete:
-    case Qt::Key_D:
-    case Qt::Key_L: markShot(QStringLiteral("D")); break;
-    default: break;
+        case Qt::Key_Insert:
+        case Qt::Key_M:
+            markShot(QStringLiteral("M"));
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_D:
+        case Qt::Key_L:
+            markShot(QStringLiteral("D"));
+            break;
+        default:
+            break;
     }
 }
 
@@ -745,57 +775,59 @@ void TForm1::StringGrid1MouseDown(QMouseEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (FormKeyDown(key))
-            return true;
-        if (watched == StringGrid1)
-            StringGrid1KeyDown(key);
-        break;
-    }
-    case QEvent::FocusIn:
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            EnteredText = edit->text();
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == StringGrid1->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            dragStart_ = mouse->position().toPoint();
-            StringGrid1MouseDown(mouse);
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (FormKeyDown(key))
+                return true;
+            if (watched == StringGrid1)
+                StringGrid1KeyDown(key);
+            break;
         }
-        break;
-    case QEvent::MouseMove:
-        if (watched == StringGrid1->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if ((mouse->buttons() & Qt::LeftButton) && grid_->currentRow() > 0 &&
-                (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-                auto* drag = new QDrag(StringGrid1);
-                auto* data = new QMimeData;
-                data->setData(kRowMime, QByteArray::number(grid_->currentRow()));
-                drag->setMimeData(data);
-                drag->exec(Qt::CopyAction);
+        case QEvent::FocusIn:
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                EnteredText = edit->text();
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == StringGrid1->viewport()) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                dragStart_ = mouse->position().toPoint();
+                StringGrid1MouseDown(mouse);
+            }
+            break;
+        case QEvent::MouseMove:
+            if (watched == StringGrid1->viewport()) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if ((mouse->buttons() & Qt::LeftButton) && grid_->currentRow() > 0 &&
+                    (mouse->position().toPoint() - dragStart_).manhattanLength() >=
+                        QApplication::startDragDistance()) {
+                    auto* drag = new QDrag(StringGrid1);
+                    auto* data = new QMimeData;
+                    data->setData(kRowMime, QByteArray::number(grid_->currentRow()));
+                    drag->setMimeData(data);
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (watched == EditFilterVon || watched == EditFilterBis) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
                 return true;
             }
-        }
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (watched == EditFilterVon || watched == EditFilterBis) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
-        }
-        break;
-    case QEvent::Drop:
-        if (watched == EditFilterVon || watched == EditFilterBis) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            if (watched == EditFilterVon)
-                EditFilterVonDragDrop();
-            else
-                EditFilterBisDragDrop();
-            return true;
-        }
-        break;
-    default: break;
+            break;
+        case QEvent::Drop:
+            if (watched == EditFilterVon || watched == EditFilterBis) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                if (watched == EditFilterVon)
+                    EditFilterVonDragDrop();
+                else
+                    EditFilterBisDragDrop();
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
