@@ -2,17 +2,16 @@
 #include "SourceScan.h"
 
 #include "AppState.h"
+#include "CameraFiles.h"
 #include "FakeDesktopShell.h"
 #include "FixtureBuilder.h"
 #include "ReadAhead.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,59 +20,10 @@ namespace {
 
 using fixture::Bytes;
 
-struct Shot {
-    std::string date;  // "yyyy:mm:dd hh:nn:ss"
-    std::string make = "Canon";
-    std::uint16_t orientation = 1;
-};
-
-Bytes savedJpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-// A thumbnail of noise, so that it does not compress to almost nothing.
-Bytes noiseJpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, random.generate() | 0xFF000000u);
-    return savedJpeg(image);
-}
-
-Bytes exifOf(const Shot& shot, const Bytes& thumbnail)
-{
-    using namespace fixture;
-    return tiff(ifd({ascii(0x010F, shot.make), shortValue(0x0112, shot.orientation),
-                     subIfd(0x8769, ifd({ascii(0x9003, shot.date)}))})
-                    .then(ifd(thumbnailEntries(thumbnail))));
-}
-
-// A camera JPG: a real picture with an EXIF block in front of it.
-Bytes cameraJpg(const Shot& shot, const Bytes& thumbnail = fixture::smallJpeg())
-{
-    QImage picture(32, 24, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    const Bytes body = savedJpeg(picture);
-    return fixture::concat(
-        {{0xFF, 0xD8}, fixture::app1Exif(exifOf(shot, thumbnail)), Bytes(body.begin() + 2, body.end())});
-}
-
-// A CR2-like RAW file: the TIFF structure alone.
-Bytes cameraRaw(const Shot& shot)
-{
-    using namespace fixture;
-    return fixture::tiff(ifd({ascii(0x010F, shot.make), shortValue(0x0112, shot.orientation),
-                              subIfd(0x8769, ifd({ascii(0x9003, shot.date)}))})
-                             .then(ifd(thumbnailEntries(smallJpeg()))),
-                         {.ifd0Offset = 16, .cr2Header = true});
-}
+using camera::cameraJpg;
+using camera::cameraRaw;
+using camera::noiseJpeg;
+using camera::savedJpeg;
 
 QStringList fileNames(const TPhotoList& list)
 {
@@ -100,10 +50,7 @@ protected:
     // Writes a file below the card, making its folders.
     QString put(const QString& relative, const Bytes& bytes)
     {
-        const QString path = card.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        fixture::writeFile(QFile::encodeName(path).toStdString(), bytes);
-        return path;
+        return camera::put(QDir(card.path()), relative, bytes);
     }
 
     ScanInput input(const QString& source = {}) const
