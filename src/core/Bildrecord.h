@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -43,7 +42,8 @@ struct TBildrecord {
     QString Lens;
     QString ShutterSpeed;
     std::int32_t Orientation = 0;
-    QByteArray Thumbnail;  // empty: none
+    // The embedded preview JPEG as the metadata reader handed it over; empty: none.
+    std::vector<std::uint8_t> Thumbnail;
     bool ThumbValid = false;
     QImage Image;  // null: none
     std::atomic<bool> ImageLoaded{false};

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <exifvelden.h>
@@ -62,9 +63,7 @@ void takeMetadata(TBildrecord& e, TExif& reader)
     e.Lens = text(reader.Lens);
     e.ShutterSpeed = text(reader.ShutterSpeed);
     e.Orientation = reader.Orientation;
-    const std::vector<std::uint8_t> thumbnail = reader.TakeThumbnail();
-    e.Thumbnail =
-        QByteArray(reinterpret_cast<const char*>(thumbnail.data()), static_cast<qsizetype>(thumbnail.size()));
+    e.Thumbnail = reader.TakeThumbnail();
     e.ThumbValid = reader.ThumbValid;
     e.Software = text(reader.Software);
 }
@@ -206,6 +205,8 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
 
     app.ProgressCancelled = false;
     app.dialogs.progressShow(kScanLabel, kScanHinweis, n);
+    const QString labelStart = kScanLabel + QStringLiteral(": ");
+    const QString labelEnd = QStringLiteral(" von ") + QString::number(n);
     for (int i = 0; i < n; ++i) {
         if (app.ProgressCancelled) {
             app.dialogs.progressHide();
@@ -227,8 +228,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
                 !sourceReachable(source))
                 return sourceGone(app, result);
         }
-        app.dialogs.progressStep(i, kScanLabel + QStringLiteral(": ") + QString::number(i) +
-                                        QStringLiteral(" von ") + QString::number(n));
+        app.dialogs.progressStep(i, labelStart % QString::number(i) % labelEnd);
     }
     app.dialogs.progressHide();
 

@@ -455,7 +455,9 @@ void TForm1::BildAnzeigen(int row)
     if (e.ThumbValid) {
         ImageHoch->hide();
         ImageQuer->show();
-        showPicture(ImageQuer, RotatePicture(QImage::fromData(e.Thumbnail), o));
+        showPicture(
+            ImageQuer,
+            RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
     }
 }
 
