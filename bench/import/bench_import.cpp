@@ -9,7 +9,9 @@
 //   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]
 // The card and the copies go to a temporary folder below DIR (default: the
 // system's temporary folder), which should sit on the disk to be measured.
+#include "BenchOptions.h"
 #include "ImportRun.h"
+#include "QuietDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,33 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Answers "Ja" to the closing question and shows nothing.
-class QuietDialogs : public UserDialogs {
-public:
-    void showMsg(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void showMsgTimed(const QString&, int) override {}
-    void message(const QString&, const QString& text, Icon) override { showMsg(text); }
-    Answer ask(const QString&, const QString&, Icon, const QString&, const QString&) override
-    {
-        return Answer::Yes;
-    }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    bool runModal(QDialog&) override { return false; }
-    void progressShow(const QString&, const QString&, int) override {}
-    void progressStep(int, const QString&) override {}
-    void progressHide() override {}
-};
-
-class NoShell : public DesktopShell {
-public:
-    void openDocument(const QString&) override {}
-    void showInFileManager(const QString&) override {}
-    void openWithFileManager(const QString&) override {}
-    int moveToRecycleBin(const QString&) override { return 1; }
-    void hideTaskbar() override {}
-    void showTaskbar() override {}
-};
 
 struct Card {
     QStringList paths;
@@ -110,8 +85,8 @@ void settle()
 
 double importRun(const Card& card, const QString& root)
 {
-    QuietDialogs dialogs;
-    NoShell shell;
+    bench::QuietDialogs dialogs;
+    bench::NoDesktop shell;
     AppState app(dialogs, shell);
     app.store = SettingsStore(root + QStringLiteral(".ini"));
     app.settings.JpgOrdner = QStringLiteral("jpg");
@@ -174,12 +149,6 @@ void verify(const Card& card, const QString& folder)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -238,8 +207,8 @@ int main(int argc, char** argv)
     }
 
     const double mb = double(card.bytes) / (1 << 20);
-    const double oursRate = mb / median(ours);
-    const double cpRate = mb / median(reference);
+    const double oursRate = mb / bench::median(ours);
+    const double cpRate = mb / bench::median(reference);
     std::printf("import run:        %8.1f MB/s (median of %d)\n", oursRate, rounds);
     std::printf("cp + sync:         %8.1f MB/s (median of %d)\n", cpRate, rounds);
     std::printf("throughput ratio:  %8.2f (target >= 0.90)\n", oursRate / cpRate);

@@ -5,6 +5,7 @@
 // machines here are shared, so only the ratios mean something.
 //
 //   bench_metadata [--jpeg N] [--raw N] [--rounds N]
+#include "BenchOptions.h"
 #include "Corpus.h"
 #include "Exiv2Reader.h"
 #include "exifvelden.h"
@@ -21,6 +22,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using bench::intOption;
+using bench::median;
 
 namespace {
 
@@ -77,21 +81,6 @@ void readExiv2(const std::string& path, Seen& seen)
     } catch (const std::exception&) {
         ++seen.errors;
     }
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-int intOption(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    return fallback;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // something on the shared machines here.
 //
 //   bench_scan [--shots N] [--rounds N] [--raw-kib N]
+#include "BenchOptions.h"
+#include "QuietDesktop.h"
 #include "Card.h"
 
 #include "AppState.h"
@@ -29,54 +31,12 @@
 #include <string>
 #include <vector>
 
+using bench::intOption;
+using bench::median;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The progress window's own cost is the window's, not the scan's.
-class SilentDialogs : public UserDialogs {
-public:
-    void showMsg(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void showMsgTimed(const QString&, int) override {}
-    void message(const QString&, const QString& text, Icon) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    Answer ask(const QString&, const QString&, Icon, const QString&, const QString&) override
-    {
-        return Answer::Yes;
-    }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    bool runModal(QDialog&) override { return false; }
-    void progressShow(const QString&, const QString&, int) override {}
-    void progressStep(int, const QString&) override {}
-    void progressHide() override {}
-};
-
-class NoDesktop : public DesktopShell {
-public:
-    void openDocument(const QString&) override {}
-    void showInFileManager(const QString&) override {}
-    void openWithFileManager(const QString&) override {}
-    int moveToRecycleBin(const QString&) override { return -1; }
-    void hideTaskbar() override {}
-    void showTaskbar() override {}
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-int intOption(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    return fallback;
-}
 
 }  // namespace
 
@@ -93,8 +53,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString((card.root() / "cache").string())));
     QCoreApplication application(argc, argv);
 
-    SilentDialogs dialogs;
-    NoDesktop desktop;
+    bench::QuietDialogs dialogs;
+    bench::NoDesktop desktop;
     AppState app(dialogs, desktop);
     app.settings.Extensionformat = QStringLiteral("gross");
     app.settings.RawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
