@@ -138,9 +138,9 @@ bool IsRawExtension(const SettingsValues& values, const QString& extension)
 {
     if (values.RawExtension.isEmpty())
         return true;
-    const QString wanted = extension.toLower();
+    // Compared without regard to case in place: the scan asks for every file.
     for (const QString& entry : values.RawExtensionList) {
-        if (entry.toLower() == wanted)
+        if (entry.compare(extension, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -43,7 +43,8 @@ QStringList walkSource(const QString& source, bool subfolders)
 
 void takeMetadata(TBildrecord& e, TExif& reader)
 {
-    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    // Most fields of a camera file are empty; those cost nothing.
+    const auto text = [](const std::string& s) { return s.empty() ? QString() : QString::fromStdString(s); };
     e.AufnahmedatumZeit = text(reader.DateTimeOriginal);
     e.Keywords = text(reader.Keywords);
     e.Subject = text(reader.Keyword);
@@ -70,8 +71,9 @@ void takeMetadata(TBildrecord& e, TExif& reader)
 
 // Fills a record from its path; the metadata fields stay empty when the file
 // cannot be read as metadata (gone, damaged, no JPEG or TIFF).
+// The photos of one folder share one copy of its name.
 ReadOutcome fillRecord(TBildrecord& e, const QString& path, const QString& extension, QChar kind,
-                       const SettingsValues& settings, TExif& reader)
+                       const SettingsValues& settings, TExif& reader, QString& lastFolder)
 {
     e.Kind = kind;
     e.Path = path;
@@ -85,7 +87,10 @@ ReadOutcome fillRecord(TBildrecord& e, const QString& path, const QString& exten
     if (!e.Extension.isEmpty())
         e.NameStem.remove(e.Extension, Qt::CaseInsensitive);
     e.NameStem = e.NameStem.toUpper();
-    e.Folder = path.left(path.indexOf(e.FileName));
+    const QStringView folder = QStringView(path).left(path.indexOf(e.FileName));
+    if (folder != lastFolder)
+        lastFolder = folder.toString();
+    e.Folder = lastFolder;
     e.ThumbValid = false;
 
     try {
@@ -150,10 +155,16 @@ std::vector<int> sortedOrder(const TPhotoList& scanliste)
     std::vector<int> order(static_cast<std::size_t>(k) + 1);
     std::iota(order.begin(), order.end(), 0);
     std::vector<SortKeys> keys(order.size());
+    QString folder;
+    QByteArray folderBytes;
     for (int i = 1; i <= k; ++i) {
         const TBildrecord& e = scanliste[i];
-        keys[static_cast<std::size_t>(i)] = {e.Folder.toUtf8(), e.AufnahmedatumZeit.toUtf8(),
-                                             e.NameStem.toUtf8(), e.Kind};
+        if (!e.Folder.isSharedWith(folder)) {
+            folder = e.Folder;
+            folderBytes = folder.toUtf8();
+        }
+        keys[static_cast<std::size_t>(i)] = {folderBytes, e.AufnahmedatumZeit.toUtf8(), e.NameStem.toUtf8(),
+                                             e.Kind};
     }
     shellSort(order, keys, &SortKeys::folder);
     shellSort(order, keys, &SortKeys::capture);
@@ -207,6 +218,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     app.dialogs.progressShow(kScanLabel, kScanHinweis, n);
     const QString labelStart = kScanLabel + QStringLiteral(": ");
     const QString labelEnd = QStringLiteral(" von ") + QString::number(n);
+    QString lastFolder;
     for (int i = 0; i < n; ++i) {
         if (app.ProgressCancelled) {
             app.dialogs.progressHide();
@@ -215,15 +227,15 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
         }
         const QString& path = paths[i];
         const QString extension = extensionOf(path.mid(path.lastIndexOf(u'/') + 1));
-        const QString upper = extension.toUpper();
         QChar kind;
-        if (upper == u".JPG" || upper == u".JPEG")
+        if (extension.compare(u".JPG", Qt::CaseInsensitive) == 0 ||
+            extension.compare(u".JPEG", Qt::CaseInsensitive) == 0)
             kind = u'0';
         else if (IsRawExtension(app.settings, extension))
             kind = u'1';
         if (!kind.isNull()) {
             TBildrecord& e = scanliste.append();
-            if (fillRecord(e, path, extension, kind, app.settings, app.ExifReader) ==
+            if (fillRecord(e, path, extension, kind, app.settings, app.ExifReader, lastFolder) ==
                     ReadOutcome::Unreadable &&
                 !sourceReachable(source))
                 return sourceGone(app, result);
