@@ -46,6 +46,30 @@ bool isUnsupported(int errorNumber)
            errorNumber == EOPNOTSUPP || errorNumber == EBADF;
 }
 
+enum class KernelCopy { Done, Failed, NotHere };
+
+// Runs one kernel copy call until the source ends. NotHere when the call is
+// not supported for these files or stops short, so the next way takes over
+// from where it stopped.
+template <typename Transfer>
+KernelCopy copyInKernel(Transfer transfer, off_t& total, off_t expected)
+{
+    for (;;) {
+        const ssize_t n = transfer();
+        if (n > 0) {
+            total += n;
+            continue;
+        }
+        if (n == 0 && total >= expected)
+            return KernelCopy::Done;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && !isUnsupported(errno))
+            return KernelCopy::Failed;
+        return KernelCopy::NotHere;
+    }
+}
+
 // Copies from the current offsets to the end of in. The kernel does the work
 // where it can (copy_file_range may even share blocks on file systems that
 // can); file systems that refuse it, or report an early end as some do, are
@@ -55,35 +79,14 @@ off_t copyBytes(int in, int out, off_t expected)
 {
     constexpr std::size_t kChunk = std::size_t(1) << 30;
     off_t total = 0;
-
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
-        if (n > 0) {
-            total += n;
-            continue;
-        }
-        if (n == 0 && total >= expected)
-            return total;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && !isUnsupported(errno))
-            return -1;
-        break;
-    }
-    for (;;) {
-        const ssize_t n = ::sendfile(out, in, nullptr, kChunk);
-        if (n > 0) {
-            total += n;
-            continue;
-        }
-        if (n == 0 && total >= expected)
-            return total;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && !isUnsupported(errno))
-            return -1;
-        break;
-    }
+    KernelCopy result = copyInKernel([&] { return ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0); },
+                                     total, expected);
+    if (result == KernelCopy::NotHere)
+        result = copyInKernel([&] { return ::sendfile(out, in, nullptr, kChunk); }, total, expected);
+    if (result == KernelCopy::Done)
+        return total;
+    if (result == KernelCopy::Failed)
+        return -1;
     std::vector<char> buffer(std::size_t(1) << 20);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());

@@ -125,7 +125,8 @@ TEST_F(ASourceScan, listsACardByCaptureTimeWithTheJpgOfAShotBeforeItsRaw)
     EXPECT_TRUE(turned.ThumbValid);
     const Bytes thumbnail = fixture::smallJpeg();
     EXPECT_EQ(turned.Thumbnail, thumbnail);
-    EXPECT_FALSE(QImage::fromData(turned.Thumbnail.data(), static_cast<int>(turned.Thumbnail.size())).isNull());
+    EXPECT_FALSE(
+        QImage::fromData(turned.Thumbnail.data(), static_cast<int>(turned.Thumbnail.size())).isNull());
 
     EXPECT_EQ(app.fileliste[6].Extension, ".JPEG");
     EXPECT_EQ(app.fileliste[7].Extension, ".JPG");
