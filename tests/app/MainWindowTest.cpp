@@ -16,7 +16,10 @@
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
 #include "frmHauptfenster.h"
+#include "frmFotoanzeige.h"
 #include "frmVoreinstellungen.h"
+#include "frmkeywordsuche.h"
+#include "frmnavigation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -290,6 +293,25 @@ TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
     grid().setCurrentRow(2);
     QTest::keyClick(form().StringGrid1, Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
+}
+
+TEST_F(TheMainWindow, opensTheOtherWindowsModallyOrBesideIt)
+{
+    start();
+    dialogs.modalWindows.clear();
+    form().btnReorg->click();
+    form().ButtonSync->click();
+    form().btnInfo->click();
+    EXPECT_EQ(dialogs.modalWindows, (QStringList{"TFormReorg", "TFormSynchronisieren", "TFormInfo"}));
+    form().btnKeywordsuche->click();
+    EXPECT_TRUE(roster->FormKeywordsuche->isVisible());
+    form().btnVollbild->click();  // "Navigation" is "anzeigen" from the first start
+    EXPECT_TRUE(roster->FormFotoanzeige->isVisible());
+    EXPECT_TRUE(roster->FormNavigation->isVisible());
+    for (QWidget* window :
+         {static_cast<QWidget*>(roster->FormKeywordsuche), static_cast<QWidget*>(roster->FormFotoanzeige),
+          static_cast<QWidget*>(roster->FormNavigation)})
+        window->hide();
 }
 
 TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
