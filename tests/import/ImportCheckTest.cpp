@@ -44,13 +44,7 @@ protected:
 
     void name()
     {
-        SettingsValues s;
-        s.Ordnerformat = QStringLiteral("Importdatum-Prefix");
-        s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
-        s.Nummerformat = QStringLiteral("0000");
-        s.Trennzeichen = QStringLiteral("-");
-        s.RawOrdner = QStringLiteral("raw");
-        s.JpgOrdner = QStringLiteral("jpg");
+        const SettingsValues s = weddingSettings();
         NamingInput input{root.path(), QStringLiteral("2024-06-01"), QStringLiteral("Hochzeit"),
                           QStringLiteral("1")};
         NamingState state;

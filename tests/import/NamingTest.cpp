@@ -10,19 +10,6 @@
 namespace {
 const QString kCapture = QStringLiteral("2024:05:30 14:12:00");
 
-SettingsValues weddingSettings()
-{
-    SettingsValues s;
-    s.Ordnerformat = QStringLiteral("Importdatum-Prefix");
-    s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
-    s.Nummerformat = QStringLiteral("0000");
-    s.Trennzeichen = QStringLiteral("-");
-    s.Extensionformat = QStringLiteral("gross");
-    s.RawOrdner = QStringLiteral("raw");
-    s.JpgOrdner = QStringLiteral("jpg");
-    return s;
-}
-
 NamingInput weddingInput(const QString& first = QStringLiteral("1"))
 {
     return {QStringLiteral("/fotos"), QStringLiteral("2024-06-01"), QStringLiteral("Hochzeit"), first};

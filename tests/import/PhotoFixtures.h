@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Bildrecord.h"
+#include "SettingsValues.h"
 
 #include <QString>
 
@@ -18,4 +19,19 @@ inline TBildrecord& addPhoto(TPhotoList& list, const QString& fileName, const QS
     e.Kind = ext == u".JPG" || ext == u".JPEG" ? u'0' : u'1';
     e.AufnahmedatumZeit = capture;
     return e;
+}
+
+// The naming settings of the wedding example: "2024-06-01-Hochzeit/jpg" and
+// "2024-06-01-Hochzeit-0001.JPG".
+inline SettingsValues weddingSettings()
+{
+    SettingsValues s;
+    s.Ordnerformat = QStringLiteral("Importdatum-Prefix");
+    s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
+    s.Nummerformat = QStringLiteral("0000");
+    s.Trennzeichen = QStringLiteral("-");
+    s.Extensionformat = QStringLiteral("gross");
+    s.RawOrdner = QStringLiteral("raw");
+    s.JpgOrdner = QStringLiteral("jpg");
+    return s;
 }
