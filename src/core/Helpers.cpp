@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool isJpg(const QString& fileNameOrPath)
 {
     // The extension starts at the last dot of the file name; a name without a
@@ -13,6 +15,28 @@ bool isJpg(const QString& fileNameOrPath)
         return false;
     const QString extension = name.mid(dot).toUpper();
     return extension == u".JPG" || extension == u".JPEG";
+}
+
+int compareOrdinal(QStringView a, QStringView b) noexcept
+{
+    if (a.data() == b.data() && a.size() == b.size())
+        return 0;  // one shared text
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0xD800 && y >= 0xD800) {
+            const auto codePointRank = [](char16_t c) -> char16_t {
+                return c >= 0xE000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
+            };
+            x = codePointRank(x);
+            y = codePointRank(y);
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 QColor HexToColor(const QString& text)

@@ -9,6 +9,13 @@
 // True when the extension, upper-cased, is ".JPG" or ".JPEG".
 bool isJpg(const QString& fileNameOrPath);
 
+// Ordinal comparison: <0, 0 or >0 as the texts' UTF-8 bytes would compare,
+// without converting them. UTF-16 code units order like code points except
+// that U+E000..U+FFFF must sort before the surrogates of characters above
+// U+FFFF; the mapping below restores that. Lone surrogates, which no decoded
+// file name or metadata text holds, sort after every other character.
+int compareOrdinal(QStringView a, QStringView b) noexcept;
+
 // Raised by HexToColor for digits that are not hexadecimal; the message is
 // the converted text in double quotes followed by " is an invalid integer".
 class ConversionError : public std::runtime_error {

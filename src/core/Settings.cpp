@@ -134,7 +134,7 @@ void BuildRawExtensionList(SettingsValues& values)
     values.RawExtensionList.append(u'.' + rest);
 }
 
-bool IsRawExtension(const SettingsValues& values, const QString& extension)
+bool IsRawExtension(const SettingsValues& values, QStringView extension)
 {
     if (values.RawExtension.isEmpty())
         return true;

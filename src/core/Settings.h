@@ -46,6 +46,6 @@ bool IsInteger(const QString& text);
 // text between two commas, blanks kept.
 void BuildRawExtensionList(SettingsValues& values);
 // With no RAW extension text every extension counts as RAW.
-bool IsRawExtension(const SettingsValues& values, const QString& extension);
+bool IsRawExtension(const SettingsValues& values, QStringView extension);
 // "*.raw;*.crw;…" for the file listing; "*.undefined" when there is none.
 QString RawFileMask(const SettingsValues& values);

@@ -2,6 +2,7 @@
 #include "InputCheck.h"
 
 #include "DesktopShell.h"
+#include "Helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace {
 // Ordinal comparison of the texts' bytes, as the names are stored.
 bool bytesLess(const QString& a, const QString& b)
 {
-    return a.toUtf8() < b.toUtf8();
+    return compareOrdinal(a, b) < 0;
 }
 
 const TBildrecord* droppedRecord(const TPhotoList& list, int gridRowCount, int currentRow,
@@ -63,6 +64,9 @@ QString FilterKey(const TBildrecord& e)
 
 bool InFilterRange(const FilterRange& range, const TBildrecord& e)
 {
+    // Without a range the scan asks for every photo; no key is needed.
+    if (range.Von.isEmpty() && range.Bis.isEmpty())
+        return true;
     const QString key = FilterKey(e);
     if (!range.Von.isEmpty() && bytesLess(key, range.FromDate + range.Von))
         return false;

@@ -2,19 +2,22 @@
 #include "SourceScan.h"
 
 #include "AppState.h"
+#include "Helpers.h"
 #include "ReadAhead.h"
 #include "Settings.h"
+#include "SourceWalk.h"
 
-#include <QByteArray>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringBuilder>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <exifvelden.h>
 
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,107 +25,144 @@ namespace {
 
 enum class ReadOutcome { Read, Unreadable };
 
-QString extensionOf(const QString& fileName)
+// The photos of a card come from one camera, and the JPG and RAW file of a
+// shot carry the same metadata: most texts of a photo equal the previous
+// photo's. Such photos share one copy of the text, which saves an allocation
+// now and a free when the list is rebuilt.
+class SharedText {
+public:
+    const QString& operator()(const std::string& raw)
+    {
+        if (raw != raw_) {
+            raw_ = raw;
+            text_ = raw.empty() ? QString() : QString::fromStdString(raw);
+        }
+        return text_;
+    }
+
+private:
+    std::string raw_;
+    QString text_;
+};
+
+struct SharedTexts {
+    SharedText AufnahmedatumZeit, Keywords, Subject, HierarchicalSubject, Make, Model, OrientationDesc,
+        Exposure, Fstops, MaxAperture, Aperture, FlashDesc, Lens, ShutterSpeed, Software;
+    QString Folder;
+    QString FoundExtension;  // as in the file name
+    QString Extension;       // in the case of "Extensionformat"
+    QStringEncoder encoder{QStringEncoder::System,
+                           QStringConverter::Flag::Stateless};  // as QFile::encodeName
+};
+
+// QFile::encodeName into one buffer that serves the whole scan.
+void encodeFileName(std::string& out, QStringView path, QStringEncoder& encoder)
 {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot < 0 ? QString() : fileName.mid(dot);
+    out.resize(static_cast<std::size_t>(encoder.requiredSpace(path.size())));
+    const char* end = encoder.appendToBuffer(out.data(), path);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-// Dot files are left out, and so are dot folders: on a card they hold the
-// desktop's trash (".Trash-1000") and other systems' side files, not photos
-// to import.
-QStringList walkSource(const QString& source, bool subfolders)
+void takeMetadata(TBildrecord& e, TExif& reader, SharedTexts& shared)
 {
-    QStringList paths;
-    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot,
-                    subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        paths << it.next();
-    return paths;
-}
-
-void takeMetadata(TBildrecord& e, TExif& reader)
-{
-    // Most fields of a camera file are empty; those cost nothing.
-    const auto text = [](const std::string& s) { return s.empty() ? QString() : QString::fromStdString(s); };
-    e.AufnahmedatumZeit = text(reader.DateTimeOriginal);
-    e.Keywords = text(reader.Keywords);
-    e.Subject = text(reader.Keyword);
-    e.HierarchicalSubject = text(reader.HierarchicalSubject);
-    e.Make = text(reader.Make);
-    e.Model = text(reader.Model);
-    e.OrientationDesc = text(reader.OrientationDesc);
-    e.Exposure = text(reader.Exposure);
-    e.Fstops = text(reader.Fstops);
-    e.MaxAperture = text(reader.MaxAperture);
-    e.Aperture = text(reader.Aperture);
+    e.AufnahmedatumZeit = shared.AufnahmedatumZeit(reader.DateTimeOriginal);
+    e.Keywords = shared.Keywords(reader.Keywords);
+    e.Subject = shared.Subject(reader.Keyword);
+    e.HierarchicalSubject = shared.HierarchicalSubject(reader.HierarchicalSubject);
+    e.Make = shared.Make(reader.Make);
+    e.Model = shared.Model(reader.Model);
+    e.OrientationDesc = shared.OrientationDesc(reader.OrientationDesc);
+    e.Exposure = shared.Exposure(reader.Exposure);
+    e.Fstops = shared.Fstops(reader.Fstops);
+    e.MaxAperture = shared.MaxAperture(reader.MaxAperture);
+    e.Aperture = shared.Aperture(reader.Aperture);
     e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
     e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
-    e.FlashDesc = text(reader.FlashDesc);
+    e.FlashDesc = shared.FlashDesc(reader.FlashDesc);
     e.ISO = reader.ISO;
     e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
-    e.Lens = text(reader.Lens);
-    e.ShutterSpeed = text(reader.ShutterSpeed);
+    e.Lens = shared.Lens(reader.Lens);
+    e.ShutterSpeed = shared.ShutterSpeed(reader.ShutterSpeed);
     e.Orientation = reader.Orientation;
     e.Thumbnail = reader.TakeThumbnail();
     e.ThumbValid = reader.ThumbValid;
-    e.Software = text(reader.Software);
+    e.Software = shared.Software(reader.Software);
+}
+
+const QString& formattedExtension(QStringView found, const QString& format, SharedTexts& shared)
+{
+    if (found != shared.FoundExtension || shared.FoundExtension.isNull()) {
+        shared.FoundExtension = found.toString();
+        if (format == u"gross")
+            shared.Extension = found.toString().toUpper();
+        else if (format == u"klein")
+            shared.Extension = found.toString().toLower();
+        else
+            shared.Extension = shared.FoundExtension;
+    }
+    return shared.Extension;
+}
+
+// The file name without every occurrence of its extension (any case), in
+// upper case.
+QString nameStem(QStringView fileName, const QString& extension)
+{
+    const qsizetype at = extension.isEmpty() ? -1 : fileName.indexOf(extension, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return fileName.toString().toUpper();
+    // The usual name holds its extension once, at its end.
+    if (at == fileName.size() - extension.size())
+        return fileName.left(at).toString().toUpper();
+    QString stem = fileName.toString();
+    stem.remove(extension, Qt::CaseInsensitive);
+    return std::move(stem).toUpper();
 }
 
 // Fills a record from its path; the metadata fields stay empty when the file
 // cannot be read as metadata (gone, damaged, no JPEG or TIFF).
-// The photos of one folder share one copy of its name.
-ReadOutcome fillRecord(TBildrecord& e, const QString& path, const QString& extension, QChar kind,
-                       const SettingsValues& settings, TExif& reader, QString& lastFolder)
+ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName, QStringView extension,
+                       QChar kind, const SettingsValues& settings, TExif& reader, SharedTexts& shared,
+                       std::string& localPath)
 {
     e.Kind = kind;
     e.Path = path;
-    e.FileName = path.mid(path.lastIndexOf(u'/') + 1);
-    e.Extension = extension;
-    if (settings.Extensionformat == u"gross")
-        e.Extension = e.Extension.toUpper();
-    else if (settings.Extensionformat == u"klein")
-        e.Extension = e.Extension.toLower();
-    e.NameStem = e.FileName;
-    if (!e.Extension.isEmpty())
-        e.NameStem.remove(e.Extension, Qt::CaseInsensitive);
-    e.NameStem = e.NameStem.toUpper();
-    const QStringView folder = QStringView(path).left(path.indexOf(e.FileName));
-    if (folder != lastFolder)
-        lastFolder = folder.toString();
-    e.Folder = lastFolder;
+    e.FileName = fileName.toString();
+    e.Extension = formattedExtension(extension, settings.Extensionformat, shared);
+    e.NameStem = nameStem(fileName, e.Extension);
+    // Everything before the first occurrence of the name, found the plain
+    // way: the name's first letter is rare in the path before it.
+    const std::u16string_view pathUnits(QStringView(path).utf16(), static_cast<std::size_t>(path.size()));
+    const std::u16string_view nameUnits(fileName.utf16(), static_cast<std::size_t>(fileName.size()));
+    const QStringView folder = QStringView(path).left(static_cast<qsizetype>(pathUnits.find(nameUnits)));
+    if (folder != shared.Folder)
+        shared.Folder = folder.toString();
+    e.Folder = shared.Folder;
     e.ThumbValid = false;
 
+    encodeFileName(localPath, path, shared.encoder);
     try {
-        if (!ReadExifFile(reader, QFile::encodeName(path).toStdString(), "readmin"))
+        if (!ReadExifFile(reader, localPath, "readmin"))
             return ReadOutcome::Unreadable;
     } catch (const ExifError&) {
         // The reader keeps what it read before the failure; none of it is
         // trusted for a damaged file.
         return ReadOutcome::Unreadable;
     }
-    takeMetadata(e, reader);
+    takeMetadata(e, reader, shared);
     return ReadOutcome::Read;
 }
 
-// The sort keys of one record as UTF-8 bytes: the texts compare byte by byte.
-struct SortKeys {
-    QByteArray folder;
-    QByteArray capture;
-    QByteArray stem;
-    QChar kind;
-};
+using FirstKey = QString TBildrecord::*;
 
-using FirstKey = QByteArray SortKeys::*;
-
-// a is strictly before b by the first key, then the name stem, then the kind.
-bool strictlyBefore(const SortKeys& a, const SortKeys& b, FirstKey first)
+// a is strictly before b by the first key, then the name stem, then the kind;
+// texts compare by their bytes.
+bool strictlyBefore(const TBildrecord& a, const TBildrecord& b, FirstKey first)
 {
-    if (a.*first != b.*first)
-        return a.*first < b.*first;
-    if (a.stem != b.stem)
-        return a.stem < b.stem;
-    return a.kind < b.kind;
+    if (const int order = compareOrdinal(a.*first, b.*first))
+        return order < 0;
+    if (const int order = compareOrdinal(a.NameStem, b.NameStem))
+        return order < 0;
+    return a.Kind < b.Kind;
 }
 
 // The shell sort the list has always been sorted with, over positions
@@ -130,10 +170,10 @@ bool strictlyBefore(const SortKeys& a, const SortKeys& b, FirstKey first)
 // order of such photos (same name and capture text in two folders) comes
 // from this procedure and the walk; a library sort would order them
 // differently.
-void shellSort(std::vector<int>& order, const std::vector<SortKeys>& keys, FirstKey first)
+void shellSort(std::vector<int>& order, const TPhotoList& scanliste, FirstKey first)
 {
-    const auto at = [&](int position) -> const SortKeys& {
-        return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(position)])];
+    const auto at = [&](int position) -> const TBildrecord& {
+        return scanliste[order[static_cast<std::size_t>(position)]];
     };
     const int k = static_cast<int>(order.size()) - 1;
     for (int g = k / 2; g > 0; g /= 2) {
@@ -151,23 +191,10 @@ void shellSort(std::vector<int>& order, const std::vector<SortKeys>& keys, First
 // each pass by name stem and kind within.
 std::vector<int> sortedOrder(const TPhotoList& scanliste)
 {
-    const int k = scanliste.lastIndex();
-    std::vector<int> order(static_cast<std::size_t>(k) + 1);
+    std::vector<int> order(static_cast<std::size_t>(scanliste.lastIndex()) + 1);
     std::iota(order.begin(), order.end(), 0);
-    std::vector<SortKeys> keys(order.size());
-    QString folder;
-    QByteArray folderBytes;
-    for (int i = 1; i <= k; ++i) {
-        const TBildrecord& e = scanliste[i];
-        if (!e.Folder.isSharedWith(folder)) {
-            folder = e.Folder;
-            folderBytes = folder.toUtf8();
-        }
-        keys[static_cast<std::size_t>(i)] = {folderBytes, e.AufnahmedatumZeit.toUtf8(), e.NameStem.toUtf8(),
-                                             e.Kind};
-    }
-    shellSort(order, keys, &SortKeys::folder);
-    shellSort(order, keys, &SortKeys::capture);
+    shellSort(order, scanliste, &TBildrecord::Folder);
+    shellSort(order, scanliste, &TBildrecord::AufnahmedatumZeit);
     return order;
 }
 
@@ -208,7 +235,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     TPhotoList scanliste;
     app.logs.TruncateExifLog();
 
-    const QStringList paths = walkSource(source, input.Unterordner);
+    const QStringList paths = SourceFiles(source, input.Unterordner);
     if (paths.isEmpty() && !sourceReachable(source))
         return sourceGone(app, result);
     const int n = static_cast<int>(paths.size());
@@ -218,7 +245,8 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     app.dialogs.progressShow(kScanLabel, kScanHinweis, n);
     const QString labelStart = kScanLabel + QStringLiteral(": ");
     const QString labelEnd = QStringLiteral(" von ") + QString::number(n);
-    QString lastFolder;
+    SharedTexts shared;
+    std::string localPath;
     for (int i = 0; i < n; ++i) {
         if (app.ProgressCancelled) {
             app.dialogs.progressHide();
@@ -226,7 +254,9 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
             return result;
         }
         const QString& path = paths[i];
-        const QString extension = extensionOf(path.mid(path.lastIndexOf(u'/') + 1));
+        const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        const QStringView extension = dot < 0 ? QStringView() : fileName.mid(dot);
         QChar kind;
         if (extension.compare(u".JPG", Qt::CaseInsensitive) == 0 ||
             extension.compare(u".JPEG", Qt::CaseInsensitive) == 0)
@@ -235,8 +265,8 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
             kind = u'1';
         if (!kind.isNull()) {
             TBildrecord& e = scanliste.append();
-            if (fillRecord(e, path, extension, kind, app.settings, app.ExifReader, lastFolder) ==
-                    ReadOutcome::Unreadable &&
+            if (fillRecord(e, path, fileName, extension, kind, app.settings, app.ExifReader, shared,
+                           localPath) == ReadOutcome::Unreadable &&
                 !sourceReachable(source))
                 return sourceGone(app, result);
         }

@@ -16,6 +16,39 @@ TEST(IsJpg, looksOnlyAtTheLastExtension)
         EXPECT_EQ(isJpg(QString::fromUtf8(name)), expected) << name;
 }
 
+TEST(CompareOrdinal, ordersLikeTheUtf8Bytes)
+{
+    // Pairs around the places where UTF-16 and UTF-8 order part: characters
+    // above U+FFFF against U+E000..U+FFFF, umlauts, prefixes, empty texts.
+    const char* texts[] = {"",
+                           "A",
+                           "a",
+                           "AB",
+                           "B",
+                           "2024:05:01 08:00:00",
+                           "2024:05:01 08:00:07",
+                           "IMG_0001",
+                           "IMG_00010",
+                           "Ä",
+                           "ä",
+                           "Z",
+                           "\uE000",
+                           "\uFFFD",
+                           "\uFF21",
+                           "\U0001F4F7",
+                           "\U0001F4F7A",
+                           "\U0010FFFF",
+                           "\u20AC"};
+    for (const char* x : texts) {
+        for (const char* y : texts) {
+            const QByteArray a(x), b(y);
+            const int expected = a < b ? -1 : b < a ? 1 : 0;
+            const int got = compareOrdinal(QString::fromUtf8(a), QString::fromUtf8(b));
+            EXPECT_EQ((got > 0) - (got < 0), expected) << x << " vs " << y;
+        }
+    }
+}
+
 TEST(HexToColor, takesTheDigitsWithRedInTheLowestByte)
 {
     struct Case {

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files of a source folder as full paths: the folder's own files in the
+// order the file system lists them, then, when asked, those of each
+// subfolder at any depth. Only regular files count, also behind a symbolic
+// link; a pipe or device on a card would block the metadata reader. Dot files
+// and dot folders are left out: on a card they hold the desktop's trash
+// (".Trash-1000") and other systems' side files, not photos to import. Linked
+// folders are not entered, so a link cannot lead the walk in a circle. A
+// folder that cannot be read adds nothing.
+QStringList SourceFiles(const QString& source, bool subfolders);
