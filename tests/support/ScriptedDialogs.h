@@ -54,9 +54,12 @@ public:
     {
         if (folders.empty())
             return std::nullopt;
-        auto folder = folders.front();
+        // Moved out through a plain QString: GCC's -O3 otherwise warns about
+        // an uninitialised optional that cannot be.
+        const bool chosen = folders.front().has_value();
+        QString folder = chosen ? std::move(*folders.front()) : QString();
         folders.pop_front();
-        return folder;
+        return chosen ? std::optional<QString>(std::move(folder)) : std::nullopt;
     }
     bool runModal(QDialog& dialog) override
     {
