@@ -7,7 +7,6 @@
 #include "Settings.h"
 #include "SourceWalk.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringBuilder>
 #include <QStringEncoder>
@@ -93,12 +92,9 @@ const QString& formattedExtension(QStringView found, const QString& format, Shar
 {
     if (found != shared.FoundExtension || shared.FoundExtension.isNull()) {
         shared.FoundExtension = found.toString();
-        if (format == u"gross")
-            shared.Extension = found.toString().toUpper();
-        else if (format == u"klein")
-            shared.Extension = found.toString().toLower();
-        else
-            shared.Extension = shared.FoundExtension;
+        shared.Extension = format == u"gross"   ? shared.FoundExtension.toUpper()
+                           : format == u"klein" ? shared.FoundExtension.toLower()
+                                                : shared.FoundExtension;
     }
     return shared.Extension;
 }
