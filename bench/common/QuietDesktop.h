@@ -24,6 +24,7 @@ public:
     void progressShow(const QString&, const QString&, int) override {}
     void progressStep(int, const QString&) override {}
     void progressHide() override {}
+    void progressCancellable(bool) override {}
 };
 
 class NoDesktop : public DesktopShell {

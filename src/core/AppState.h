@@ -49,6 +49,8 @@ public:
 
     // Set by the progress window's "Abbruch"; reset and read by long operations.
     bool ProgressCancelled = false;
+    // A scan, naming run or import is running (OperationGuard).
+    bool OperationRunning = false;
 
     // The program's one metadata reader; it traces into the metadata log.
     TExif ExifReader;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // One photo of a list. Texts are copies of the metadata reader's fields of the
@@ -69,6 +70,11 @@ class TPhotoList {
 public:
     explicit TPhotoList(const QString& name = {});
 
+    // Runs before every change of the list's length. The program's lists
+    // point it at the read-ahead's StopThread: the thread decodes into the
+    // records of the active list and must be gone before they move.
+    void setBeforeRebuild(std::function<void()> hook) { beforeRebuild_ = std::move(hook); }
+
     const QString& name() const { return items_.front().Path; }
     // Drops every photo; the header element stays.
     void clear();
@@ -78,12 +84,19 @@ public:
 
     TBildrecord& operator[](int i) { return items_[static_cast<std::size_t>(i)]; }
     const TBildrecord& operator[](int i) const { return items_[static_cast<std::size_t>(i)]; }
-    TBildrecord& append() { return items_.emplace_back(); }
-    void resize(int n);  // n counts the header too, n >= 1
+    TBildrecord& append();
+    void resize(int n);   // n counts the header too, n >= 1
+    void reserve(int n);  // room for n photos besides the header
 
-    std::vector<TBildrecord>& items() { return items_; }
     const std::vector<TBildrecord>& items() const { return items_; }
 
 private:
+    void rebuilding() const
+    {
+        if (beforeRebuild_)
+            beforeRebuild_();
+    }
+
     std::vector<TBildrecord> items_;
+    std::function<void()> beforeRebuild_;
 };

@@ -38,4 +38,7 @@ public:
     virtual void progressShow(const QString& label1, const QString& label2, int maximum) = 0;
     virtual void progressStep(int position, const QString& label1) = 0;
     virtual void progressHide() = 0;
+    // A phase that must not stop half way disables "Abbruch"; progressShow
+    // enables it again.
+    virtual void progressCancellable(bool cancellable) = 0;
 };

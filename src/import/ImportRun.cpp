@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportRun.h"
 
+#include "CopyFailureText.h"
 #include "SafeCopy.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kFortlaufend = QStringLiteral("fortlaufend");
@@ -45,22 +51,35 @@ private:
     bool makeFolder(const QString& folder);
     bool copyAll();
     bool deleteSources();
+    bool cancelled();
     void setWindowEnabled(bool enabled)
     {
         if (window_.setEnabled)
             window_.setEnabled(enabled);
     }
-    // F1 hides the progress window before its message, F2 and F3 after it.
-    bool failure(const QString& message, bool hideFirst)
+    // Every way out hides the progress window and gives the main window back
+    // before its message, so that the message can be answered.
+    void leave(const QString& message)
+    {
+        app_.dialogs.progressHide();
+        setWindowEnabled(true);
+        app_.dialogs.showMsg(message);
+    }
+    bool failure(const QString& message)
     {
         result_.ListWarningLevel = QStringLiteral("4");
-        if (hideFirst)
-            app_.dialogs.progressHide();
-        app_.dialogs.showMsg(message);
-        if (!hideFirst)
-            app_.dialogs.progressHide();
-        setWindowEnabled(true);
+        leave(message);
         return false;
+    }
+    // What this run left in the archive, so that cleaning up after it does
+    // not touch an earlier import in the same folder.
+    QString copiedSoFar() const
+    {
+        const QString photos =
+            result_.copied == 1 ? QStringLiteral("1 Foto") : QStringLiteral("%1 Fotos").arg(result_.copied);
+        return QStringLiteral(
+                   "Dieser Import hat %1 nach \"%2\" kopiert; nur diese stammen aus diesem Import.")
+            .arg(photos, importFolder_);
     }
     ImportRunResult stopped()
     {
@@ -74,32 +93,47 @@ private:
     const ImportRunWindow& window_;
     const int rows_;
     const int maximum_;
+    QString importFolder_;
     ImportRunResult result_;
 };
 
-// A folder that cannot be made ends the run (F1), its path in the message.
+// A folder that cannot be made ends the run, its path in the message.
 bool ImportRun::makeFolder(const QString& folder)
 {
     // One level only: a missing target root is the user's to fix, not ours
     // to invent.
-    return QFileInfo(folder).isDir() || QDir().mkdir(folder) ||
-           failure(kVerzeichnisNichtErstellt + folder, true);
+    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return true;
+    const int errorNumber = errno;
+    QString reason;
+    if (errorNumber == ENOENT)
+        reason = SystemFailureReason(errorNumber, QFileInfo(folder).path());
+    else if (errorNumber == EEXIST)
+        reason = QStringLiteral("An dieser Stelle liegt bereits eine Datei.");
+    else
+        reason = SystemFailureReason(errorNumber, folder);
+    return failure(kVerzeichnisNichtErstellt + folder + u'\n' + reason);
+}
+
+// A cancel ends the run wherever it arrived before the sources are touched.
+bool ImportRun::cancelled()
+{
+    if (!app_.ProgressCancelled)
+        return false;
+    leave(kVorgangAbgebrochen + u'\n' + copiedSoFar());
+    return true;
 }
 
 bool ImportRun::copyAll()
 {
     SafeCopy copies;
     const auto failed = [&](const QString& t) {
-        WriteLog(copies.errorText());
-        return failure(kNichtKopiert.arg(t), false);
+        return failure(kNichtKopiert.arg(t) + u'\n' + CopyFailureReason(copies.failure()) + u'\n' +
+                       copiedSoFar());
     };
     for (int i = 1; i < rows_; ++i) {
-        if (app_.ProgressCancelled) {
-            app_.dialogs.progressHide();
-            app_.dialogs.showMsg(kVorgangAbgebrochen);
-            setWindowEnabled(true);
+        if (cancelled())
             return false;
-        }
         if (selected(i)) {
             const QString t = target(i);
             if (!copies.copy(app_.fileliste[i].Path, t))
@@ -112,6 +146,9 @@ bool ImportRun::copyAll()
                                          .arg(maximum_)
                                          .arg(result_.copied));
     }
+    // "Abbruch" pressed during the last copy.
+    if (cancelled())
+        return false;
     // The copies are flushed and checked whether or not the sources go: the
     // summary that follows tells the user the archive holds them.
     if (const std::optional<QString> bad = copies.flush())
@@ -120,14 +157,19 @@ bool ImportRun::copyAll()
 }
 
 // Not cancellable: once deleting has begun, stopping half way would only
-// leave the card in a state the user cannot read off the message.
+// leave the card in a state the user cannot read off the message. So
+// "Abbruch" is not offered here.
 bool ImportRun::deleteSources()
 {
+    app_.dialogs.progressCancellable(false);
     for (int i = 1; i < rows_; ++i) {
         if (selected(i)) {
             const QString& path = app_.fileliste[i].Path;
-            if (!QFile::remove(path))
-                return failure(kNichtGeloescht.arg(path), false);
+            if (::unlink(QFile::encodeName(path).constData()) != 0) {
+                const int errorNumber = errno;
+                return failure(kNichtGeloescht.arg(path) + u'\n' + SystemFailureReason(errorNumber, path) +
+                               u'\n' + copiedSoFar());
+            }
             ++result_.deleted;
         }
         app_.dialogs.progressStep(i,
@@ -144,8 +186,8 @@ ImportRunResult ImportRun::run()
     app_.dialogs.progressShow(kBilderWerdenImportiert, QString(), maximum_);
     setWindowEnabled(false);
 
-    const QString importFolder = input_.Zielpfad + u'/' + naming_.ImportFolder;
-    if (!makeFolder(importFolder))
+    importFolder_ = QDir::cleanPath(input_.Zielpfad + u'/' + naming_.ImportFolder);
+    if (!makeFolder(importFolder_))
         return stopped();
 
     bool rawNeeded = false;
@@ -155,9 +197,9 @@ ImportRunResult ImportRun::run()
             (app_.fileliste[i].Kind == u'1' ? rawNeeded : jpgNeeded) = true;
     }
     const SettingsValues& settings = app_.settings;
-    if (rawNeeded && !settings.RawOrdner.isEmpty() && !makeFolder(importFolder + u'/' + settings.RawOrdner))
+    if (rawNeeded && !settings.RawOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.RawOrdner))
         return stopped();
-    if (jpgNeeded && !settings.JpgOrdner.isEmpty() && !makeFolder(importFolder + u'/' + settings.JpgOrdner))
+    if (jpgNeeded && !settings.JpgOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.JpgOrdner))
         return stopped();
 
     if (!copyAll() || (input_.QuelleLoeschen && !deleteSources()))

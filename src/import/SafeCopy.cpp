@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,17 +120,26 @@ QByteArray folderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// Creates a new, empty file under a random hidden name in folder. The
-// process's umask and the folder's default ACL give it its permissions, as
-// for any other new file.
+// Creates a new, empty file under a random hidden name in folder and locks
+// it, so that no other import takes it for a crash's leftover. The process's
+// umask and the folder's default ACL give it its permissions, as for any
+// other new file.
 int createTemporary(const QByteArray& folder, QByteArray& name)
 {
     const QByteArray prefix = folder + '/' + QFile::encodeName(SafeCopy::kTempPrefix);
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return fd;
+        // Another import's clean-up may have taken the file away between
+        // its creation and the lock.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -149,83 +160,120 @@ bool publish(const QByteArray& temporary, const QByteArray& target)
     ::unlink(temporary.constData());
     return true;
 }
+
+int openFolder(const char* path)
+{
+    return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 }  // namespace
+
+const SafeCopy::System SafeCopy::kRealSystem = {openFolder, ::fsync, ::syncfs};
 
 SafeCopy::~SafeCopy()
 {
     for (const auto& entry : fileSystems_)
-        ::close(entry.second.fd);
+        if (entry.second.fd >= 0)
+            ::close(entry.second.fd);
 }
 
-bool SafeCopy::fail(const QString& what, int errorNumber)
+bool SafeCopy::fail(Problem problem, int errorNumber, const QString& source, const QString& target)
 {
-    error_ = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber));
+    failure_ = {problem, errorNumber, source, target};
     return false;
 }
 
-void SafeCopy::watchFileSystem(int fd, const QString& target)
+// True when the flush at the end of the run will make the copy in fd
+// durable; false when its file system could not be opened for that, so the
+// copy must be synced on its own.
+bool SafeCopy::durableByFlush(int fd, const QString& target)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || fileSystems_.contains(st.st_dev))
+    if (::fstat(fd, &st) != 0)
+        return false;
+    auto known = fileSystems_.find(st.st_dev);
+    if (known == fileSystems_.end()) {
+        const int folder = system_.openFolder(folderOf(QFile::encodeName(target)).constData());
+        known = fileSystems_.emplace(st.st_dev, FileSystem{folder, target}).first;
+    }
+    return known->second.fd >= 0;
+}
+
+void SafeCopy::removeLeftovers(const QByteArray& folder)
+{
+    if (!cleanedFolders_.insert(folder).second)
         return;
-    const int folder =
-        ::open(folderOf(QFile::encodeName(target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-        fileSystems_.emplace(st.st_dev, FileSystem{folder, target});
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QByteArray prefix = QFile::encodeName(kTempPrefix);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
+            continue;
+        Fd file(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        // A running import holds its temporary file locked; the lock of a
+        // crashed one went with its process.
+        if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 bool SafeCopy::copy(const QString& source, const QString& target)
 {
-    error_.clear();
+    failure_ = {};
     const QByteArray targetPath = QFile::encodeName(target);
 
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (!in)
-        return fail(QStringLiteral("Quelle nicht lesbar ") + source, errno);
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
-        return fail(QStringLiteral("Quelle nicht lesbar ") + source, errno);
+    if (!in || ::fstat(in.get(), &st) != 0)
+        return fail(Problem::ReadSource, errno, source, target);
     if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Quelle ist keine Datei ") + source, EINVAL);
+        return fail(Problem::NotAFile, 0, source, target);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    const QByteArray folder = folderOf(targetPath);
+    removeLeftovers(folder);
     QByteArray temporary;
-    Fd out(createTemporary(folderOf(targetPath), temporary));
+    Fd out(createTemporary(folder, temporary));
     if (!out)
-        return fail(QStringLiteral("Zwischendatei nicht anlegbar bei ") + target, errno);
-    watchFileSystem(out.get(), target);
+        return fail(Problem::WriteTarget, errno, source, target);
+    const bool syncedLater = durableByFlush(out.get(), target);
 
     // From here on every way out removes the temporary file.
-    const auto abandon = [&](const QString& what) {
+    const auto abandon = [&](Problem problem) {
         const int errorNumber = errno;
-        out.close();
         ::unlink(temporary.constData());
-        return fail(what, errorNumber);
+        return fail(problem, errorNumber, source, target);
     };
 
     const off_t copied = copyBytes(in.get(), out.get(), st.st_size);
     if (copied < 0)
-        return abandon(QStringLiteral("Kopieren fehlgeschlagen nach ") + target);
+        return abandon(Problem::WriteTarget);
     if (copied != st.st_size) {
-        // The source changed while it was read.
-        errno = EIO;
-        return abandon(QStringLiteral("Grösse geändert: ") + source);
+        errno = 0;
+        return abandon(Problem::SourceChanged);
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.get(), times) != 0)
-        return abandon(QStringLiteral("Dateizeit nicht setzbar bei ") + target);
-    // Starts the write-out now, so that it runs while the next photo is read
-    // and the flush at the end of the run has little left to wait for.
-    ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (out.close() != 0) {
-        const int errorNumber = errno;
-        ::unlink(temporary.constData());
-        return fail(QStringLiteral("Schreiben fehlgeschlagen nach ") + target, errorNumber);
+        return abandon(Problem::WriteTarget);
+    if (syncedLater) {
+        // Starts the write-out now, so that it runs while the next photo is
+        // read and the flush at the end of the run has little left to wait for.
+        ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    } else if (system_.fsync(out.get()) != 0) {
+        return abandon(Problem::Flush);
     }
-    if (!publish(temporary, targetPath)) {
+    // Named while still open and locked: a clean-up elsewhere must not take
+    // the finished file for a leftover.
+    if (!publish(temporary, targetPath))
+        return abandon(errno == EEXIST ? Problem::TargetTaken : Problem::WriteTarget);
+    if (out.close() != 0) {
+        // The copy is ours and incomplete; its name must not stand for it.
         const int errorNumber = errno;
-        ::unlink(temporary.constData());
-        return fail(QStringLiteral("Zielname nicht setzbar ") + target, errorNumber);
+        ::unlink(targetPath.constData());
+        return fail(Problem::WriteTarget, errorNumber, source, target);
     }
     done_.push_back({target, st.st_size});
     return true;
@@ -233,24 +281,17 @@ bool SafeCopy::copy(const QString& source, const QString& target)
 
 std::optional<QString> SafeCopy::flush()
 {
-    std::optional<QString> firstBad;
     for (const auto& entry : fileSystems_) {
-        if (::syncfs(entry.second.fd) != 0 && !firstBad) {
-            fail(QStringLiteral("Auf Datenträger schreiben fehlgeschlagen bei ") + entry.second.firstTarget,
-                 errno);
-            firstBad = entry.second.firstTarget;
+        const FileSystem& fs = entry.second;
+        if (fs.fd >= 0 && system_.syncfs(fs.fd) != 0) {
+            fail(Problem::Flush, errno, QString(), fs.firstTarget);
+            return fs.firstTarget;
         }
     }
-    if (firstBad)
-        return firstBad;
     for (const Done& copy : done_) {
         struct stat st {};
-        if (::stat(QFile::encodeName(copy.target).constData(), &st) != 0) {
-            fail(QStringLiteral("Kopie fehlt: ") + copy.target, errno);
-            return copy.target;
-        }
-        if (st.st_size != copy.size) {
-            fail(QStringLiteral("Kopie hat eine andere Grösse: ") + copy.target, EIO);
+        if (::stat(QFile::encodeName(copy.target).constData(), &st) != 0 || st.st_size != copy.size) {
+            fail(Problem::CopyChanged, 0, QString(), copy.target);
             return copy.target;
         }
     }

@@ -1,39 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // Copies photos into the archive so that a name in the archive only ever
 // stands for a complete copy, and an existing file is never replaced.
 //
 // Each copy is written under a hidden temporary name in its target folder,
-// gets the source's access and modification times, and is then renamed to
-// its target name in one step that fails when that name is taken. flush()
-// then makes every copy of the run durable with one syncfs per file system
-// and compares each copy's size with its source; only after that may a
-// caller delete a source.
+// locked (flock) for as long as it exists under that name, gets the source's
+// access and modification times, and is then renamed to its target name in
+// one step that fails when that name is taken. flush() then makes every copy
+// of the run durable with one syncfs per file system and compares each
+// copy's size with its source; only after that may a caller delete a source.
+// Where a file system cannot be opened for syncfs, each copy there is
+// fsynced before it gets its name instead.
+//
+// A crash or a power cut can leave a temporary file behind. The first copy
+// into a folder removes such leftovers: files with the temporary prefix that
+// no running copy holds locked.
 class SafeCopy {
 public:
-    SafeCopy() = default;
+    // What went wrong in the last failed copy or flush.
+    enum class Problem {
+        None,
+        ReadSource,     // the source cannot be opened or read
+        NotAFile,       // the source is a folder or a device
+        WriteTarget,    // the temporary file cannot be made, written or named
+        TargetTaken,    // the target name is already taken
+        SourceChanged,  // the source changed its size while it was read
+        Flush,          // the copies cannot be written through to the disk
+        CopyChanged,    // a copy is missing or of another size after the flush
+    };
+    struct Failure {
+        Problem problem = Problem::None;
+        int errorNumber = 0;  // errno, where the system gave one
+        QString source;
+        QString target;
+    };
+
+    // The system calls whose failures tests provoke; the real ones otherwise.
+    struct System {
+        int (*openFolder)(const char* path);
+        int (*fsync)(int fd);
+        int (*syncfs)(int fd);
+    };
+    static const System kRealSystem;
+
+    explicit SafeCopy(const System& system = kRealSystem) : system_(system) {}
     ~SafeCopy();
     SafeCopy(const SafeCopy&) = delete;
     SafeCopy& operator=(const SafeCopy&) = delete;
 
     // False when the copy failed; then neither the temporary file nor
-    // anything under target's name is left by this call. errorText() says why.
+    // anything under target's name is left by this call. failure() says why.
     bool copy(const QString& source, const QString& target);
 
     // Flushes every copy made so far to disk and checks its size. Returns
     // the target of the first copy that cannot be vouched for, or nothing.
     std::optional<QString> flush();
 
-    const QString& errorText() const { return error_; }
+    const Failure& failure() const { return failure_; }
 
     // The prefix of the temporary names, so that leftovers of a crash can be
     // recognised in the archive.
@@ -46,16 +80,19 @@ private:
     };
     // One descriptor per file system the run wrote to, opened before its
     // first write there: syncfs reports write-back errors only from the time
-    // the descriptor was opened.
+    // the descriptor was opened. -1 where the folder could not be opened.
     struct FileSystem {
         int fd;
         QString firstTarget;
     };
 
-    bool fail(const QString& what, int errorNumber);
-    void watchFileSystem(int fd, const QString& target);
+    bool fail(Problem problem, int errorNumber, const QString& source, const QString& target);
+    bool durableByFlush(int fd, const QString& target);
+    void removeLeftovers(const QByteArray& folder);
 
+    System system_;
     std::vector<Done> done_;
     std::map<dev_t, FileSystem> fileSystems_;
-    QString error_;
+    std::set<QByteArray> cleanedFolders_;
+    Failure failure_;
 };

@@ -235,7 +235,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     if (paths.isEmpty() && !sourceReachable(source))
         return sourceGone(app, result);
     const int n = static_cast<int>(paths.size());
-    scanliste.items().reserve(static_cast<std::size_t>(n) + 1);
+    scanliste.reserve(n);
 
     app.ProgressCancelled = false;
     app.dialogs.progressShow(kScanLabel, kScanHinweis, n);
@@ -273,7 +273,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     const std::vector<int> order = sortedOrder(scanliste);
     result.accepted = scanliste.lastIndex();
     app.fileliste.clear();
-    app.fileliste.items().reserve(order.size());
+    app.fileliste.reserve(static_cast<int>(order.size()));
     for (std::size_t i = 1; i < order.size(); ++i) {
         TBildrecord& e = scanliste[order[i]];
         if (InFilterRange(input.filter, e))

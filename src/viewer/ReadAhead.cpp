@@ -11,11 +11,17 @@ namespace {
 constexpr std::int32_t kMinReadAheadCount = 4;
 }  // namespace
 
-ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app) {}
+ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app)
+{
+    for (TPhotoList* list : {&app_.fileliste, &app_.suchliste, &app_.reorgliste})
+        list->setBeforeRebuild([this] { StopThread(); });
+}
 
 ReadAhead::~ReadAhead()
 {
     StopThread();
+    for (TPhotoList* list : {&app_.fileliste, &app_.suchliste, &app_.reorgliste})
+        list->setBeforeRebuild({});
 }
 
 std::int32_t& ReadAhead::ReadAheadCount()

@@ -209,17 +209,18 @@ TEST_F(TheMainWindow, abbruchAfterTwoCopiesLeavesTwoCopiesAndDeletesNoSource)
             app.ProgressCancelled = true;
     };
     form().btnImport->click();
-    EXPECT_TRUE(dialogs.shown.contains(kVorgangAbgebrochen));
+    EXPECT_TRUE(dialogs.shown.last().startsWith(kVorgangAbgebrochen));
     EXPECT_EQ(QDir(target("jpg")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(QDir(card.filePath("DCIM")).entryList(QDir::Files).size(), 5);
 }
 
-TEST_F(TheMainWindow, aVanishedSourceIsFailureF2AndAMissingTargetRootF1)
+TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMessage)
 {
     start();
     QFile::remove(card.filePath("DCIM/IMG_0002.JPG"));
     form().btnImport->click();
-    EXPECT_TRUE(dialogs.shown.contains(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
+    EXPECT_TRUE(
+        dialogs.shown.last().startsWith(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
         << dialogs.shown.join("\n").toStdString();
     EXPECT_EQ(form().listWarningLevel(), "4");
 
@@ -231,8 +232,61 @@ TEST_F(TheMainWindow, aVanishedSourceIsFailureF2AndAMissingTargetRootF1)
     emit form().EditZielpfad->editingFinished();
     ASSERT_TRUE(form().btnImport->isEnabled());
     form().btnImport->click();
-    EXPECT_TRUE(dialogs.shown.contains(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit"))
+    EXPECT_TRUE(dialogs.shown.last().startsWith(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit\n"))
         << dialogs.shown.join("\n").toStdString();
+}
+
+// The progress window lets events through, so the user can click while a
+// scan runs; nothing that scans, names or imports may start inside it.
+TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
+{
+    start();
+    bool clickedInside = false;
+    dialogs.onProgressStep = [&](int) {
+        if (clickedInside)
+            return;
+        clickedInside = true;
+        form().btnRefresh->click();
+        form().btnImportClick();
+        form().FileListe_to_Stringrid();
+        form().btnVoreinstellungen->click();
+    };
+    dialogs.progressLabels.clear();
+    dialogs.modalWindows.clear();
+
+    form().btnRefresh->click();
+
+    ASSERT_TRUE(clickedInside);
+    EXPECT_EQ(dialogs.progressLabels.count("Vorschaubilder + EXIF werden gelesen"), 1);
+    EXPECT_FALSE(dialogs.progressLabels.contains("Bilder werden importiert"));
+    EXPECT_TRUE(dialogs.modalWindows.isEmpty());
+    EXPECT_EQ(column("Zielname"), (QStringList{"2024-06-01-Hochzeit-0001.JPG", "2024-06-01-Hochzeit-0001.CR2",
+                                               "2024-06-01-Hochzeit-0002.JPG"}));
+    EXPECT_TRUE(form().btnImport->isEnabled());
+    EXPECT_TRUE(QDir(archive.path()).isEmpty());
+}
+
+// A naming run that stops with its message must not leave the names of the
+// run before on screen, nor "Import" ready to copy under them.
+TEST_F(TheMainWindow, aStoppedNamingRunLeavesNoNamesAndNoImport)
+{
+    start();
+    ASSERT_TRUE(form().btnImport->isEnabled());
+    app.settings.Ordnerformat = QStringLiteral("unbekannt");
+    form().EditPrefix->setFocus();
+    form().EditPrefix->setText("Taufe");
+    emit form().EditPrefix->editingFinished();
+
+    EXPECT_EQ(dialogs.shown.last(), kOrdnerformatNichtDefiniert);
+    EXPECT_EQ(grid().rowCount(), 1);
+    EXPECT_FALSE(form().btnImport->isEnabled());
+    EXPECT_FALSE(form().btnVollbild->isEnabled());
+    // Coming back to the window checks the list again, and still allows nothing.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&form());
+    EXPECT_FALSE(form().btnImport->isEnabled());
+    form().btnImport->click();
+    EXPECT_TRUE(QDir(archive.path()).isEmpty());
 }
 
 TEST_F(TheMainWindow, asksBeforeANewSourceDropsTheMarksAndNeinKeepsThem)

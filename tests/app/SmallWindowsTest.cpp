@@ -8,6 +8,9 @@
 #include "msgTimed.h"
 
 #include <QMouseEvent>
+#include <QClipboard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,39 @@ TEST_F(SmallWindows, messageWindowPutsTheFocusOnOk)
     EXPECT_EQ(msg.Memo1->toPlainText(), "Hallo");
     msg.Ok->click();
     EXPECT_FALSE(msg.isVisible());
+}
+
+// A failure names long paths and gives advice; all of it must be readable
+// without scrolling sideways, and a user may copy it into a support mail.
+TEST_F(SmallWindows, messageWindowGrowsWithItsTextAndTheTextCanBeCopied)
+{
+    const QString path = "/home/fotografin/Bilder/Archiv/" + QString(30, u'x') + "/2024-06-01-Hochzeit/jpg/" +
+                         QString(40, u'y') + "/2024-06-01-Hochzeit-0003.JPG";
+    const QString text = "File konnte nicht kopiert werden: " + path +
+                         ". Bitte bereinigen Sie das erstellte Verzeichnis.\n" + "Das Foto \"" + path +
+                         "\" ist nicht mehr vorhanden.\nDieser Import hat 2 Fotos nach \"" + path +
+                         "\" kopiert; nur diese stammen aus diesem Import.";
+    TFormMSG msg;
+    msg.setText(text);
+    msg.show();
+
+    const QRect screen = msg.screen()->availableGeometry();
+    EXPECT_GT(msg.width(), 418);
+    EXPECT_LE(msg.width(), screen.width());
+    EXPECT_LE(msg.height(), screen.height());
+    EXPECT_EQ(msg.Memo1->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(msg.Memo1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(msg.focusWidget(), msg.Ok);
+
+    msg.Memo1->selectAll();
+    msg.Memo1->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+
+    // A short message keeps the designed size.
+    TFormMSG small;
+    small.setText("Hallo");
+    small.show();
+    EXPECT_EQ(small.size(), QSize(418, 176));
 }
 
 }  // namespace

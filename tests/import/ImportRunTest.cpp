@@ -4,6 +4,7 @@
 #include "ImportRun.h"
 #include "Naming.h"
 #include "PhotoFixtures.h"
+#include "QtPrinters.h"
 #include "SafeCopy.h"
 #include "ScriptedDialogs.h"
 
@@ -14,8 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kShotA = QStringLiteral("2024:05:30 14:12:00");
@@ -117,6 +124,12 @@ struct ImportSetup {
     ImportRunResult run() { return btnImportClick(app, input, naming, window); }
 
     QString importFolder() const { return archive.filePath(QStringLiteral("2024-06-01-Hochzeit")); }
+    // The line that tells the user what this run put into the archive.
+    QString copiedLine(const QString& photos) const
+    {
+        return "Dieser Import hat " + photos + " nach \"" + importFolder() +
+               "\" kopiert; nur diese stammen aus diesem Import.";
+    }
     QString target(int row) const
     {
         return QDir::cleanPath(app.fileliste[row].TargetFolder + u'/' + app.fileliste[row].TargetName);
@@ -231,27 +244,52 @@ TEST_F(AnImport, leavesOutTheRawFolderWhenNoRawIsSelectedAndFlattensAnEmptyOne)
     expectNoTemporaryFiles();
 }
 
-TEST_F(AnImport, stopsOnAbbruchAfterTwoOfFiveCopiesWithoutDeletingAnySource)
+// A cancel pressed while any copy runs, the last one included, ends the run
+// before a single source is deleted.
+TEST_F(AnImport, stopsOnAbbruchDuringAnyCopyWithoutDeletingAnySource)
+{
+    for (int cancelAt = 1; cancelAt <= 5; ++cancelAt) {
+        SCOPED_TRACE(cancelAt);
+        ImportSetup t;
+        t.fivePhotos();
+        t.nameAndCheck();
+        t.input.QuelleLoeschen = true;
+        t.dialogs.onProgressStep = [&](int position) {
+            if (position == cancelAt)
+                t.app.ProgressCancelled = true;
+        };
+
+        const ImportRunResult result = t.run();
+
+        EXPECT_EQ(filesBelow(t.importFolder()).size(), cancelAt);
+        for (int row = 1; row <= cancelAt; ++row)
+            t.expectCopied(row);
+        EXPECT_EQ(filesBelow(t.card.path()).size(), 5);
+        EXPECT_EQ(t.dialogs.shown.last(),
+                  "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!\n" +
+                      t.copiedLine(cancelAt == 1 ? "1 Foto" : QString::number(cancelAt) + " Fotos"));
+        EXPECT_EQ(result.copied, cancelAt);
+        t.expectStopped(result, QString());
+    }
+}
+
+// Deleting cannot be stopped half way, so "Abbruch" is not offered there.
+TEST_F(AnImport, offersNoAbbruchWhileItDeletesTheSources)
 {
     fivePhotos();
     nameAndCheck();
     input.QuelleLoeschen = true;
-    dialogs.onProgressStep = [&](int position) {
-        if (position == 2)
-            app.ProgressCancelled = true;
+    QList<bool> offeredWhileCopying;
+    QList<bool> offeredWhileDeleting;
+    dialogs.onProgressStep = [&](int) {
+        (dialogs.progressLabels.last().startsWith("Bilder werden gelöscht") ? offeredWhileDeleting
+                                                                            : offeredWhileCopying)
+            << dialogs.cancelOffered;
     };
 
-    const ImportRunResult result = run();
-
-    EXPECT_EQ(filesBelow(importFolder()),
-              (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}));
-    expectCopied(1);
-    expectCopied(2);
-    EXPECT_EQ(filesBelow(card.path()).size(), 5);
-    EXPECT_EQ(dialogs.shown.last(),
-              "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
-    EXPECT_EQ(result.copied, 2);
-    expectStopped(result, QString());
+    EXPECT_EQ(run().deleted, 5);
+    EXPECT_EQ(offeredWhileCopying, QList<bool>(5, true));
+    EXPECT_EQ(offeredWhileDeleting, QList<bool>(5, false));
 }
 
 TEST_F(AnImport, resetsAnAbbruchLeftFromAnEarlierOperation)
@@ -262,7 +300,7 @@ TEST_F(AnImport, resetsAnAbbruchLeftFromAnEarlierOperation)
     EXPECT_EQ(run().copied, 1);
 }
 
-TEST_F(AnImport, failsWithF2AtAVanishedSourceKeepingTheCopiesBeforeIt)
+TEST_F(AnImport, stopsAtAVanishedSourceNamingItAndKeepingTheCopiesBeforeIt)
 {
     fivePhotos();
     nameAndCheck();
@@ -272,7 +310,10 @@ TEST_F(AnImport, failsWithF2AtAVanishedSourceKeepingTheCopiesBeforeIt)
     const ImportRunResult result = run();
 
     EXPECT_EQ(dialogs.shown.last(), "File konnte nicht kopiert werden: " + target(3) +
-                                        ". Bitte bereinigen Sie das erstellte Verzeichnis.");
+                                        ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
+                                        "Das Foto \"" +
+                                        app.fileliste[3].Path + "\" ist nicht mehr vorhanden.\n" +
+                                        copiedLine("2 Fotos"));
     EXPECT_EQ(filesBelow(importFolder()),
               (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}));
     EXPECT_EQ(filesBelow(card.path()).size(), 4);
@@ -293,7 +334,9 @@ TEST_F(AnImport, neverOverwritesAFileThatAppearedAtATargetAfterTheCheck)
 
     EXPECT_EQ(contentOf(target(2)), "someone else's photo");
     EXPECT_EQ(dialogs.shown.last(), "File konnte nicht kopiert werden: " + target(2) +
-                                        ". Bitte bereinigen Sie das erstellte Verzeichnis.");
+                                        ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
+                                        "Am Ziel liegt bereits eine Datei dieses Namens.\n" +
+                                        copiedLine("1 Foto"));
     expectCopied(1);
     EXPECT_FALSE(QFileInfo::exists(target(3)));
     EXPECT_EQ(filesBelow(card.path()).size(), 5);
@@ -301,22 +344,23 @@ TEST_F(AnImport, neverOverwritesAFileThatAppearedAtATargetAfterTheCheck)
     expectStopped(result, QStringLiteral("4"));
 }
 
-TEST_F(AnImport, failsWithF1WhenAFolderCannotBeCreated)
+TEST_F(AnImport, stopsWithTheFolderAndTheReasonWhenAFolderCannotBeCreated)
 {
     struct Case {
         const char* what;
         std::function<void(ImportSetup&)> arrange;
         QString folder;  // below the archive
+        QString reason;  // %1: the archive
     };
     const std::vector<Case> cases = {
         {"missing target root", [](ImportSetup& t) { t.input.Zielpfad = t.archive.filePath("fehlt"); },
-         "fehlt/2024-06-01-Hochzeit"},
+         "fehlt/2024-06-01-Hochzeit", "\"%1/fehlt\" ist nicht vorhanden."},
         {"a file where the RAW folder goes",
          [](ImportSetup& t) {
              ASSERT_TRUE(QDir().mkpath(t.importFolder()));
              writeFile(t.importFolder() + "/raw", "");
          },
-         "2024-06-01-Hochzeit/raw"},
+         "2024-06-01-Hochzeit/raw", "An dieser Stelle liegt bereits eine Datei."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,14 +372,15 @@ TEST_F(AnImport, failsWithF1WhenAFolderCannotBeCreated)
 
         const ImportRunResult result = t.run();
 
-        EXPECT_EQ(t.dialogs.shown.last(), "Failed to create directory: " + t.archive.filePath(c.folder));
+        EXPECT_EQ(t.dialogs.shown.last(), "Failed to create directory: " + t.archive.filePath(c.folder) +
+                                              "\n" + c.reason.arg(t.archive.path()));
         EXPECT_EQ(result.copied, 0);
         EXPECT_EQ(filesBelow(t.archive.path()).size(), c.folder.startsWith("fehlt") ? 0 : 1);
         t.expectStopped(result, QStringLiteral("4"));
     }
 }
 
-TEST_F(AnImport, failsWithF3WhenASourceCannotBeDeleted)
+TEST_F(AnImport, stopsWithTheReasonWhenASourceCannotBeDeleted)
 {
     photo("A.JPG", kShotA);
     photo("B.JPG", kShotB);
@@ -350,11 +395,129 @@ TEST_F(AnImport, failsWithF3WhenASourceCannotBeDeleted)
     const ImportRunResult result = run();
 
     EXPECT_EQ(dialogs.shown.last(), "File konnte nicht gelöscht werden: " + app.fileliste[1].Path +
-                                        ". Bitte löschen Sie den Input manuell.");
+                                        ". Bitte löschen Sie den Input manuell.\n\"" + app.fileliste[1].Path +
+                                        "\" ist nicht vorhanden.\n" + copiedLine("2 Fotos"));
     EXPECT_EQ(result.copied, 2);
     EXPECT_EQ(result.deleted, 0);
     EXPECT_TRUE(QFileInfo::exists(app.fileliste[2].Path));
     expectStopped(result, QStringLiteral("4"));
+}
+
+// A small file system of its own, mounted for one test; nothing when this
+// machine does not let the test mount.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, const char* size)
+        : path_(QFile::encodeName(folder)),
+          mounted_(
+              ::mount("tmpfs", path_.constData(), "tmpfs", 0, (QByteArray("size=") + size).constData()) == 0)
+    {
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray path_;
+    bool mounted_;
+};
+
+// The message keeps its text and adds, in German, why the copy failed.
+TEST_F(AnImport, tellsWhyACopyFailed)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(ImportSetup&, std::unique_ptr<SmallDisk>&)> arrange;  // false: cannot here
+        QString reason;  // %1: the JPG folder, %2: the second target
+    };
+    const std::vector<Case> cases = {
+        {"name too long",
+         [](ImportSetup& t, std::unique_ptr<SmallDisk>&) {
+             t.app.fileliste[2].TargetName = QString(300, u'n') + ".JPG";
+             return true;
+         },
+         "Der Name \"%2\" ist zu lang."},
+        {"disk full",
+         [](ImportSetup& t, std::unique_ptr<SmallDisk>& disk) {
+             // Room for the first photo only.
+             EXPECT_TRUE(QDir().mkpath(t.importFolder() + "/jpg"));
+             disk = std::make_unique<SmallDisk>(t.importFolder() + "/jpg", "2m");
+             return disk->mounted();
+         },
+         "Auf dem Datenträger von \"%1\" ist kein Platz mehr frei."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportSetup t;
+        t.photo("A.JPG", kShotA);
+        t.photo("B.JPG", kShotB);
+        t.nameAndCheck();
+        std::unique_ptr<SmallDisk> disk;
+        if (!c.arrange(t, disk)) {
+            std::cout << "skipped (no mount allowed here): " << c.what << "\n";
+            continue;
+        }
+
+        const ImportRunResult result = t.run();
+
+        EXPECT_EQ(
+            t.dialogs.shown.last().toStdString(),
+            QString("File konnte nicht kopiert werden: " + t.target(2) +
+                    ". Bitte bereinigen Sie das erstellte Verzeichnis.\n" +
+                    QString(c.reason).replace("%1", t.importFolder() + "/jpg").replace("%2", t.target(2)) +
+                    "\n" + t.copiedLine("1 Foto"))
+                .toStdString());
+        t.expectCopied(1);
+        t.expectNoTemporaryFiles();
+        t.expectStopped(result, QStringLiteral("4"));
+    }
+}
+
+TEST_F(AnImport, tellsThatAReadOnlyArchiveCannotTakeTheFolder)
+{
+    SmallDisk disk(archive.path(), "1m");
+    if (!disk.mounted() || !disk.makeReadOnly())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    photo("A.JPG", kShotA);
+    nameAndCheck();
+
+    const ImportRunResult result = run();
+
+    EXPECT_EQ(dialogs.shown.last(), "Failed to create directory: " + importFolder() +
+                                        "\nDer Datenträger von \"" + importFolder() +
+                                        "\" ist schreibgeschützt.");
+    expectStopped(result, QStringLiteral("4"));
+}
+
+// A crash leaves a hidden full-size temporary copy; the next import into
+// that folder removes it, but never one that a running import still writes.
+TEST_F(AnImport, removesTheTemporaryCopiesACrashLeftButNotThoseInUse)
+{
+    photo("A.JPG", kShotA);
+    nameAndCheck();
+    const QString folder = importFolder() + "/jpg";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString crashed = folder + "/" + SafeCopy::kTempPrefix + "crashed";
+    const QString inUse = folder + "/" + SafeCopy::kTempPrefix + "running";
+    const QString foreign = folder + "/lumora-import-not-ours";
+    for (const QString& path : {crashed, inUse, foreign})
+        writeFile(path, QByteArray(1000, 'x'));
+    const int held = ::open(QFile::encodeName(inUse).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    run();
+    ::close(held);
+
+    EXPECT_EQ(filesBelow(folder), (QStringList{SafeCopy::kTempPrefix + "running",
+                                               "2024-06-01-Hochzeit-0001.JPG", "lumora-import-not-ours"}));
 }
 
 TEST_F(AnImport, carriesTheNumberOnAndStoresItOnlyWhenContinuous)
@@ -388,7 +551,76 @@ TEST(ASafeCopy, reportsACopyWhoseSizeChangedBeforeTheFlush)
     ASSERT_TRUE(QFile::resize(dir.filePath("b2"), 5));
 
     EXPECT_EQ(copies.flush(), dir.filePath("b2"));
-    EXPECT_FALSE(copies.errorText().isEmpty());
+    EXPECT_EQ(copies.failure().problem, SafeCopy::Problem::CopyChanged);
+}
+
+// The system calls a test makes fail; the real ones otherwise.
+struct FailingSystem {
+    static inline int fsyncCalls = 0;
+    static inline int fsyncError = 0;
+    static inline int syncfsError = 0;
+
+    FailingSystem() { fsyncCalls = fsyncError = syncfsError = 0; }
+    static SafeCopy::System folderCannotBeOpened()
+    {
+        return {[](const char*) {
+                    errno = EACCES;
+                    return -1;
+                },
+                [](int fd) {
+                    ++fsyncCalls;
+                    if (fsyncError == 0)
+                        return ::fsync(fd);
+                    errno = fsyncError;
+                    return -1;
+                },
+                ::syncfs};
+    }
+    static SafeCopy::System syncfsFails()
+    {
+        SafeCopy::System system = SafeCopy::kRealSystem;
+        system.syncfs = [](int) {
+            errno = syncfsError;
+            return -1;
+        };
+        return system;
+    }
+};
+
+// Without a descriptor for the file system's flush each copy is synced on
+// its own before it gets its name, and one that cannot be synced fails.
+TEST(ASafeCopy, syncsEachCopyWhenItsFileSystemCannotBeOpenedForTheFlush)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a"), QByteArray(70'000, 'a'));
+    writeFile(dir.filePath("b"), QByteArray(10, 'b'));
+    FailingSystem failing;
+    SafeCopy copies(FailingSystem::folderCannotBeOpened());
+
+    ASSERT_TRUE(copies.copy(dir.filePath("a"), dir.filePath("a2")));
+    ASSERT_TRUE(copies.copy(dir.filePath("b"), dir.filePath("b2")));
+    EXPECT_EQ(FailingSystem::fsyncCalls, 2);
+    EXPECT_EQ(copies.flush(), std::nullopt);
+
+    FailingSystem::fsyncError = EIO;
+    EXPECT_FALSE(copies.copy(dir.filePath("a"), dir.filePath("a3")));
+    EXPECT_EQ(copies.failure().problem, SafeCopy::Problem::Flush);
+    EXPECT_EQ(copies.failure().errorNumber, EIO);
+    EXPECT_EQ(filesBelow(dir.path()), (QStringList{"a", "a2", "b", "b2"}));
+}
+
+TEST(ASafeCopy, reportsTheFirstCopyOfAFileSystemWhoseFlushFailed)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a"), QByteArray(10, 'a'));
+    FailingSystem failing;
+    FailingSystem::syncfsError = ENOSPC;
+    SafeCopy copies(FailingSystem::syncfsFails());
+    ASSERT_TRUE(copies.copy(dir.filePath("a"), dir.filePath("a2")));
+
+    EXPECT_EQ(copies.flush(), dir.filePath("a2"));
+    EXPECT_EQ(copies.failure().problem, SafeCopy::Problem::Flush);
+    EXPECT_EQ(copies.failure().errorNumber, ENOSPC);
 }
 
 TEST(ASafeCopy, copiesAnEmptyFileAndRefusesAFolderAsSource)

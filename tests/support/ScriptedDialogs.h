@@ -26,7 +26,8 @@ public:
     QStringList progressLabels;
     int progressSteps = 0;
     bool progressVisible = false;
-    QStringList modalWindows;  // objectName of each window run modally
+    bool cancelOffered = true;  // whether "Abbruch" can be pressed
+    QStringList modalWindows;   // objectName of each window run modally
 
     // Answers given to questions in order; Answer::Yes once the script runs out.
     std::deque<Answer> answers;
@@ -69,6 +70,7 @@ public:
     void progressShow(const QString& label1, const QString& label2, int) override
     {
         progressVisible = true;
+        cancelOffered = true;
         progressLabels << label1 << label2;
     }
     void progressStep(int position, const QString& label1) override
@@ -79,4 +81,5 @@ public:
             onProgressStep(position);
     }
     void progressHide() override { progressVisible = false; }
+    void progressCancellable(bool cancellable) override { cancelOffered = cancellable; }
 };

@@ -9,8 +9,20 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
+// The message and progress windows are not children of the main window, so
+// that they stay usable while a long operation disables it; the window
+// system still keeps them above it.
+void keepAbove(QWidget& window, QWidget* mainWindow)
+{
+    if (!mainWindow || !mainWindow->windowHandle())
+        return;
+    window.winId();
+    window.windowHandle()->setTransientParent(mainWindow->windowHandle());
+}
+
 QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
 {
     switch (icon) {
@@ -39,6 +51,7 @@ void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* ms
 void QtDialogs::showMsg(const QString& text)
 {
     msg_->setText(text);
+    keepAbove(*msg_, mainWindow_);
     msg_->exec();
 }
 
@@ -46,19 +59,22 @@ void QtDialogs::showMsgTimed(const QString& text, int milliseconds)
 {
     msgTimed_->setText(text);
     msgTimed_->setDisplayTime(milliseconds);
+    keepAbove(*msgTimed_, mainWindow_);
     msgTimed_->exec();
 }
 
 void QtDialogs::message(const QString& caption, const QString& text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, mainWindow_);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok);
+    keepAbove(box, mainWindow_);
     box.exec();
 }
 
 UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, Icon icon,
                                    const QString& yesCaption, const QString& noCaption)
 {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, mainWindow_);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton);
+    keepAbove(box, mainWindow_);
     QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -87,6 +103,8 @@ void QtDialogs::progressShow(const QString& label1, const QString& label2, int m
 {
     if (mainWindow_)
         progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
+    keepAbove(*progress_, mainWindow_);
+    progress_->btnAbbruch->setEnabled(true);
     progress_->show();
     progress_->Label1->setText(label1);
     progress_->Label2->setText(label2);
@@ -107,4 +125,9 @@ void QtDialogs::progressStep(int position, const QString& label1)
 void QtDialogs::progressHide()
 {
     progress_->hide();
+}
+
+void QtDialogs::progressCancellable(bool cancellable)
+{
+    progress_->btnAbbruch->setEnabled(cancellable);
 }

@@ -26,6 +26,7 @@ public:
     void progressShow(const QString& label1, const QString& label2, int maximum) override;
     void progressStep(int position, const QString& label1) override;
     void progressHide() override;
+    void progressCancellable(bool cancellable) override;
 
 private:
     QWidget* mainWindow_ = nullptr;

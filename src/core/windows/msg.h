@@ -5,14 +5,20 @@
 
 #include <QDialog>
 
-// The modal message window.
+// The modal message window. It grows with its text up to most of the
+// screen, so that long paths and advice stay readable, and its text can be
+// selected and copied.
 class TFormMSG : public QDialog, public Ui::TFormMSG {
     Q_OBJECT
 public:
     explicit TFormMSG(QWidget* parent = nullptr);
-    // Puts the text into the memo; the caller shows the window modally.
+    // Puts the text into the memo and sizes the window for it; the caller
+    // shows the window modally.
     void setText(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void fitText();
 };

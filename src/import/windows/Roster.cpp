@@ -36,13 +36,15 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     FormInfo = create<TFormInfo>(owned_[4], app, Form1);
     Form8 = create<TForm8>(owned_[5], app, Form1);
     FormReorg = create<TFormReorg>(owned_[6], app, Form1);
-    FormProgress = create<TFormProgress>(owned_[7], app, Form1);
+    FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app, Form1);
-    FormMSG = create<TFormMSG>(owned_[9], Form1);
+    FormMSG = create<TFormMSG>(owned_[9]);
     FormKeywordsuche = create<TFormKeywordsuche>(owned_[10], app);
-    FormMsgTimed = create<TFormMsgTimed>(owned_[11], Form1);
+    FormMsgTimed = create<TFormMsgTimed>(owned_[11]);
     FormThread = create<TFormThread>(owned_[12], readAhead);
     FormFilter = create<TFormFilter>(owned_[13], app, Form1);
+    // The progress and message windows have no parent: a long operation
+    // disables the main window, and would disable its child windows with it.
     // Closing the main window ends the program, whatever else is open.
     for (int i = 1; i < kCount; ++i)
         owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);

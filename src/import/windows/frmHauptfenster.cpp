@@ -13,6 +13,7 @@
 #include "MainGridDelegate.h"
 #include "Marks.h"
 #include "MetadataPanel.h"
+#include "OperationGuard.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
 #include "Roster.h"
@@ -244,6 +245,10 @@ void TForm1::FormShow()
 
 void TForm1::FormActivate()
 {
+    // The progress window of a running scan or import takes and gives back
+    // the activation; the operation finishes the list first.
+    if (app_.OperationRunning)
+        return;
     readAhead_.SwitchFilelistpointer(QStringLiteral("Form1"), grid_.get());
     if (grid_->currentRow() > 0)
         readAhead_.BildbereichVorlesen(grid_->currentRow());
@@ -318,6 +323,16 @@ void TForm1::init_all()
 
 void TForm1::filelisteErstellen()
 {
+    const std::optional<ScanResult> result = scanSource();
+    if (result && result->fillGrid)
+        FileListe_to_Stringrid();
+}
+
+std::optional<ScanResult> TForm1::scanSource()
+{
+    const OperationGuard running(app_);
+    if (!running.entered())
+        return std::nullopt;
     readAhead_.resetRange();
     grid_->setRowCount(1);
     btnImport->setEnabled(false);
@@ -330,7 +345,7 @@ void TForm1::filelisteErstellen()
     input.Prefix = EditPrefix->text();
     input.Unterordner = CheckUnterordner->isChecked();
     input.filter = filter_;
-    const ScanResult result = ::filelisteErstellen(app_, readAhead_, input);
+    ScanResult result = ::filelisteErstellen(app_, readAhead_, input);
     colourEdit(EditQuellpfad, result.eingabe.QuellpfadFalsch);
     colourEdit(EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(EditPrefix, result.eingabe.PrefixLeer);
@@ -347,23 +362,27 @@ void TForm1::filelisteErstellen()
         case EingabeFeld::Keines:
             break;
     }
-    if (result.end == ScanEnd::InputError)
-        return;
-    EditQuellpfad->setText(result.Quellpfad);
-    if (result.fillGrid)
-        FileListe_to_Stringrid();
+    if (result.end != ScanEnd::InputError)
+        EditQuellpfad->setText(result.Quellpfad);
+    return result;
 }
 
 void TForm1::FileListe_to_Stringrid()
 {
+    const OperationGuard running(app_);
+    if (!running.entered())
+        return;
     NamingInput input{EditZielpfad->text(), EditImportdatum->text(), EditPrefix->text(),
                       EditNaechsteNummer->text()};
-    if (!StartNamingRun(input, app_.settings, naming_, app_.dialogs))
+    if (!NameAll(app_.fileliste, input, app_.settings, naming_, app_.dialogs)) {
+        // The names of an earlier run no longer hold: the grid must not show
+        // them, and nothing may be imported under them.
+        grid_->setRowCount(1);
+        btnImport->setEnabled(false);
+        btnVollbild->setEnabled(false);
         return;
+    }
     EditZielpfad->setText(input.Zielpfad);
-    grid_->setRowCount(1);
-    for (int i = 1; i <= app_.fileliste.lastIndex(); ++i)
-        zielBestimmen(app_.fileliste, i, input, app_.settings, naming_, app_.dialogs);
     grid_->setRowCount(app_.fileliste.count());
     StringGrid1->setRowHidden(0, true);
     btnVollbild->setEnabled(true);
@@ -536,7 +555,8 @@ void TForm1::btnZielpfadClick()
 
 void TForm1::btnVoreinstellungenClick()
 {
-    if (!ConfirmMarksLost(app_, *grid_))
+    // New settings would change the rules of a scan under way.
+    if (app_.OperationRunning || !ConfirmMarksLost(app_, *grid_))
         return;
     if (app_.dialogs.runModal(*roster_.FormVoreinstellungen))
         init_all();
@@ -622,7 +642,14 @@ void TForm1::btnImportClick()
     window.disableImport = [this] { btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     window.clearGrid = [this] { grid_->setRowCount(1); };
-    const ImportRunResult result = ::btnImportClick(app_, input, naming_, window);
+    std::optional<ImportRunResult> run;
+    {
+        const OperationGuard running(app_);
+        if (!running.entered())
+            return;
+        run = ::btnImportClick(app_, input, naming_, window);
+    }
+    const ImportRunResult& result = *run;
     if (!result.ListWarningLevel.isEmpty()) {
         ListWarningLevel = result.ListWarningLevel;
         grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));

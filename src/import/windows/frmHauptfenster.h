@@ -3,11 +3,13 @@
 
 #include "InputCheck.h"
 #include "Naming.h"
+#include "SourceScan.h"
 #include "ui_frmHauptfenster.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AppState;
 class MainGridDelegate;
@@ -71,6 +73,8 @@ private:
     void FormActivate();
     void FormClose();
     void ReadRegistry();
+    // The scan half of filelisteErstellen; nothing when another operation runs.
+    std::optional<ScanResult> scanSource();
     void DisableNummerierung();
     void connectHandlers();
     void EditEditingDone(QLineEdit* edit);
