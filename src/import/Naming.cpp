@@ -146,6 +146,7 @@ bool StartNamingRun(NamingInput& input, const SettingsValues& settings, NamingSt
         return false;
     }
     state.NextNumber = input.NaechsteNummer.toInt();
+    state.jpgNumbers.clear();
     state.ImportFolder = BuildFolderName(settings, input.Importdatum, input.Prefix);
     if (state.ImportFolder.isEmpty()) {
         dialogs.showMsg(kOrdnerformatNichtDefiniert);
@@ -159,23 +160,15 @@ void zielBestimmen(TPhotoList& list, int i, const NamingInput& input, const Sett
 {
     TBildrecord& e = list[i];
     const bool raw = e.Kind == u'1';
-    std::int64_t number = state.NextNumber;
-    bool advance = true;
-    if (raw) {
-        // The RAW takes the number of the JPG before it so both keep one name.
-        // Only the name stem pairs them here; RAW files on the way are passed.
-        for (int j = i; j >= 1; --j) {
-            const TBildrecord& other = list[j];
-            if (other.Kind != u'0')
-                continue;
-            if (other.NameStem != e.NameStem)
-                break;
-            number = state.NextNumber - 1;
-            advance = false;
-        }
-    }
-    if (advance)
-        ++state.NextNumber;
+    // The RAW takes the number of its own JPG so both keep one name. The
+    // folder and the capture text belong to the pairing: a second camera's
+    // shot of the same stem and second, or a RAW whose JPG does not stand
+    // right before it, must not take another photo's number.
+    ShotKey shot{e.Folder, e.NameStem, e.AufnahmedatumZeit};
+    const auto own = raw ? state.jpgNumbers.find(shot) : state.jpgNumbers.end();
+    const std::int64_t number = own != state.jpgNumbers.end() ? own->second : state.NextNumber++;
+    if (!raw)
+        state.jpgNumbers.insert_or_assign(std::move(shot), number);
 
     const QString name =
         BuildFileName(settings, e.AufnahmedatumZeit, input.Importdatum, input.Prefix, number);

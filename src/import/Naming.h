@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 
 // The texts of the main window's naming controls at the moment of a run.
 struct NamingInput {
@@ -19,13 +21,19 @@ struct NamingInput {
     QString NaechsteNummer;  // EditNaechsteNummer: first number of the run
 };
 
+// One shot of one camera: the folder, the name stem and the capture text
+// that a JPG and its RAW file share.
+using ShotKey = std::tuple<QString, QString, QString>;
+
 // What a naming run leaves behind for the import: the number that the next
 // photo needing a new number gets, and the import folder below the root.
 // NextNumber is wider than the 32-bit numbers it holds so that counting past
-// the largest one cannot overflow.
+// the largest one cannot overflow. jpgNumbers holds the number each JPG of
+// the run took, for the RAW file of the same shot.
 struct NamingState {
     std::int64_t NextNumber = 1;
     QString ImportFolder;
+    std::map<ShotKey, std::int64_t> jpgNumbers;
 };
 
 inline const QString kOrdnerformatNichtDefiniert =
@@ -67,7 +75,9 @@ bool StartNamingRun(NamingInput& input, const SettingsValues& settings, NamingSt
                     UserDialogs& dialogs);
 
 // Names the photo in row i: sets its TargetFolder and TargetName and moves
-// state.NextNumber on when the photo took a new number.
+// state.NextNumber on when the photo took a new number. A RAW file takes the
+// number its own JPG took earlier in the run (same folder, name stem and
+// capture text); every other photo takes a new one.
 void zielBestimmen(TPhotoList& list, int i, const NamingInput& input, const SettingsValues& settings,
                    NamingState& state, UserDialogs& dialogs);
 

@@ -14,6 +14,8 @@
 
 #include <exifvelden.h>
 
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -199,6 +201,30 @@ bool sourceReachable(const QString& source)
     return QFileInfo(source).isDir();
 }
 
+QString reasonText(int error)
+{
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return kKeineBerechtigung;
+        case ENAMETOOLONG:
+            return kPfadZuLang;
+        default:
+            return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Photos the user does not see in the list must not be missing in silence.
+void reportUnreadable(const SourceListing& listing, UserDialogs& dialogs)
+{
+    if (listing.unreadable == 0)
+        return;
+    const QString reason = reasonText(listing.firstError);
+    dialogs.showMsg(listing.unreadable == 1 ? kEinerNichtGelesen.arg(listing.firstUnreadable, reason)
+                                            : kMehrereNichtGelesen.arg(QString::number(listing.unreadable),
+                                                                       listing.firstUnreadable, reason));
+}
+
 ScanResult sourceGone(AppState& app, ScanResult result)
 {
     app.dialogs.progressHide();
@@ -231,7 +257,8 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
     TPhotoList scanliste;
     app.logs.TruncateExifLog();
 
-    const QStringList paths = SourceFiles(source, input.Unterordner);
+    const SourceListing listing = SourceFiles(source, input.Unterordner);
+    const QStringList& paths = listing.paths;
     if (paths.isEmpty() && !sourceReachable(source))
         return sourceGone(app, result);
     const int n = static_cast<int>(paths.size());
@@ -269,6 +296,7 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
         app.dialogs.progressStep(i, labelStart % QString::number(i) % labelEnd);
     }
     app.dialogs.progressHide();
+    reportUnreadable(listing, app.dialogs);
 
     const std::vector<int> order = sortedOrder(scanliste);
     result.accepted = scanliste.lastIndex();

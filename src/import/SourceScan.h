@@ -14,6 +14,12 @@ inline const QString kScanHinweis = QStringLiteral(
 inline const QString kQuelleNichtErreichbar = QStringLiteral(
     "Der Quellordner \"%1\" ist nicht mehr erreichbar. Das Einlesen wurde abgebrochen. "
     "Prüfen Sie die Karte und den Kartenleser.");
+inline const QString kEinerNichtGelesen =
+    QStringLiteral("1 Datei oder Ordner konnte nicht gelesen werden und fehlt in der Liste: %1 (%2)");
+inline const QString kMehrereNichtGelesen = QStringLiteral(
+    "%1 Dateien oder Ordner konnten nicht gelesen werden und fehlen in der Liste, zuerst: %2 (%3)");
+inline const QString kKeineBerechtigung = QStringLiteral("keine Leseberechtigung");
+inline const QString kPfadZuLang = QStringLiteral("der Pfad ist länger, als das System erlaubt");
 
 // What the scan takes from the main window.
 struct ScanInput {
@@ -51,7 +57,9 @@ struct ScanResult {
 // kind (JPG before RAW), and keeps the photos inside the filter range.
 // Progress and "Abbruch" go through app.dialogs; the metadata log starts
 // afresh. A file whose metadata cannot be read keeps its name fields and an
-// empty capture text.
+// empty capture text. Files and folders that the walk could not list are
+// missing from the list; one message after the scan says how many, names the
+// first and why.
 //
 // Before the call the window empties its grid, disables "Import" and
 // "Vollbild" and sets ListWarningLevel to "0".

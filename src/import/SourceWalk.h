@@ -4,6 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+// What the walk of a source folder found, and what it could not read.
+struct SourceListing {
+    QStringList paths;
+    // Folders that could not be opened or read to the end, and entries whose
+    // path is longer than the system allows: their photos are missing from
+    // paths. The first of them names the place to look at.
+    int unreadable = 0;
+    QString firstUnreadable;
+    int firstError = 0;  // errno of the first
+};
+
 // The files of a source folder as full paths: the folder's own files in the
 // order the file system lists them, then, when asked, those of each
 // subfolder at any depth. Only regular files count, also behind a symbolic
@@ -11,5 +22,6 @@
 // and dot folders are left out: on a card they hold the desktop's trash
 // (".Trash-1000") and other systems' side files, not photos to import. Linked
 // folders are not entered, so a link cannot lead the walk in a circle. A
-// folder that cannot be read adds nothing.
-QStringList SourceFiles(const QString& source, bool subfolders);
+// folder that does not exist adds nothing; one that exists but cannot be
+// read is counted as unreadable.
+SourceListing SourceFiles(const QString& source, bool subfolders);

@@ -187,15 +187,17 @@ void TExif::InterpretTag(const Entry& entry)
 }
 
 // ASCII values up to four bytes lie in the entry's own value field, longer
-// ones where the value points. Up to count - 1 bytes (the last is the
-// terminating zero), ended early by a zero byte; trailing blanks and control
-// characters go. A value that runs past the end of the file gives "".
+// ones where the value points. Up to count bytes, ended early by a zero byte:
+// the count normally includes a terminating zero, but several phone and
+// camera makers count the text alone ("HTC" with count 3), and their last
+// letter is part of the value. Trailing blanks and control characters go. A
+// value that runs past the end of the file gives "".
 std::string TExif::ReadAsciiValue(const Entry& entry)
 {
     if (entry.count == 0)
         return {};
     const std::int64_t position = entry.count <= 4 ? entry.start + 8 : std::int64_t{TiffBase} + entry.value;
-    const std::size_t wanted = std::min<std::size_t>(entry.count - 1, kMaxAsciiLength);
+    const std::size_t wanted = std::min<std::size_t>(entry.count, kMaxAsciiLength);
     const std::int64_t available = in_->size() - position;
     if (position < 0 || available < 0)
         return {};

@@ -112,12 +112,12 @@ TEST_F(ACheckedImport, flagsARawWhoseJpgOnlyFollowsIt)
     EXPECT_EQ(rows(check()), QStringList({kRawOhneJpg, kWirdImportiert}));
 }
 
-TEST_F(ACheckedImport, flagsARawThatTookItsNumberFromAJpgOfAnotherShot)
+TEST_F(ACheckedImport, flagsARawWhoseJpgOfTheSameStemIsAnotherShot)
 {
     addPhoto(list, "E.JPG", kShotA);
     addPhoto(list, "E.CR2", kShotB);
     name();
-    ASSERT_EQ(list[2].TargetName.right(8), "0001.CR2");
+    ASSERT_EQ(list[2].TargetName.right(8), "0002.CR2");
     EXPECT_EQ(rows(check()), QStringList({kWirdImportiert, kRawOhneJpg}));
 }
 
@@ -146,11 +146,12 @@ TEST_F(ACheckedImport, blocksTheWholeImportWhenOneTargetExists)
 
 TEST_F(ACheckedImport, blocksTwoPhotosThatWouldLandOnOneTarget)
 {
-    // Two RAW files of one stem from two subfolders after one JPG: both take
-    // the JPG's number, so the second copy would replace the first.
+    // Two RAW files of one shot whose names differ in case only (a card
+    // written on a case-sensitive file system) both take the JPG's number;
+    // with "Extensionformat" "gross" the second copy would replace the first.
     addPhoto(list, "A.JPG", kShotA);
-    addPhoto(list, "A.CR2", kShotA).Folder = QStringLiteral("/karte/100/");
-    addPhoto(list, "A.CR2", kShotA).Folder = QStringLiteral("/karte/101/");
+    addPhoto(list, "A.CR2", kShotA);
+    addPhoto(list, "A.cr2", kShotA).Extension = QStringLiteral(".CR2");
     name();
     ASSERT_EQ(list[2].TargetFolder + list[2].TargetName, list[3].TargetFolder + list[3].TargetName);
 

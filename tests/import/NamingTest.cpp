@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 const QString kCapture = QStringLiteral("2024:05:30 14:12:00");
@@ -52,40 +53,70 @@ TEST_F(ANamingRun, namesTheWeddingExampleWithTheRawBesideItsJpg)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ANamingRun, pairsRawFilesByNameStemOnly)
+TEST_F(ANamingRun, givesARawTheNumberOfItsOwnJpg)
 {
     settings.Fileformat = QStringLiteral("Nummer");
+    const QString later = QStringLiteral("2024:05:30 14:13:00");
+    struct Photo {
+        QString folder;
+        QString file;
+        QString capture;
+    };
     struct Case {
         const char* what;
-        QStringList files;
+        std::vector<Photo> photos;
         QStringList expected;
     };
+    const QString card = QStringLiteral("/karte/100/");
+    const QString second = QStringLiteral("/karte/101/");
     const Case cases[] = {
-        {"a RAW without its JPG takes a new number", {"A.JPG", "B.CR2"}, {"0001.JPG", "0002.CR2"}},
-        {"a RAW whose JPG has another capture text still takes its number",
-         {"A.JPG", "A.CR2"},
-         {"0001.JPG", "0001.CR2"}},
-        {"two JPGs of one stem take two numbers, the RAW the second",
-         {"A.JPG", "A.JPG", "A.CR2"},
-         {"0001.JPG", "0002.JPG", "0002.CR2"}},
-        {"RAW files on the way back to the JPG are passed over",
-         {"A.JPG", "A.CR2", "A.DNG"},
+        {"a RAW without its JPG takes a new number",
+         {{card, "A.JPG", kCapture}, {card, "B.CR2", kCapture}},
+         {"0001.JPG", "0002.CR2"}},
+        {"a RAW whose JPG has another capture text takes a new number",
+         {{card, "A.JPG", kCapture}, {card, "A.CR2", later}},
+         {"0001.JPG", "0002.CR2"}},
+        {"every RAW of a shot takes its JPG's number",
+         {{card, "A.JPG", kCapture}, {card, "A.CR2", kCapture}, {card, "A.DNG", kCapture}},
          {"0001.JPG", "0001.CR2", "0001.DNG"}},
-        {"a JPG of another stem ends the search",
-         {"A.JPG", "B.JPG", "A.CR2"},
-         {"0001.JPG", "0002.JPG", "0003.CR2"}},
-        {"the RAW takes the number just used, even when another RAW took it",
-         {"A.JPG", "B.CR2", "A.CR2"},
-         {"0001.JPG", "0002.CR2", "0002.CR2"}},
+        {"a RAW whose JPG does not stand right before it",
+         {{card, "A.JPG", kCapture}, {card, "B.JPG", kCapture}, {card, "A.CR2", kCapture}},
+         {"0001.JPG", "0002.JPG", "0001.CR2"}},
+        {"a RAW behind another RAW that took a new number",
+         {{card, "A.JPG", kCapture}, {card, "B.CR2", kCapture}, {card, "A.CR2", kCapture}},
+         {"0001.JPG", "0002.CR2", "0001.CR2"}},
+        {"two cameras with one stem and one second: each RAW takes its own camera's JPG",
+         {{card, "A.JPG", kCapture},
+          {second, "A.JPG", kCapture},
+          {card, "A.CR2", kCapture},
+          {second, "A.CR2", kCapture}},
+         {"0001.JPG", "0002.JPG", "0001.CR2", "0002.CR2"}},
+        {"two JPGs of one shot take two numbers, the RAW the second",
+         {{card, "A.JPG", kCapture}, {card, "A.JPEG", kCapture}, {card, "A.CR2", kCapture}},
+         {"0001.JPG", "0002.JPEG", "0002.CR2"}},
+        {"a RAW before its JPG takes a new number",
+         {{card, "A.CR2", kCapture}, {card, "A.JPG", kCapture}},
+         {"0001.CR2", "0002.JPG"}},
     };
     for (const Case& c : cases) {
         list.clear();
-        for (int i = 0; i < c.files.size(); ++i)
-            // A different capture text for every file: pairing ignores it.
-            addPhoto(list, c.files[i], QStringLiteral("2024:05:30 14:12:0%1").arg(i));
+        for (const Photo& p : c.photos)
+            addPhoto(list, p.file, p.capture).Folder = p.folder;
         ASSERT_TRUE(run()) << c.what;
         EXPECT_EQ(names(), c.expected) << c.what;
     }
+}
+
+TEST_F(ANamingRun, pairsNoRawWithAJpgOfAnEarlierRun)
+{
+    settings.Fileformat = QStringLiteral("Nummer");
+    addPhoto(list, "A.JPG", kCapture);
+    ASSERT_TRUE(run());
+    list.clear();
+    addPhoto(list, "A.CR2", kCapture);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(names(), QStringList{"0001.CR2"});
+    EXPECT_EQ(state.NextNumber, 2);
 }
 
 TEST_F(ANamingRun, dropsATrailingSlashFromTheTargetRoot)
@@ -177,7 +208,9 @@ TEST(ManualNumbering, startsAtOneAndLetsTheUserTypeWithoutStoringTheNumber)
 
     SettingsStore store;
     store.write(QStringLiteral("NaechsteNummer"), QStringLiteral("57"));
-    EXPECT_EQ(ContinueNumbering(NamingState{12, {}}, QStringLiteral("manuell"), store), "12");
+    NamingState state;
+    state.NextNumber = 12;
+    EXPECT_EQ(ContinueNumbering(state, QStringLiteral("manuell"), store), "12");
     EXPECT_EQ(store.read(QStringLiteral("NaechsteNummer")), "57");
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "CameraFiles.h"
+#include "DeepFolders.h"
 #include "FakeDesktopShell.h"
 #include "FixtureBuilder.h"
 #include "ReadAhead.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -354,6 +358,44 @@ TEST_F(ASourceScan, startsTheMetadataLogAfreshEachTime)
     EXPECT_FALSE(text.contains("Exif-File vom"));
     EXPECT_FALSE(text.contains("ALPHA.JPG"));
     EXPECT_TRUE(text.contains("BETA.JPG"));
+}
+
+TEST_F(ASourceScan, saysHowManyFilesOrFoldersItCouldNotListAndNamesTheFirst)
+{
+    put("DCIM/IMG_0001.JPG", cameraJpg({"2024:05:30 10:00:00"}));
+    ScanInput in = input();
+    in.Unterordner = true;
+    const DeepFolders first(card.filePath("DCIM"));
+
+    ScanResult result = scan(in);
+    EXPECT_EQ(result.end, ScanEnd::Done);
+    EXPECT_EQ(fileNames(app.fileliste), QStringList{"IMG_0001.JPG"});
+    EXPECT_EQ(dialogs.shown, QStringList{kEinerNichtGelesen.arg(first.firstTooLong(), kPfadZuLang)});
+
+    // With two, the message counts both and names the one the walk met first.
+    ASSERT_TRUE(QDir(card.path()).mkdir("Zweite"));
+    const DeepFolders second(card.filePath("Zweite"));
+    dialogs.shown.clear();
+    result = scan(in);
+    EXPECT_EQ(result.end, ScanEnd::Done);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0] == kMehrereNichtGelesen.arg("2", first.firstTooLong(), kPfadZuLang) ||
+                dialogs.shown[0] == kMehrereNichtGelesen.arg("2", second.firstTooLong(), kPfadZuLang))
+        << dialogs.shown[0].toStdString();
+}
+
+TEST_F(ASourceScan, ofAFolderItMayNotReadSaysSoInsteadOfShowingAnEmptyList)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads folders without read permission";
+    put("IMG_0001.JPG", cameraJpg({"2024:05:30 10:00:00"}));
+    const QByteArray path = QFile::encodeName(card.path());
+    ASSERT_EQ(chmod(path.constData(), 0), 0);
+    const ScanResult result = scan(input());
+    chmod(path.constData(), 0700);
+    EXPECT_EQ(result.end, ScanEnd::Done);
+    EXPECT_TRUE(app.fileliste.isEmpty());
+    EXPECT_EQ(dialogs.shown, QStringList{kEinerNichtGelesen.arg(card.path(), kKeineBerechtigung)});
 }
 
 }  // namespace

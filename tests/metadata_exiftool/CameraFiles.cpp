@@ -87,9 +87,14 @@ std::vector<std::string> exiftoolWriteArgs(const CameraSettings& c)
     return args;
 }
 
-fixture::Ifd cameraIfds(const CameraSettings& c, const fixture::Bytes& thumbnail)
+fixture::Ifd cameraIfds(const CameraSettings& c, const fixture::Bytes& thumbnail, AsciiCount asciiCount)
 {
     using namespace fixture;
+    const auto text = [asciiCount](std::uint16_t tag, const std::string& value) {
+        if (asciiCount == AsciiCount::TextOnly)
+            return ascii(tag, value, static_cast<std::uint32_t>(value.size()));
+        return ascii(tag, value);
+    };
     const auto scaled = [](double value, std::uint32_t scale) {
         return static_cast<std::uint32_t>(std::lround(value * scale));
     };
@@ -100,8 +105,8 @@ fixture::Ifd cameraIfds(const CameraSettings& c, const fixture::Bytes& thumbnail
         rational(0x829A, 1, denominator),
         rational(0x829D, scaled(c.fNumber, 10), 10),
         shortValue(0x8827, static_cast<std::uint16_t>(c.iso)),
-        ascii(0x9003, c.dateTimeOriginal),
-        ascii(0x9004, c.dateTimeOriginal),
+        text(0x9003, c.dateTimeOriginal),
+        text(0x9004, c.dateTimeOriginal),
         srational(0x9201, static_cast<std::int32_t>(std::lround(std::log2(denominator) * 1000)), 1000),
         rational(0x9202, scaled(2 * std::log2(c.fNumber), 1000), 1000),
         rational(0x9205, scaled(2 * std::log2(c.fNumber), 1000), 1000),
@@ -109,14 +114,14 @@ fixture::Ifd cameraIfds(const CameraSettings& c, const fixture::Bytes& thumbnail
         rational(0x920A, scaled(c.focalLength, 10), 10),
         longValue(0xA002, static_cast<std::uint32_t>(c.width)),
         longValue(0xA003, static_cast<std::uint32_t>(c.height)),
-        ascii(0xA434, c.lens),
+        text(0xA434, c.lens),
     });
     return ifd({
-                   ascii(0x010F, c.make),
-                   ascii(0x0110, c.model),
+                   text(0x010F, c.make),
+                   text(0x0110, c.model),
                    shortValue(0x0112, static_cast<std::uint16_t>(c.orientation)),
-                   ascii(0x0131, c.software),
-                   ascii(0x0132, c.dateTimeOriginal),
+                   text(0x0131, c.software),
+                   text(0x0132, c.dateTimeOriginal),
                    subIfd(0x8769, exif),
                })
         .then(ifd(thumbnailEntries(thumbnail)));

@@ -39,9 +39,14 @@ struct CameraSettings {
 // place. Shutter speed and aperture values follow exposure time and f-number.
 std::vector<std::string> exiftoolWriteArgs(const CameraSettings& camera);
 
+// How the camera counts its ASCII values: with the terminating zero byte, as
+// EXIF asks, or, as several phones do, the text alone.
+enum class AsciiCount { WithZeroByte, TextOnly };
+
 // The camera's IFD0, EXIF sub-IFD and a thumbnail IFD1 as a camera writes
 // them, for layouts that exiftool would not keep when it rewrites a file.
-fixture::Ifd cameraIfds(const CameraSettings& camera, const fixture::Bytes& thumbnail);
+fixture::Ifd cameraIfds(const CameraSettings& camera, const fixture::Bytes& thumbnail,
+                        AsciiCount asciiCount = AsciiCount::WithZeroByte);
 
 // Filler that makes a file RAW-sized, as the sensor data behind the metadata.
 fixture::Bytes sensorData(std::size_t size);

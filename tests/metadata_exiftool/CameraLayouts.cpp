@@ -89,6 +89,18 @@ void builtJpeg(const std::string& path, ByteOrder order, std::uint32_t ifd0Offse
                           app13({photoshopResource(0x0404, iptcKeywords(iptcWords, true))})}));
 }
 
+// A phone's JPEG whose ASCII counts leave out the terminating zero byte:
+// Make "HTC" fills only three bytes of its value field, the model and the
+// dates stand elsewhere without a zero behind them.
+void unterminatedTextsJpeg(const std::string& path)
+{
+    CameraSettings phone = typicalCamera("II");
+    phone.make = "HTC";
+    phone.model = "RAPH800";
+    const Bytes exif = tiff(cameraIfds(phone, makeCameraJpeg(160, 120, 7), AsciiCount::TextOnly));
+    writeFile(path, jpeg({app1Exif(exif)}));
+}
+
 }  // namespace
 
 CameraSettings typicalCamera(const std::string& byteOrder)
@@ -130,6 +142,7 @@ std::vector<CameraLayout> cameraLayouts()
          [](Path path, Path) { builtJpeg(path, ByteOrder::Intel, 26); }},
         {"JpegBigEndianIfd0At100", ".jpg", "MM",
          [](Path path, Path) { builtJpeg(path, ByteOrder::Motorola, 100); }},
+        {"JpegWithTextsWithoutZeroByte", ".jpg", "II", [](Path path, Path) { unterminatedTextsJpeg(path); }},
         // CR2: the 16-byte header with IFD0 at 16; exiftool then writes the camera's values.
         {"Cr2LikeRaw", ".cr2", "II",
          [](Path path, Path) {
