@@ -58,7 +58,9 @@ bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder&
                                       : decodeJpegFile(record.Path, record.Orientation, &error);
         if (decoded.isNull()) {
             WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
-            record.ImageFailed = true;  // before the claim goes: see the header
+            // Marked before the claim goes, so that a loader waiting for it,
+            // or claiming it next, sees the failure rather than a free record.
+            record.ImageFailed = true;
             record.ImageLocked = false;
             return false;
         }
