@@ -41,6 +41,7 @@ void copyFields(TBildrecord& to, Record&& from)
     to.Image = std::forward<Record>(from).Image;
     to.ImageLoaded.store(from.ImageLoaded.load());
     to.ImageLocked.store(from.ImageLocked.load());
+    to.ImageFailed.store(from.ImageFailed.load());
     to.WarningLevel = std::forward<Record>(from).WarningLevel;
     to.Software = std::forward<Record>(from).Software;
     to.Keyword = std::forward<Record>(from).Keyword;

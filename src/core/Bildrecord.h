@@ -10,9 +10,9 @@
 #include <vector>
 
 // One photo of a list. Texts are copies of the metadata reader's fields of the
-// same name. The read-ahead thread writes Image, ImageLoaded and ImageLocked;
-// the two flags are atomics so that a claim is one test-and-set and a loaded
-// image is published only after it is complete.
+// same name. The read-ahead thread writes Image, ImageLoaded, ImageLocked and
+// ImageFailed; the flags are atomics so that a claim is one test-and-set and a
+// loaded image (or a failure) is published only after it is complete.
 struct TBildrecord {
     QString FileName;
     QString NameStem;
@@ -49,6 +49,8 @@ struct TBildrecord {
     QImage Image;  // null: none
     std::atomic<bool> ImageLoaded{false};
     std::atomic<bool> ImageLocked{false};
+    // Decoding the file failed: nobody waits for the image or tries again.
+    std::atomic<bool> ImageFailed{false};
     QString WarningLevel;
     QString Software;
     QString Keyword;

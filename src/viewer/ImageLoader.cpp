@@ -37,16 +37,19 @@ bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder&
     TBildrecord& record = list[i];
     if (record.ImageLoaded)
         return true;
+    if (record.ImageFailed)
+        return false;
     if (!isJpg(record.Path))
         return true;  // RAW files are never decoded here
 
     bool unclaimed = false;
     if (record.ImageLocked.compare_exchange_strong(unclaimed, true)) {
         // A loader that finished between our first look and the claim has
-        // already published its image: take that one, don't decode again.
-        if (record.ImageLoaded) {
+        // already published its image or its failure: take that, don't
+        // decode again.
+        if (record.ImageLoaded || record.ImageFailed) {
             record.ImageLocked = false;
-            return true;
+            return record.ImageLoaded;
         }
         QString error;
         // Decoded (and turned) apart from the record, so the record never
@@ -55,7 +58,11 @@ bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder&
                                       : decodeJpegFile(record.Path, record.Orientation, &error);
         if (decoded.isNull()) {
             WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
-            return false;  // the claim stays: see the header
+            // Marked before the claim goes, so that a loader waiting for it,
+            // or claiming it next, sees the failure rather than a free record.
+            record.ImageFailed = true;
+            record.ImageLocked = false;
+            return false;
         }
         record.Image = decoded;
         record.ImageLoaded = true;  // only now is the image complete
@@ -67,9 +74,11 @@ bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder&
     int round = 1;
     for (; round <= kWaitRounds; ++round) {
         QThread::msleep(kWaitRoundMs);
-        if (record.ImageLoaded)
+        if (record.ImageLoaded || record.ImageFailed)
             break;
     }
+    if (record.ImageFailed)
+        return false;
     if (round < kWaitRounds)
         return true;
     WriteLog(QStringLiteral("Foto ist nicht vorhanden aber gelockt: %1").arg(i));

@@ -23,7 +23,9 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // record: one of them claims the record and decodes it, the other waits up to
 // two seconds for the result. True when the image is there (or the file is no
 // JPG, which is never decoded here); false for a row outside the list, a file
-// that cannot be decoded, or a record that stays claimed. A failed record keeps
-// its claim, so later calls for it wait and fail until the list is rebuilt.
+// that cannot be decoded, or a record that stays claimed. A file the decoder
+// only warns about counts as decoded. A failed record is marked ImageFailed and
+// its claim given up: later calls, and a loader waiting for it, return false
+// at once without decoding again, until FreeAllImages clears the mark.
 // The caller tag only goes into the trace.
 bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder& decode = {});

@@ -54,13 +54,11 @@ struct ErrorTrap {
     failWith(info, text);
 }
 
-// Level -1 is a warning (a truncated file, corrupt data): the picture would
-// be partly grey, so it counts as a failure.
-void onMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        onError(info);
-}
+// Warnings (level -1) and traces are dropped unprinted. After a warning,
+// such as bytes before a marker, an unknown JFIF version or a file that ends
+// early, libjpeg goes on and delivers the whole picture, data it lacks filled
+// in grey; like other viewers, we show that. Only an error ends the decoding.
+void ignoreMessage(j_common_ptr, int) {}
 
 void onProgress(j_common_ptr info)
 {
@@ -163,7 +161,7 @@ bool decode(DecodeJob& job, char* errorText, std::size_t errorSize)
     jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = onError;
-    trap.manager.emit_message = onMessage;
+    trap.manager.emit_message = ignoreMessage;
     progress.progress_monitor = onProgress;
     if (setjmp(trap.jump)) {
         std::snprintf(errorText, errorSize, "%s", trap.text);

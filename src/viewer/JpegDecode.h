@@ -7,7 +7,8 @@
 // Decodes a JPEG file into a 32-bit image (QImage::Format_RGB32), turned
 // upright for a metadata orientation on the way: 3 by 180 degrees, 6 by 90
 // degrees clockwise, 8 by 90 degrees counter-clockwise; any other value gives
-// the picture as stored. A missing, unreadable or damaged file (warnings
-// count as damage), or one too big to hold, gives a null image and, when
-// asked for, the reason.
+// the picture as stored. A file the decoder only warns about is decoded as
+// far as it goes: a truncated one comes out with its missing part grey. A
+// missing or unreadable file, one the decoder cannot decode, or one too big to
+// hold gives a null image and, when asked for, the reason.
 QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error = nullptr);

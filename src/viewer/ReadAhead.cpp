@@ -86,6 +86,10 @@ void ReadAhead::FreeAllImages()
     for (int e = 1; e <= list.lastIndex(); ++e) {
         list[e].ImageLoaded = false;
         list[e].Image = QImage();
+        // A list bound or built afresh tries its photos again: a file that
+        // failed may have been replaced meanwhile. Moving within the list
+        // (FreeImageRange) does not, so a broken photo costs one attempt.
+        list[e].ImageFailed = false;
     }
 }
 

@@ -21,9 +21,10 @@ class PhotoGrid;
 // through calls on the main thread).
 //
 // Rules the rest of the program relies on: only readFoto sets ImageLoaded or
-// touches ImageLocked; only FreeImageRange and FreeAllImages free images, and
-// only while no thread exists; whoever rebinds FileListPointer or changes the
-// length of its list calls StopThread first.
+// ImageFailed or touches ImageLocked; only FreeImageRange and FreeAllImages
+// free images (and only FreeAllImages clears ImageFailed), and only while no
+// thread exists; whoever rebinds FileListPointer or changes the length of its
+// list calls StopThread first.
 class ReadAhead : public QObject {
     Q_OBJECT
 public:

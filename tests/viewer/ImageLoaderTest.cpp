@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <latch>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,31 @@ protected:
         ASSERT_TRUE(writeJpeg(jpg, quadrantPicture()));
     }
     QString file(const QString& name) const { return dir.filePath(name); }
+    QByteArray bytesOf(const QString& path) const
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QString write(const QString& name, const QByteArray& content) const
+    {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    // Files the decoder cannot make a picture of.
+    QStringList brokenFiles() const
+    {
+        const QByteArray good = bytesOf(jpg);
+        return {
+            file(QStringLiteral("missing.jpg")),
+            write(QStringLiteral("text.jpg"), "not a picture at all"),
+            write(QStringLiteral("empty.jpg"), {}),
+            // The tables, but the file ends before the picture data starts.
+            write(QStringLiteral("headeronly.jpg"), good.left(good.indexOf("\xff\xda"))),
+        };
+    }
 
     QTemporaryDir dir;
     QString jpg = file(QStringLiteral("IMG_0001.JPG"));
@@ -98,67 +124,125 @@ TEST_F(ReadFoto, refusesRowsOutsideTheList)
     EXPECT_FALSE(list[1].ImageLoaded);
 }
 
-TEST_F(ReadFoto, failsOnAFileItCannotDecodeAndKeepsTheRecordClaimed)
+// A picture with detail everywhere, so that most of its file is picture data.
+QImage texturedPicture(int width, int height)
 {
-    QFile good(jpg);
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray bytes = good.readAll();
-    const auto write = [&](const QString& name, const QByteArray& content) {
-        QFile f(file(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return f.fileName();
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 4 + static_cast<int>(noise() % 64)) % 256, y * 2 % 256,
+                                static_cast<int>(noise() % 256)));
+    return image;
+}
+
+TEST_F(ReadFoto, showsFilesTheDecoderOnlyWarnsAbout)
+{
+    const QString intact = file(QStringLiteral("intact.jpg"));
+    ASSERT_TRUE(writeJpeg(intact, texturedPicture(128, 128)));
+    const QImage expected = decodeJpegFile(intact, 1);
+    ASSERT_EQ(expected.size(), QSize(128, 128));
+    const QByteArray bytes = bytesOf(intact);
+    ASSERT_TRUE(bytes.startsWith("\xff\xd8\xff\xe0\x00\x10JFIF\0\x01")) << "no JFIF header to change";
+
+    QByteArray extraneous = bytes;
+    extraneous.insert(extraneous.indexOf("\xff\xda"), "\x12\x34\x56");  // before the scan's marker
+    QByteArray jfif201 = bytes;
+    jfif201[11] = 2;  // version 2.01 instead of 1.01
+    const QString truncated = write(QStringLiteral("truncated.jpg"), bytes.left(bytes.size() / 2));
+    const QString variants[] = {write(QStringLiteral("extraneous.jpg"), extraneous),
+                                write(QStringLiteral("jfif201.jpg"), jfif201), truncated};
+
+    for (const QString& path : variants) {
+        SCOPED_TRACE(path.toStdString());
+        TPhotoList photos;
+        addRecord(photos, path);
+        EXPECT_TRUE(readFoto(photos, 1, QStringLiteral("FotoAnzeigen")));
+        EXPECT_FALSE(photos[1].ImageFailed);
+        if (!photos[1].ImageLoaded) {
+            ADD_FAILURE() << "not shown";
+            continue;
+        }
+        const QImage& shown = photos[1].Image;
+        ASSERT_EQ(shown.size(), expected.size());
+        if (path != truncated) {
+            EXPECT_EQ(shown, expected);
+            continue;
+        }
+        // What the first half of the file holds comes out as in the whole
+        // file; the rows it lacks are grey.
+        for (const int y : {0, 1, 7})
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, shown.height() - 1), qRgb(128, 128, 128)) << x;
+    }
+}
+
+TEST_F(ReadFoto, failsOnceOnAFileItCannotDecodeAndThenNeitherWaitsNorTriesAgain)
+{
+    std::atomic<int> decodes{0};
+    const JpegDecoder counting = [&](const QString& path, int orientation) {
+        ++decodes;
+        return decodeJpegFile(path, orientation);
     };
-    const QString damaged[] = {
-        file(QStringLiteral("missing.jpg")),
-        write(QStringLiteral("truncated.jpg"), bytes.left(bytes.size() / 2)),
-        write(QStringLiteral("text.jpg"), "not a picture at all"),
-        write(QStringLiteral("empty.jpg"), {}),
-    };
-    for (const QString& path : damaged)
+    for (const QString& path : brokenFiles())
         addRecord(list, path);
 
     for (int i = 1; i <= list.lastIndex(); ++i) {
         SCOPED_TRACE(list[i].FileName.toStdString());
-        EXPECT_FALSE(readFoto(list, i, QStringLiteral("FotoAnzeigen")));
+        EXPECT_FALSE(readFoto(list, i, QStringLiteral("thread"), counting));
+        EXPECT_TRUE(list[i].ImageFailed);
         EXPECT_FALSE(list[i].ImageLoaded);
-        EXPECT_TRUE(list[i].ImageLocked);
+        EXPECT_FALSE(list[i].ImageLocked);  // nobody waits for a claim that is never given up
         EXPECT_TRUE(list[i].Image.isNull());
     }
-    // A later call waits for the claim that is never given up, and fails too.
-    EXPECT_FALSE(readFoto(list, 2, QStringLiteral("FotoAnzeigen")));
+    // Asked again, by the viewer this time: no second attempt.
+    for (int i = 1; i <= list.lastIndex(); ++i)
+        EXPECT_FALSE(readFoto(list, i, QStringLiteral("FotoAnzeigen"), counting));
+    EXPECT_EQ(decodes, list.lastIndex());
 }
 
 TEST_F(ReadFoto, decodesARecordOnceWhenTwoLoadersAskAtOnce)
 {
-    addRecord(list, jpg, 6);
-    std::atomic<int> decodes{0};
-    std::latch decoding(1);
-    const JpegDecoder slow = [&](const QString& path, int orientation) {
-        ++decodes;
-        decoding.count_down();
-        QThread::msleep(300);  // long enough for the second loader to arrive
-        return decodeJpegFile(path, orientation);
-    };
+    const QString broken = brokenFiles()[1];
+    for (const QString& path : {jpg, broken}) {
+        SCOPED_TRACE(path.toStdString());
+        TPhotoList photos;
+        addRecord(photos, path, 6);
+        std::atomic<int> decodes{0};
+        std::latch decoding(1);
+        const JpegDecoder slow = [&](const QString& p, int orientation) {
+            ++decodes;
+            decoding.count_down();
+            QThread::msleep(300);  // long enough for the second loader to arrive
+            return decodeJpegFile(p, orientation);
+        };
 
-    bool threadResult = false;
-    std::thread reader([&] { threadResult = readFoto(list, 1, QStringLiteral("thread"), slow); });
-    decoding.wait();
-    const bool viewerResult = readFoto(list, 1, QStringLiteral("FotoAnzeigen"), slow);
-    reader.join();
+        bool threadResult = false;
+        std::thread reader([&] { threadResult = readFoto(photos, 1, QStringLiteral("thread"), slow); });
+        decoding.wait();
+        const bool viewerResult = readFoto(photos, 1, QStringLiteral("FotoAnzeigen"), slow);
+        reader.join();
 
-    EXPECT_TRUE(threadResult);
-    EXPECT_TRUE(viewerResult);
-    EXPECT_EQ(decodes, 1);
-    EXPECT_EQ(list[1].Image.size(), QSize(32, 64));
-    EXPECT_FALSE(list[1].ImageLocked);
+        const bool good = path == jpg;
+        EXPECT_EQ(threadResult, good);
+        EXPECT_EQ(viewerResult, good);
+        EXPECT_EQ(decodes, 1);
+        EXPECT_EQ(photos[1].Image.size(), good ? QSize(32, 64) : QSize(0, 0));
+        EXPECT_FALSE(photos[1].ImageLocked);
+    }
 }
 
 TEST_F(ReadFoto, manyLoadersOnTheSameRecordsDecodeEachOnce)
 {
-    constexpr int kPhotos = 6;
+    // Every third photo cannot be decoded.
+    constexpr int kPhotos = 9;
+    const QString broken = brokenFiles()[1];
     for (int i = 0; i < kPhotos; ++i)
-        addRecord(list, jpg, i % 2 ? 8 : 1);
+        addRecord(list, i % 3 == 2 ? broken : jpg, i % 2 ? 8 : 1);
+    const auto good = [](int i) { return i % 3 != 0; };
     std::atomic<int> decodes{0};
     const JpegDecoder counting = [&](const QString& path, int orientation) {
         ++decodes;
@@ -171,14 +255,19 @@ TEST_F(ReadFoto, manyLoadersOnTheSameRecordsDecodeEachOnce)
         loaders.emplace_back([&] {
             start.arrive_and_wait();
             for (int i = 1; i <= kPhotos; ++i)
-                EXPECT_TRUE(readFoto(list, i, QStringLiteral("thread"), counting));
+                EXPECT_EQ(readFoto(list, i, QStringLiteral("thread"), counting), good(i)) << i;
         });
     for (std::thread& t : loaders)
         t.join();
 
     EXPECT_EQ(decodes, kPhotos);
-    for (int i = 1; i <= kPhotos; ++i)
-        EXPECT_TRUE(list[i].ImageLoaded && !list[i].ImageLocked && !list[i].Image.isNull());
+    for (int i = 1; i <= kPhotos; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(list[i].ImageLocked);
+        EXPECT_EQ(list[i].ImageLoaded, good(i));
+        EXPECT_EQ(list[i].ImageFailed, !good(i));
+        EXPECT_EQ(list[i].Image.isNull(), !good(i));
+    }
 }
 
 TEST_F(ReadFoto, turnsWhileDecodingExactlyAsTurningTheDecodedPicture)

@@ -259,6 +259,46 @@ TEST_F(ReadAheadMemoryTest, neverHoldsMoreThanTheRangePlusRowsReadOnDemand)
     EXPECT_LE(maxHeld, 20u);
 }
 
+TEST_F(ReadAheadTest, aPhotoThatFailedIsNotTriedAgainUntilTheListIsBoundAfresh)
+{
+    fill(app.fileliste, QStringLiteral("J"), 12);
+    const QString broken = app.fileliste[4].Path;
+    QFile::remove(broken);
+    {
+        QFile damaged(broken);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a picture at all");
+    }
+    std::atomic<int> attempts{0};
+    readAhead.decoder = [&](const QString& path, int orientation) {
+        if (path == broken)
+            ++attempts;
+        return decodeJpegFile(path, orientation);
+    };
+
+    readAhead.BildbereichVorlesen(1);
+    ASSERT_TRUE(waitForThread());
+    std::set<int> others = rowsFromTo(1, 11);  // the range from row 1
+    others.erase(4);
+    EXPECT_EQ(loadedRows(app.fileliste), others);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(app.fileliste[4].ImageLocked);
+
+    // Neither the viewer nor the next thread over the same rows tries again.
+    EXPECT_FALSE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    readAhead.BildbereichVorlesen(1);
+    ASSERT_TRUE(waitForThread());
+    EXPECT_EQ(attempts, 1);
+
+    // Bound afresh, the list tries it again, and a repaired file shows.
+    readAhead.StopThread();
+    QFile::remove(broken);
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("template.jpg")), broken));
+    readAhead.FreeAllImages();
+    EXPECT_TRUE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    EXPECT_EQ(attempts, 2);
+}
+
 TEST_F(ReadAheadTest, freeImageRangeKeepsTheRangeAndReportsAnEmptyOne)
 {
     fill(app.fileliste, QStringLiteral("J"), 6);
