@@ -196,7 +196,7 @@ void TForm1::FormCreate()
     app_.logs.StartProgramLog();
     app_.logs.StartExifLog();
     PlaceCenteredTopQuarter(*this);
-    firstrun(app_.store, app_.settings, kVersionText);
+    ReportUnreadableSettings(app_.dialogs, app_.store, firstrun(app_.store, app_.settings, kVersionText));
     // The three photo lists exist with their header elements since the
     // program state was made.
 }
@@ -262,7 +262,8 @@ void TForm1::FormClose()
 void TForm1::ReadRegistry()
 {
     MainWindowSettings window;
-    if (!::ReadRegistry(app_.store, app_.settings, window))
+    QStringList unreadable;
+    if (!::ReadRegistry(app_.store, app_.settings, window, unreadable))
         return;
     EditQuellpfad->setText(window.EditQuellpfad);
     EditZielpfad->setText(window.EditZielpfad);
@@ -287,6 +288,7 @@ void TForm1::ReadRegistry()
         RadioJPG->setChecked(true);
     else if (window.ImportFormat == u"ALLE")
         RadioALLE->setChecked(true);
+    ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
 }
 
 void TForm1::DisableNummerierung()
