@@ -2,6 +2,7 @@
 #include "frmHauptfenster.h"
 
 #include "AppState.h"
+#include "ErrorReport.h"
 #include "GridSizing.h"
 #include "Help.h"
 #include "Helpers.h"
@@ -82,7 +83,8 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* par
     EditNaechsteNummer->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     connectHandlers();
-    FormCreate();
+    // An error of the creation handler is reported; the window still comes up.
+    RunReported(app_.dialogs, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
@@ -193,8 +195,11 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
-    app_.logs.StartProgramLog();
-    app_.logs.StartExifLog();
+    // The program works without its logs: the settings are still set up.
+    RunReported(app_.dialogs, [this] {
+        app_.logs.StartProgramLog();
+        app_.logs.StartExifLog();
+    });
     PlaceCenteredTopQuarter(*this);
     ReportUnreadableSettings(app_.dialogs, app_.store, firstrun(app_.store, app_.settings, kVersionText));
     // The three photo lists exist with their header elements since the
