@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
+#include "ErrorReport.h"
+#include "LumoraApplication.h"
 #include "QtDialogs.h"
 #include "ReadAhead.h"
 #include "Roster.h"
@@ -9,22 +11,34 @@
 #include "msg.h"
 #include "msgTimed.h"
 
-#include <QApplication>
 #include <QIcon>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    LumoraApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.svg")));
 
+    // Errors are shown in plain message boxes, which need none of the
+    // program's windows: they can be reported while the roster is created.
     QtDialogs dialogs;
+    application.setErrorReport(&dialogs);
     XdgDesktopShell shell;
     AppState app(dialogs, shell);
     ReadAhead readAhead(app);
-    Roster roster(app, readAhead);
-    dialogs.setWindows(roster.Form1, roster.FormMSG, roster.FormMsgTimed, roster.FormProgress);
+    // The main window reports the errors of its own creation and goes on;
+    // without the windows the program cannot go on, but it ends with a message.
+    std::unique_ptr<Roster> roster;
+    if (!RunReported(dialogs, [&] { roster = std::make_unique<Roster>(app, readAhead); }))
+        return 1;
+    dialogs.setWindows(roster->Form1, roster->FormMSG, roster->FormMsgTimed, roster->FormProgress);
 
-    roster.Form1->show();
-    return application.exec();
+    // Showing runs the main window's show handler inside the guarded event
+    // delivery, like every later handler.
+    roster->Form1->show();
+    const int result = application.exec();
+    application.setErrorReport(nullptr);
+    return result;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Settings.h"
 
+#include "ErrorReport.h"
 #include "Helpers.h"
 
 #include <QStandardPaths>
@@ -43,25 +44,66 @@ bool isOn(const QString& flag)
     return flag == u"1";
 }
 
+// Reads one value after the other; a value that is not a string reads as
+// missing, and its error is kept for the report.
+class TolerantReader {
+public:
+    TolerantReader(const SettingsStore& store, QStringList& unreadable)
+        : store_(store), unreadable_(unreadable)
+    {
+    }
+
+    QString operator()(const char16_t* name) const
+    {
+        try {
+            return store_.read(QString::fromUtf16(name));
+        } catch (const RegistryDataTypeError& error) {
+            unreadable_.append(QString::fromUtf8(error.what()));
+            return {};
+        }
+    }
+
+private:
+    const SettingsStore& store_;
+    QStringList& unreadable_;
+};
+
+// An empty text is black; so is a text that is no colour, whose error is kept.
+QColor backgroundColour(const QString& text, QStringList& unreadable)
+{
+    if (text.isEmpty())
+        return Qt::black;
+    try {
+        return HexToColor(text);
+    } catch (const ConversionError& error) {
+        unreadable.append(QStringLiteral("Hintergrundfarbe: ") + QString::fromUtf8(error.what()));
+        return Qt::black;
+    }
+}
+
 }  // namespace
 
-void firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText)
+QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText)
 {
+    QStringList unreadable;
     if (store.keyExists()) {
-        values.Ersteschritte = store.read(QStringLiteral("Ersteschritte"));
-        values.Version = store.read(QStringLiteral("Version"));
-        return;
+        const TolerantReader read(store, unreadable);
+        values.Ersteschritte = read(u"Ersteschritte");
+        values.Version = read(u"Version");
+        return unreadable;
     }
     // One replacement of the file: a start that breaks off half way must not
     // leave a key that the next start takes for complete.
     store.write(firstStartValues(versionText));
+    return unreadable;
 }
 
-bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window)
+bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
+                  QStringList& unreadable)
 {
     if (!store.keyExists())
         return false;
-    const auto read = [&store](const char16_t* name) { return store.read(QString::fromUtf16(name)); };
+    const TolerantReader read(store, unreadable);
 
     window.EditQuellpfad = read(u"Quellpfad");
     window.EditZielpfad = read(u"Zielpfad");
@@ -90,13 +132,23 @@ bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindow
     window.CheckMarkierte = isOn(read(u"MarkierteImportieren"));
     window.CheckUnterordner = isOn(read(u"Unterordner"));
 
-    const QString colour = read(u"Hintergrundfarbe");
-    values.Hintergrundfarbe = colour.isEmpty() ? QColor(Qt::black) : HexToColor(colour);
+    values.Hintergrundfarbe = backgroundColour(read(u"Hintergrundfarbe"), unreadable);
     values.Navigation = read(u"Navigation");
     values.ExifDatumAendern = read(u"ExifDatumAendern");
 
     window.ImportFormat = read(u"ImportFormat");
     return true;
+}
+
+void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, const QStringList& unreadable)
+{
+    if (unreadable.isEmpty())
+        return;
+    ReportError(dialogs,
+                QStringLiteral("Nicht alle Einstellungen in \"%1\" konnten gelesen werden. Diese Werte "
+                               "gelten als nicht gesetzt, alle übrigen wurden gelesen:\n")
+                        .arg(store.path()) +
+                    unreadable.join(u'\n'));
 }
 
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber)

@@ -5,13 +5,17 @@
 #include "SettingsValues.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
+class UserDialogs;
+
 // First start: when the key does not exist yet, writes the first-start values
 // and the version text; when it exists, loads "Ersteschritte" and "Version".
-// On the first start both stay as they were (empty).
-void firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText);
+// On the first start both stay as they were (empty). A value that cannot be
+// read is taken as empty; the errors of such values are returned.
+QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText);
 
 // What the settings reader puts into the main window's controls. The window
 // applies it; "Prefix" replaces the edit's text only when it is not empty,
@@ -31,9 +35,16 @@ struct MainWindowSettings {
 
 // Reads every value the main window uses into values and window, in the
 // order of the settings table. False, with nothing read, when the key does
-// not exist. A value that is not a string raises RegistryDataTypeError and
-// the values after it stay as they were; a bad colour raises ConversionError.
-bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window);
+// not exist. A value that cannot be read (one that is not a string, or a
+// colour that is none) counts as missing, with the substitutions for a
+// missing value, and its error is added to unreadable: one value written
+// wrongly by hand must not keep the others from being read.
+bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
+                  QStringList& unreadable);
+
+// Tells the user once which values could not be read; nothing when all could.
+void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,
+                              const QStringList& unreadable);
 
 // Stores the next running number for the next import.
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber);

@@ -7,7 +7,9 @@
 
 #include <stdexcept>
 
-// Raised when a stored value is not a plain string; no reader catches it.
+// Raised when a stored value is not a plain string (for example a list that
+// QSettings made of an unquoted comma). The main window's settings reader
+// takes such a value as missing, reports it and reads the others.
 class RegistryDataTypeError : public std::runtime_error {
 public:
     explicit RegistryDataTypeError(const QString& valueName);

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppState.h"
-#include "FakeDesktopShell.h"
-#include "ReadAhead.h"
-#include "Roster.h"
+#include "ProgramStart.h"
 #include "TempHome.h"
-#include "ScriptedDialogs.h"
 #include "frmErsteSchritte.h"
-#include "frmHauptfenster.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,22 +21,7 @@ const QString kNotice = QStringLiteral(
     "Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen und speichern Sie "
     "diese.");
 
-// One program start: the state, the roster and the shown main window.
-struct Start {
-    ScriptedDialogs dialogs;
-    FakeDesktopShell shell;
-    AppState app{dialogs, shell};
-    ReadAhead readAhead{app};
-    std::unique_ptr<Roster> roster;
-
-    explicit Start(std::function<bool(QDialog&)> onModal = nullptr)
-    {
-        dialogs.onModal = std::move(onModal);
-        roster = std::make_unique<Roster>(app, readAhead);
-        roster->Form1->show();
-    }
-    ~Start() { roster->Form1->close(); }
-};
+using Start = ProgramStart;
 
 QByteArray settingsFile()
 {

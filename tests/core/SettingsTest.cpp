@@ -345,10 +345,22 @@ TEST_F(AFirstStart, leavesTheVersionOfAnEarlierProgramForTheNotice)
     EXPECT_EQ(store.read(QStringLiteral("Quellpfad")), QString());
 }
 
+TEST_F(AFirstStart, takesAnUnreadableValueAsEmptyAndStillLoadsTheOther)
+{
+    writeIni("ErsteSchritte=N,N\nVersion=3.9.0\n");
+    values.Ersteschritte = QStringLiteral("vorher");
+
+    EXPECT_EQ(firstrun(store, values, QStringLiteral("4.0.2")),
+              QStringList{QStringLiteral("Invalid registry data type: \"Ersteschritte\"")});
+    EXPECT_EQ(values.Ersteschritte, QString());
+    EXPECT_EQ(values.Version, QStringLiteral("3.9.0"));
+}
+
 class TheSettingsReader : public SettingsFixture {
 protected:
     SettingsValues values;
     MainWindowSettings window;
+    QStringList unreadable;
 };
 
 TEST_F(TheSettingsReader, readsNothingWhenTheKeyIsMissing)
@@ -357,7 +369,7 @@ TEST_F(TheSettingsReader, readsNothingWhenTheKeyIsMissing)
     values.StoredNextNumber = 42;
     window.EditQuellpfad = QStringLiteral("vorher");
 
-    EXPECT_FALSE(ReadRegistry(store, values, window));
+    EXPECT_FALSE(ReadRegistry(store, values, window, unreadable));
     EXPECT_EQ(values.Fileformat, QStringLiteral("vorher"));
     EXPECT_EQ(values.StoredNextNumber, 42);
     EXPECT_EQ(window.EditQuellpfad, QStringLiteral("vorher"));
@@ -366,7 +378,7 @@ TEST_F(TheSettingsReader, readsNothingWhenTheKeyIsMissing)
 TEST_F(TheSettingsReader, takesTheFirstStartValues)
 {
     firstrun(store, values, QStringLiteral("4.0.2"));
-    ASSERT_TRUE(ReadRegistry(store, values, window));
+    ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
 
     EXPECT_EQ(window.EditQuellpfad, QStringLiteral("nicht definiert"));
     EXPECT_EQ(values.TargetRoot, window.EditZielpfad);
@@ -402,30 +414,33 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
-        ASSERT_TRUE(ReadRegistry(store, values, window));
+        ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
         EXPECT_EQ(values.StoredNextNumber, c.nextNumber) << c.ini.constData();
         EXPECT_EQ(values.AnzahlBilderVorlesen, c.readAhead) << c.ini.constData();
         EXPECT_EQ(window.CheckUnterordner, c.subfolders) << c.ini.constData();
         EXPECT_EQ(values.Hintergrundfarbe, c.background) << c.ini.constData();
     }
+    EXPECT_EQ(unreadable, QStringList());
 }
 
-TEST_F(TheSettingsReader, stopsAtAValueThatIsNotAString)
+TEST_F(TheSettingsReader, takesAnUnreadableValueAsMissingAndStillReadsTheOthers)
 {
-    writeIni("Fileformat=Nummer\nRawOrdner=raw, roh\nAnzahlBilderVorlesen=5\n");
-    values.RawOrdner = QStringLiteral("vorher");
-    values.AnzahlBilderVorlesen = 99;
+    // Written by hand: an unquoted comma makes a list, and "#blau" is no colour.
+    writeIni(
+        "Fileformat=Nummer\nRawExtension=cr2,nef\nAnzahlBilderVorlesen=5\nHintergrundfarbe=#blau\n"
+        "ImportFormat=JPG\n");
+    values.RawExtension = QStringLiteral("vorher");
+    values.Hintergrundfarbe = Qt::white;
 
-    EXPECT_THROW(ReadRegistry(store, values, window), RegistryDataTypeError);
+    ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Nummer"));
-    EXPECT_EQ(values.RawOrdner, QStringLiteral("vorher"));
-    EXPECT_EQ(values.AnzahlBilderVorlesen, 99);
-}
-
-TEST_F(TheSettingsReader, passesABadColourOn)
-{
-    writeIni("Hintergrundfarbe=#GGGGGG\n");
-    EXPECT_THROW(ReadRegistry(store, values, window), ConversionError);
+    EXPECT_EQ(values.RawExtension, QString());
+    EXPECT_EQ(values.AnzahlBilderVorlesen, 5);
+    EXPECT_EQ(values.Hintergrundfarbe, QColor(Qt::black));
+    EXPECT_EQ(window.ImportFormat, QStringLiteral("JPG"));
+    EXPECT_EQ(unreadable,
+              (QStringList{QStringLiteral("Invalid registry data type: \"RawExtension\""),
+                           QStringLiteral("Hintergrundfarbe: \"$00blau\" is an invalid integer")}));
 }
 
 TEST_F(ASettingsStore, storesTheNextNumberAndCreatesTheKeyForIt)

@@ -2,6 +2,7 @@
 #include "frmHauptfenster.h"
 
 #include "AppState.h"
+#include "ErrorReport.h"
 #include "GridSizing.h"
 #include "Help.h"
 #include "Helpers.h"
@@ -83,7 +84,8 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* par
     EditNaechsteNummer->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     connectHandlers();
-    FormCreate();
+    // An error of the creation handler is reported; the window still comes up.
+    RunReported(app_.dialogs, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
@@ -194,10 +196,13 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
-    app_.logs.StartProgramLog();
-    app_.logs.StartExifLog();
+    // The program works without its logs: the settings are still set up.
+    RunReported(app_.dialogs, [this] {
+        app_.logs.StartProgramLog();
+        app_.logs.StartExifLog();
+    });
     PlaceCenteredTopQuarter(*this);
-    firstrun(app_.store, app_.settings, kVersionText);
+    ReportUnreadableSettings(app_.dialogs, app_.store, firstrun(app_.store, app_.settings, kVersionText));
     // The three photo lists exist with their header elements since the
     // program state was made.
 }
@@ -267,7 +272,8 @@ void TForm1::FormClose()
 void TForm1::ReadRegistry()
 {
     MainWindowSettings window;
-    if (!::ReadRegistry(app_.store, app_.settings, window))
+    QStringList unreadable;
+    if (!::ReadRegistry(app_.store, app_.settings, window, unreadable))
         return;
     EditQuellpfad->setText(window.EditQuellpfad);
     EditZielpfad->setText(window.EditZielpfad);
@@ -292,6 +298,7 @@ void TForm1::ReadRegistry()
         RadioJPG->setChecked(true);
     else if (window.ImportFormat == u"ALLE")
         RadioALLE->setChecked(true);
+    ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
 }
 
 void TForm1::DisableNummerierung()
