@@ -87,9 +87,9 @@ TEST_F(AnError, inAHandWrittenSettingIsReportedOnceAndTheStartGoesOnWithTheOther
         // Values read after the bad one arrive, and the start ran to its end.
         TForm1& form = *start.roster->Form1;
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(form.RadioJPG->isChecked()) << c.line;
+        EXPECT_TRUE(form.ui.RadioJPG->isChecked()) << c.line;
         EXPECT_TRUE(start.readAhead.hasThread()) << c.line;
-        EXPECT_EQ(form.EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(form.ui.EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
     }
     // The bad colour counts as none: black.
     ProgramStart again;
@@ -129,7 +129,7 @@ TEST_F(AnError, writingTheHelpRedirectIsReportedAndTheProgramGoesOn)
     const QString redirect = LumoraCacheFolder() + QStringLiteral("/hilfsfile.html");
     ASSERT_TRUE(QDir().mkpath(redirect));
 
-    QTest::mouseClick(start.roster->Form1->btnHilfe, Qt::LeftButton);
+    QTest::mouseClick(start.roster->Form1->ui.btnHilfe, Qt::LeftButton);
     const QStringList errors = errorsShown(start.dialogs);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().contains(redirect)) << errors.front().toStdString();
@@ -137,7 +137,7 @@ TEST_F(AnError, writingTheHelpRedirectIsReportedAndTheProgramGoesOn)
 
     // The event loop went on: once the way is free, the same button works.
     ASSERT_TRUE(QDir(redirect).removeRecursively());
-    QTest::mouseClick(start.roster->Form1->btnHilfe, Qt::LeftButton);
+    QTest::mouseClick(start.roster->Form1->ui.btnHilfe, Qt::LeftButton);
     EXPECT_EQ(start.shell.arguments("openDocument"), QStringList{redirect});
     EXPECT_EQ(errorsShown(start.dialogs).size(), 1);
 }

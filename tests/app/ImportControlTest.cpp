@@ -47,8 +47,8 @@ protected:
         form().show();
         QApplication::setActiveWindow(&form());
         ASSERT_EQ(form().grid().rowCount(), 7);
-        ASSERT_TRUE(form().btnImport->isEnabled());
-        form().CheckQuelleLoeschen->setChecked(true);
+        ASSERT_TRUE(form().ui.btnImport->isEnabled());
+        form().ui.CheckQuelleLoeschen->setChecked(true);
         // Every message is answered the way a user does: Return on it.
         QObject::connect(&answerer, &QTimer::timeout, [this] { answerWithReturn(); });
         answerer.start(10);
@@ -73,7 +73,7 @@ protected:
             return;
         if (tries++ == 0) {
             if (auto* msg = qobject_cast<TFormMSG*>(message))
-                messages << msg->Memo1->toPlainText();
+                messages << msg->ui.Memo1->toPlainText();
             else if (auto* box = qobject_cast<QMessageBox*>(message))
                 messages << box->text();
             messageWasEnabled << message->isEnabled();
@@ -111,16 +111,16 @@ TEST_F(AnImportWithItsWindows, stopsWhenTheUserClicksAbbruchAndDeletesNoSource)
     bool mainWindowDisabledAtClick = false;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (clicked || !progress.isVisible() || progress.ProgressBar1->value() < 2 ||
-            !progress.Label1->text().startsWith(kBilderWerdenImportiert))
+        if (clicked || !progress.isVisible() || progress.ui.ProgressBar1->value() < 2 ||
+            !progress.ui.Label1->text().startsWith(kBilderWerdenImportiert))
             return;
         clicked = true;
         mainWindowDisabledAtClick = !form().isEnabled();
-        QTest::mouseClick(progress.btnAbbruch, Qt::LeftButton);
+        QTest::mouseClick(progress.ui.btnAbbruch, Qt::LeftButton);
     });
     clicker.start(0);
 
-    QTest::mouseClick(form().btnImport, Qt::LeftButton);
+    QTest::mouseClick(form().ui.btnImport, Qt::LeftButton);
     clicker.stop();
 
     ASSERT_TRUE(clicked);
@@ -142,7 +142,7 @@ TEST_F(AnImportWithItsWindows, aFailureMessageIsAnsweredWithReturnAndGivesTheWin
     const TBildrecord& third = app.fileliste[3];
     const QString target = third.TargetFolder + u'/' + third.TargetName;
 
-    QTest::mouseClick(form().btnImport, Qt::LeftButton);
+    QTest::mouseClick(form().ui.btnImport, Qt::LeftButton);
 
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(kNichtKopiert.arg(QDir::cleanPath(target))))
@@ -151,7 +151,7 @@ TEST_F(AnImportWithItsWindows, aFailureMessageIsAnsweredWithReturnAndGivesTheWin
     EXPECT_EQ(messageWasEnabled, QList<bool>{true});
     EXPECT_FALSE(roster->FormMSG->isVisible());
     EXPECT_TRUE(form().isEnabled());
-    EXPECT_FALSE(form().btnImport->isEnabled());
+    EXPECT_FALSE(form().ui.btnImport->isEnabled());
     // No source went: the copies were not all made.
     EXPECT_EQ(filesIn(card.filePath("DCIM")), 5);
 }

@@ -74,9 +74,9 @@ protected:
         form().show();
         QApplication::setActiveWindow(&form());
         // The import date is today; the worked example names use 2024-06-01.
-        form().EditImportdatum->setFocus();
-        form().EditImportdatum->setText("2024-06-01");
-        emit form().EditImportdatum->editingFinished();
+        form().ui.EditImportdatum->setFocus();
+        form().ui.EditImportdatum->setText("2024-06-01");
+        emit form().ui.EditImportdatum->editingFinished();
     }
     TForm1& form() { return *roster->Form1; }
     PhotoGrid& grid() { return form().grid(); }
@@ -91,7 +91,7 @@ protected:
     void key(int row, Qt::Key k)
     {
         grid().setCurrentRow(row);
-        QTest::keyClick(form().StringGrid1, k);
+        QTest::keyClick(form().ui.StringGrid1, k);
     }
     QString target(const QString& relative) const
     {
@@ -122,8 +122,8 @@ TEST_F(TheMainWindow, showsTheScannedCardWithTheTargetNamesOfTheWorkedExample)
                                                "2024-06-01-Hochzeit-0002.JPG"}));
     EXPECT_EQ(column("Zielpfad"), (QStringList{target("jpg"), target("raw"), target("jpg")}));
     EXPECT_EQ(column("Warnung"), (QStringList(3, "wird importiert")));
-    EXPECT_TRUE(form().btnImport->isEnabled());
-    EXPECT_TRUE(form().btnVollbild->isEnabled());
+    EXPECT_TRUE(form().ui.btnImport->isEnabled());
+    EXPECT_TRUE(form().ui.btnVollbild->isEnabled());
     EXPECT_EQ(grid().currentRow(), 1);
 }
 
@@ -132,8 +132,8 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     start();
     key(2, Qt::Key_M);  // the RAW marks its JPG as well
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
-    EXPECT_TRUE(form().SGMark->isVisibleTo(&form()));
-    EXPECT_EQ(form().SGMark->item(0, 1)->text(), "2");
+    EXPECT_TRUE(form().ui.SGMark->isVisibleTo(&form()));
+    EXPECT_EQ(form().ui.SGMark->item(0, 1)->text(), "2");
     key(3, Qt::Key_Delete);
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", "D"}));
     // The check runs again at once, so the excluded photo is not imported.
@@ -142,14 +142,14 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     key(3, Qt::Key_L);
     key(1, Qt::Key_Insert);
     EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
-    EXPECT_FALSE(form().SGMark->isVisibleTo(&form()));
+    EXPECT_FALSE(form().ui.SGMark->isVisibleTo(&form()));
 }
 
 TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnNein)
 {
     start();
     dialogs.answers = {UserDialogs::Answer::No};
-    form().btnImport->click();
+    form().ui.btnImport->click();
 
     const std::pair<const char*, const char*> copies[] = {
         {"DCIM/IMG_0001.JPG", "jpg/2024-06-01-Hochzeit-0001.JPG"},
@@ -165,7 +165,7 @@ TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnN
     EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 0));
     // "Nein" scans again: the copies now block the same names.
     EXPECT_EQ(grid().rowCount(), 4);
-    EXPECT_EQ(form().EditNaechsteNummer->text(), "3");
+    EXPECT_EQ(form().ui.EditNaechsteNummer->text(), "3");
     EXPECT_TRUE(form().isVisible());
 }
 
@@ -173,9 +173,9 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
 {
     start();
     key(3, Qt::Key_D);
-    form().CheckQuelleLoeschen->setChecked(true);
+    form().ui.CheckQuelleLoeschen->setChecked(true);
     dialogs.answers = {UserDialogs::Answer::No};
-    form().btnImport->click();
+    form().ui.btnImport->click();
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.JPG")));
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.CR2")));
     EXPECT_TRUE(QFile::exists(card.filePath("DCIM/IMG_0002.JPG")));
@@ -189,7 +189,7 @@ TEST_F(TheMainWindow, answeringJaEndsTheProgram)
 {
     start();
     dialogs.answers = {UserDialogs::Answer::Yes};
-    form().btnImport->click();
+    form().ui.btnImport->click();
     EXPECT_FALSE(form().isVisible());
 }
 
@@ -202,13 +202,13 @@ TEST_F(TheMainWindow, abbruchAfterTwoCopiesLeavesTwoCopiesAndDeletesNoSource)
     QFile::remove(card.filePath("DCIM/IMG_0001.CR2"));
     start();
     ASSERT_EQ(grid().rowCount(), 6);
-    form().CheckQuelleLoeschen->setChecked(true);
+    form().ui.CheckQuelleLoeschen->setChecked(true);
     int copiesSeen = 0;
     dialogs.onProgressStep = [&](int) {
         if (dialogs.progressLabels.back().startsWith("Bilder werden importiert Nr.") && ++copiesSeen == 2)
             app.ProgressCancelled = true;
     };
-    form().btnImport->click();
+    form().ui.btnImport->click();
     EXPECT_TRUE(dialogs.shown.last().startsWith(kVorgangAbgebrochen));
     EXPECT_EQ(QDir(target("jpg")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(QDir(card.filePath("DCIM")).entryList(QDir::Files).size(), 5);
@@ -218,7 +218,7 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
 {
     start();
     QFile::remove(card.filePath("DCIM/IMG_0002.JPG"));
-    form().btnImport->click();
+    form().ui.btnImport->click();
     EXPECT_TRUE(
         dialogs.shown.last().startsWith(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
         << dialogs.shown.join("\n").toStdString();
@@ -227,11 +227,11 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
     QTemporaryDir gone;
     const QString root = gone.path();
     gone.remove();
-    form().EditZielpfad->setFocus();
-    form().EditZielpfad->setText(root);
-    emit form().EditZielpfad->editingFinished();
-    ASSERT_TRUE(form().btnImport->isEnabled());
-    form().btnImport->click();
+    form().ui.EditZielpfad->setFocus();
+    form().ui.EditZielpfad->setText(root);
+    emit form().ui.EditZielpfad->editingFinished();
+    ASSERT_TRUE(form().ui.btnImport->isEnabled());
+    form().ui.btnImport->click();
     EXPECT_TRUE(dialogs.shown.last().startsWith(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit\n"))
         << dialogs.shown.join("\n").toStdString();
 }
@@ -246,15 +246,15 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
         if (clickedInside)
             return;
         clickedInside = true;
-        form().btnRefresh->click();
+        form().ui.btnRefresh->click();
         form().btnImportClick();
         form().FileListe_to_Stringrid();
-        form().btnVoreinstellungen->click();
+        form().ui.btnVoreinstellungen->click();
     };
     dialogs.progressLabels.clear();
     dialogs.modalWindows.clear();
 
-    form().btnRefresh->click();
+    form().ui.btnRefresh->click();
 
     ASSERT_TRUE(clickedInside);
     EXPECT_EQ(dialogs.progressLabels.count("Vorschaubilder + EXIF werden gelesen"), 1);
@@ -262,7 +262,7 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
     EXPECT_TRUE(dialogs.modalWindows.isEmpty());
     EXPECT_EQ(column("Zielname"), (QStringList{"2024-06-01-Hochzeit-0001.JPG", "2024-06-01-Hochzeit-0001.CR2",
                                                "2024-06-01-Hochzeit-0002.JPG"}));
-    EXPECT_TRUE(form().btnImport->isEnabled());
+    EXPECT_TRUE(form().ui.btnImport->isEnabled());
     EXPECT_TRUE(QDir(archive.path()).isEmpty());
 }
 
@@ -271,21 +271,21 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
 TEST_F(TheMainWindow, aStoppedNamingRunLeavesNoNamesAndNoImport)
 {
     start();
-    ASSERT_TRUE(form().btnImport->isEnabled());
+    ASSERT_TRUE(form().ui.btnImport->isEnabled());
     app.settings.Ordnerformat = QStringLiteral("unbekannt");
-    form().EditPrefix->setFocus();
-    form().EditPrefix->setText("Taufe");
-    emit form().EditPrefix->editingFinished();
+    form().ui.EditPrefix->setFocus();
+    form().ui.EditPrefix->setText("Taufe");
+    emit form().ui.EditPrefix->editingFinished();
 
     EXPECT_EQ(dialogs.shown.last(), kOrdnerformatNichtDefiniert);
     EXPECT_EQ(grid().rowCount(), 1);
-    EXPECT_FALSE(form().btnImport->isEnabled());
-    EXPECT_FALSE(form().btnVollbild->isEnabled());
+    EXPECT_FALSE(form().ui.btnImport->isEnabled());
+    EXPECT_FALSE(form().ui.btnVollbild->isEnabled());
     // Coming back to the window checks the list again, and still allows nothing.
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&form());
-    EXPECT_FALSE(form().btnImport->isEnabled());
-    form().btnImport->click();
+    EXPECT_FALSE(form().ui.btnImport->isEnabled());
+    form().ui.btnImport->click();
     EXPECT_TRUE(QDir(archive.path()).isEmpty());
 }
 
@@ -298,12 +298,12 @@ TEST_F(TheMainWindow, asksBeforeANewSourceDropsTheMarksAndNeinKeepsThem)
     dialogs.answers = {UserDialogs::Answer::No};
     form().btnQuellpfadClick();
     EXPECT_EQ(dialogs.questions.back().text, "Markierungen gehen verloren. Wollen Sie weiterfahren.");
-    EXPECT_EQ(form().EditQuellpfad->text(), card.filePath("DCIM"));
+    EXPECT_EQ(form().ui.EditQuellpfad->text(), card.filePath("DCIM"));
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
 
     // "Liste neu laden" scans without asking and drops the marks.
     const auto asked = dialogs.questions.size();
-    form().btnRefresh->click();
+    form().ui.btnRefresh->click();
     EXPECT_EQ(dialogs.questions.size(), asked);
     EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
 }
@@ -313,19 +313,19 @@ TEST_F(TheMainWindow, theFilterRangeNarrowsTheListAndXClearsIt)
     start();
     grid().setCurrentRow(3);
     form().EditFilterVonDragDrop();
-    EXPECT_EQ(form().EditFilterVon->text(), "IMG_0002");
+    EXPECT_EQ(form().ui.EditFilterVon->text(), "IMG_0002");
     EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
-    form().btnFilterLoeschen->click();
+    form().ui.btnFilterLoeschen->click();
     EXPECT_EQ(grid().rowCount(), 4);
-    EXPECT_TRUE(form().EditFilterVon->text().isEmpty());
+    EXPECT_TRUE(form().ui.EditFilterVon->text().isEmpty());
 }
 
 TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     start();
-    const std::pair<QWidget*, const char*> cases[] = {{form().EditPrefix, "#prefix\""},
-                                                      {form().CheckUnterordner, "#unterordner\""},
-                                                      {form().StringGrid1, "#\""}};
+    const std::pair<QWidget*, const char*> cases[] = {{form().ui.EditPrefix, "#prefix\""},
+                                                      {form().ui.CheckUnterordner, "#unterordner\""},
+                                                      {form().ui.StringGrid1, "#\""}};
     for (const auto& [control, anchor] : cases) {
         shell.calls.clear();
         control->setFocus();
@@ -338,14 +338,14 @@ TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
 {
     start();
-    form().btnDoubleStep->click();
-    EXPECT_EQ(form().btnDoubleStep->text(), "SingleStep");
+    form().ui.btnDoubleStep->click();
+    EXPECT_EQ(form().ui.btnDoubleStep->text(), "SingleStep");
     grid().setCurrentRow(1);
-    form().StringGrid1->setFocus();
-    QTest::keyClick(form().StringGrid1, Qt::Key_Down);
+    form().ui.StringGrid1->setFocus();
+    QTest::keyClick(form().ui.StringGrid1, Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
     grid().setCurrentRow(2);
-    QTest::keyClick(form().StringGrid1, Qt::Key_Down);
+    QTest::keyClick(form().ui.StringGrid1, Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
 }
 
@@ -353,13 +353,13 @@ TEST_F(TheMainWindow, opensTheOtherWindowsModallyOrBesideIt)
 {
     start();
     dialogs.modalWindows.clear();
-    form().btnReorg->click();
-    form().ButtonSync->click();
-    form().btnInfo->click();
+    form().ui.btnReorg->click();
+    form().ui.ButtonSync->click();
+    form().ui.btnInfo->click();
     EXPECT_EQ(dialogs.modalWindows, (QStringList{"TFormReorg", "TFormSynchronisieren", "TFormInfo"}));
-    form().btnKeywordsuche->click();
+    form().ui.btnKeywordsuche->click();
     EXPECT_TRUE(roster->FormKeywordsuche->isVisible());
-    form().btnVollbild->click();  // "Navigation" is "anzeigen" from the first start
+    form().ui.btnVollbild->click();  // "Navigation" is "anzeigen" from the first start
     EXPECT_TRUE(roster->FormFotoanzeige->isVisible());
     EXPECT_TRUE(roster->FormNavigation->isVisible());
     for (QWidget* window :
@@ -374,27 +374,27 @@ TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
     dialogs.onModal = [](QDialog& dialog) {
         auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
         settings.show();  // loads the stored values
-        settings.EditPrefix->setText("Taufe");
-        settings.ComboFileformat->setCurrentText("Prefix-Nummer");
-        settings.btnOK->click();
+        settings.ui.EditPrefix->setText("Taufe");
+        settings.ui.ComboFileformat->setCurrentText("Prefix-Nummer");
+        settings.ui.btnOK->click();
         return settings.result() == QDialog::Accepted;
     };
-    form().btnVoreinstellungen->click();
+    form().ui.btnVoreinstellungen->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
-    EXPECT_EQ(form().EditPrefix->text(), "Taufe");
+    EXPECT_EQ(form().ui.EditPrefix->text(), "Taufe");
     EXPECT_EQ(column("Zielname"), (QStringList{"Taufe-0001.JPG", "Taufe-0001.CR2", "Taufe-0002.JPG"}));
 
     // "Abbrechen" writes nothing and the window keeps what it shows.
     dialogs.onModal = [](QDialog& dialog) {
         auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
         settings.show();
-        settings.EditPrefix->setText("Geburtstag");
-        settings.btnCancel->click();
+        settings.ui.EditPrefix->setText("Geburtstag");
+        settings.ui.btnCancel->click();
         return false;
     };
-    form().btnVoreinstellungen->click();
+    form().ui.btnVoreinstellungen->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
-    EXPECT_EQ(form().EditPrefix->text(), "Taufe");
+    EXPECT_EQ(form().ui.EditPrefix->text(), "Taufe");
 }
 
 }  // namespace

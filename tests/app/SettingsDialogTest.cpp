@@ -70,39 +70,39 @@ struct SettingsDialog : ::testing::Test {
     {
         TFormVoreinstellungen& f = *form;
         return {
-            {"Quellpfad", f.EditQuellpfad, "/media/karte/DCIM"},
-            {"Unterordner", f.CheckUnterordner, "1"},
-            {"Zielpfad", f.EditZielpfad, "/home/anna/Bilder Archiv"},
-            {"Prefix", f.EditPrefix, "Urlaub"},
-            {"Fileformat", f.ComboFileformat, "Prefix-Aufnahmedatum-Nummer"},
-            {"Ordnerformat", f.ComboOrdnerformat, "Prefix"},
-            {"Datumformat", f.ComboDatumformat, "YY.MM.DD"},
-            {"Nummerformat", f.ComboNummerformat, "000_000"},
-            {"Nummerierung", f.ComboNummerierung, "fortlaufend"},
-            {"NaechsteNummer", f.EditNaechsteNummer, "4711"},
-            {"Trennzeichen", f.ComboTrennzeichen, "Leerschlag"},
-            {"Extensionformat", f.ComboExtensionformat, "belassen"},
-            {"RawOrdner", f.EditRawOrdner, "RAW-Dateien"},
-            {"JpgOrdner", f.EditJpgOrdner, "JPG-Dateien"},
-            {"RawExtension", f.EditRawExtension, "cr2,nef"},
-            {"AnzahlBilderVorlesen", f.EditAnzahlBilderVorlesen, "12"},
-            {"ExifAnzeigen", f.CheckExifAnzeigen, "0"},
-            {"VorschauAnzeigen", f.CheckVorschauAnzeigen, "1"},
-            {"MarkierteImportieren", f.CheckMarkierte, "1"},
-            {"QuelleLoeschen", f.CheckQuelleLoeschen, "1"},
-            {"VorlesenStop", f.CheckVorlesenStop, "1"},
-            {"Hintergrundfarbe", f.ComboHintergrundfarbe, "#333333"},
-            {"Navigation", f.ComboNavigation, "nicht anzeigen"},
-            {"ExifDatumAendern", f.CheckExifDatumAendern, "1"},
-            {"Ausgabeordner", f.EditAusgabeOrdner, "/home/anna/Export"},
-            {"Bilderordner", f.EditBilderordner, "/home/anna/Bilder"},
-            {"Unterordner2", f.CheckUnterordner2, "1"},
-            {"DuplikateVermeiden", f.CheckDuplikateVermeiden, "1"},
-            {"Ordner", f.EditOrdner, "2023"},
-            {"DBHostname", f.EditDBHostname, "fotoserver"},
-            {"DBName", f.EditDBName, "fotos"},
-            {"DBUserName", f.EditDBUserName, "anna"},
-            {"DBPassword", f.EditDBPassword, "geheim, mit Komma"},
+            {"Quellpfad", f.ui.EditQuellpfad, "/media/karte/DCIM"},
+            {"Unterordner", f.ui.CheckUnterordner, "1"},
+            {"Zielpfad", f.ui.EditZielpfad, "/home/anna/Bilder Archiv"},
+            {"Prefix", f.ui.EditPrefix, "Urlaub"},
+            {"Fileformat", f.ui.ComboFileformat, "Prefix-Aufnahmedatum-Nummer"},
+            {"Ordnerformat", f.ui.ComboOrdnerformat, "Prefix"},
+            {"Datumformat", f.ui.ComboDatumformat, "YY.MM.DD"},
+            {"Nummerformat", f.ui.ComboNummerformat, "000_000"},
+            {"Nummerierung", f.ui.ComboNummerierung, "fortlaufend"},
+            {"NaechsteNummer", f.ui.EditNaechsteNummer, "4711"},
+            {"Trennzeichen", f.ui.ComboTrennzeichen, "Leerschlag"},
+            {"Extensionformat", f.ui.ComboExtensionformat, "belassen"},
+            {"RawOrdner", f.ui.EditRawOrdner, "RAW-Dateien"},
+            {"JpgOrdner", f.ui.EditJpgOrdner, "JPG-Dateien"},
+            {"RawExtension", f.ui.EditRawExtension, "cr2,nef"},
+            {"AnzahlBilderVorlesen", f.ui.EditAnzahlBilderVorlesen, "12"},
+            {"ExifAnzeigen", f.ui.CheckExifAnzeigen, "0"},
+            {"VorschauAnzeigen", f.ui.CheckVorschauAnzeigen, "1"},
+            {"MarkierteImportieren", f.ui.CheckMarkierte, "1"},
+            {"QuelleLoeschen", f.ui.CheckQuelleLoeschen, "1"},
+            {"VorlesenStop", f.ui.CheckVorlesenStop, "1"},
+            {"Hintergrundfarbe", f.ui.ComboHintergrundfarbe, "#333333"},
+            {"Navigation", f.ui.ComboNavigation, "nicht anzeigen"},
+            {"ExifDatumAendern", f.ui.CheckExifDatumAendern, "1"},
+            {"Ausgabeordner", f.ui.EditAusgabeOrdner, "/home/anna/Export"},
+            {"Bilderordner", f.ui.EditBilderordner, "/home/anna/Bilder"},
+            {"Unterordner2", f.ui.CheckUnterordner2, "1"},
+            {"DuplikateVermeiden", f.ui.CheckDuplikateVermeiden, "1"},
+            {"Ordner", f.ui.EditOrdner, "2023"},
+            {"DBHostname", f.ui.EditDBHostname, "fotoserver"},
+            {"DBName", f.ui.EditDBName, "fotos"},
+            {"DBUserName", f.ui.EditDBUserName, "anna"},
+            {"DBPassword", f.ui.EditDBPassword, "geheim, mit Komma"},
         };
     }
 
@@ -137,10 +137,10 @@ TEST_F(SettingsDialog, showsEveryStoredValueInItsControl)
     form->show();
     for (const Binding& binding : bindings())
         EXPECT_EQ(shownText(binding.control), binding.value) << binding.name.toStdString();
-    EXPECT_TRUE(form->RadioJPG->isChecked());
-    EXPECT_FALSE(form->RadioRAW->isChecked() || form->RadioALLE->isChecked());
+    EXPECT_TRUE(form->ui.RadioJPG->isChecked());
+    EXPECT_FALSE(form->ui.RadioRAW->isChecked() || form->ui.RadioALLE->isChecked());
     // A stored colour among the greys is selected in the list.
-    EXPECT_EQ(form->ComboHintergrundfarbe->currentIndex(), 3);
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentIndex(), 3);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -155,8 +155,8 @@ TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
         else if (auto* check = qobject_cast<QCheckBox*>(binding.control))
             check->setChecked(binding.value == "1");
     }
-    form->RadioALLE->setChecked(true);
-    form->btnOK->click();
+    form->ui.RadioALLE->setChecked(true);
+    form->ui.btnOK->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 
@@ -168,26 +168,26 @@ TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
 
     TFormVoreinstellungen again(app);
     again.show();
-    EXPECT_EQ(again.EditDBPassword->text(), "geheim, mit Komma");
-    EXPECT_EQ(again.ComboHintergrundfarbe->currentText(), "#333333");
-    EXPECT_TRUE(again.RadioALLE->isChecked());
+    EXPECT_EQ(again.ui.EditDBPassword->text(), "geheim, mit Komma");
+    EXPECT_EQ(again.ui.ComboHintergrundfarbe->currentText(), "#333333");
+    EXPECT_TRUE(again.ui.RadioALLE->isChecked());
 }
 
 TEST_F(SettingsDialog, abbrechenWritesNothing)
 {
     form->show();
-    form->EditQuellpfad->setText("/irgendwo");
-    form->btnCancel->click();
+    form->ui.EditQuellpfad->setText("/irgendwo");
+    form->ui.btnCancel->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(app.store.keyExists());
 
     store(bindings());
     const QByteArray before = fileBytes(app.store.path());
     form->show();
-    form->EditPrefix->setText("anders");
-    form->CheckUnterordner->setChecked(false);
-    form->RadioRAW->setChecked(true);
-    form->btnCancel->click();
+    form->ui.EditPrefix->setText("anders");
+    form->ui.CheckUnterordner->setChecked(false);
+    form->ui.RadioRAW->setChecked(true);
+    form->ui.btnCancel->click();
     EXPECT_EQ(fileBytes(app.store.path()), before);
 }
 
@@ -195,8 +195,9 @@ TEST_F(SettingsDialog, onlyExactImportFormatsTickARadioAndNoneTickedKeepsTheStor
 {
     app.store.write("ImportFormat", "alle");
     form->show();
-    EXPECT_FALSE(form->RadioRAW->isChecked() || form->RadioJPG->isChecked() || form->RadioALLE->isChecked());
-    form->btnOK->click();
+    EXPECT_FALSE(form->ui.RadioRAW->isChecked() || form->ui.RadioJPG->isChecked() ||
+                 form->ui.RadioALLE->isChecked());
+    form->ui.btnOK->click();
     EXPECT_EQ(app.store.read("ImportFormat"), "alle");
 
     // Another text leaves the button of an earlier showing ticked.
@@ -204,7 +205,7 @@ TEST_F(SettingsDialog, onlyExactImportFormatsTickARadioAndNoneTickedKeepsTheStor
     reshow();
     app.store.write("ImportFormat", "JPG ");
     reshow();
-    EXPECT_TRUE(form->RadioRAW->isChecked());
+    EXPECT_TRUE(form->ui.RadioRAW->isChecked());
 }
 
 TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
@@ -212,21 +213,21 @@ TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
     for (const char* stored : {"true", "", "ja", "01", "1 "}) {
         app.store.write("ExifAnzeigen", stored);
         reshow();
-        EXPECT_FALSE(form->CheckExifAnzeigen->isChecked()) << stored;
-        form->btnOK->click();
+        EXPECT_FALSE(form->ui.CheckExifAnzeigen->isChecked()) << stored;
+        form->ui.btnOK->click();
         EXPECT_EQ(app.store.read("ExifAnzeigen"), "0") << stored;
     }
     app.store.write("ExifAnzeigen", "1");
     reshow();
-    EXPECT_TRUE(form->CheckExifAnzeigen->isChecked());
+    EXPECT_TRUE(form->ui.CheckExifAnzeigen->isChecked());
 }
 
 TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
 {
     form->show();
-    form->EditZielpfad->setText("/noch da");
+    form->ui.EditZielpfad->setText("/noch da");
     reshow();
-    EXPECT_EQ(form->EditZielpfad->text(), "/noch da");
+    EXPECT_EQ(form->ui.EditZielpfad->text(), "/noch da");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -239,26 +240,26 @@ TEST_F(SettingsDialog, aValueThatIsNotAStringIsReportedAndStopsTheReading)
     ini.write("[General]\nQuellpfad=/karte\nPrefix=a,b\nFileformat=Nummer\n");
     ini.close();
     form->show();
-    EXPECT_EQ(form->EditQuellpfad->text(), "/karte");
+    EXPECT_EQ(form->ui.EditQuellpfad->text(), "/karte");
     EXPECT_EQ(dialogs.shown, QStringList{"Invalid registry data type: \"Prefix\""});
-    EXPECT_NE(form->ComboFileformat->currentText(), "Nummer");
-    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+    EXPECT_NE(form->ui.ComboFileformat->currentText(), "Nummer");
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
 }
 
 TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     form->show();
     const std::vector<std::pair<QWidget*, QString>> cases = {
-        {form->EditZielpfad, "zielpfad"},
-        {form->EditAnzahlBilderVorlesen, "bildervorlesen"},
-        {form->ComboTrennzeichen, "trennzeichen"},  // editable: its edit takes the keys
-        {form->ComboHintergrundfarbe, "hintergrundfarbe"},
-        {form->ComboNavigation, "navigationsfenster"},
-        {form->CheckQuelleLoeschen, "quelleloeschen"},
-        {form->CheckExifDatumAendern, "exifdatumaendern"},
-        {form->btnOK, ""},
-        {form->EditDBHostname, ""},
-        {form->RadioRAW, ""},
+        {form->ui.EditZielpfad, "zielpfad"},
+        {form->ui.EditAnzahlBilderVorlesen, "bildervorlesen"},
+        {form->ui.ComboTrennzeichen, "trennzeichen"},  // editable: its edit takes the keys
+        {form->ui.ComboHintergrundfarbe, "hintergrundfarbe"},
+        {form->ui.ComboNavigation, "navigationsfenster"},
+        {form->ui.CheckQuelleLoeschen, "quelleloeschen"},
+        {form->ui.CheckExifDatumAendern, "exifdatumaendern"},
+        {form->ui.btnOK, ""},
+        {form->ui.EditDBHostname, ""},
+        {form->ui.RadioRAW, ""},
     };
     for (const auto& [control, topic] : cases) {
         const QString redirect = redirectAfterF1(control);
@@ -275,19 +276,19 @@ TEST_F(SettingsDialog, theColourListHoldsTheSixteenGreysHoweverOftenItIsShown)
     for (int i = 0; i < 3; ++i)
         reshow();
     QStringList items;
-    for (int i = 0; i < form->ComboHintergrundfarbe->count(); ++i)
-        items << form->ComboHintergrundfarbe->itemText(i);
+    for (int i = 0; i < form->ui.ComboHintergrundfarbe->count(); ++i)
+        items << form->ui.ComboHintergrundfarbe->itemText(i);
     EXPECT_EQ(items, (QStringList{"#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666",
                                   "#777777", "#888888", "#999999", "#AAAAAA", "#BBBBBB", "#CCCCCC", "#DDDDDD",
                                   "#EEEEEE", "#FFFFFF"}));
-    EXPECT_EQ(form->ComboHintergrundfarbe->currentIndex(), 7);
-    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentIndex(), 7);
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
               QColor(0x77, 0x77, 0x77));
 
     // Choosing an item colours the box.
-    form->ComboHintergrundfarbe->setCurrentIndex(12);
-    emit form->ComboHintergrundfarbe->activated(12);
-    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    form->ui.ComboHintergrundfarbe->setCurrentIndex(12);
+    emit form->ui.ComboHintergrundfarbe->activated(12);
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
               QColor(0xCC, 0xCC, 0xCC));
 }
 
@@ -295,12 +296,12 @@ TEST_F(SettingsDialog, aStoredColourOutsideTheListIsKeptAndSavedAsItWas)
 {
     app.store.write("Hintergrundfarbe", "#102030");
     form->show();
-    EXPECT_EQ(form->ComboHintergrundfarbe->currentText(), "#102030");
-    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentText(), "#102030");
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
     // The digits as written: the last pair is red.
-    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
               QColor(0x30, 0x20, 0x10));
-    form->btnOK->click();
+    form->ui.btnOK->click();
     EXPECT_EQ(app.store.read("Hintergrundfarbe"), "#102030");
 }
 
@@ -312,15 +313,15 @@ TEST_F(SettingsDialog, aColourThatIsNotHexadecimalIsReportedAndTheBoxKeepsItsCol
     reshow();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains("\"#blau\" ist keine gültige Farbe"));
-    EXPECT_EQ(form->ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
               QColor(0x44, 0x44, 0x44));
-    EXPECT_EQ(form->ComboHintergrundfarbe->count(), 16);
+    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
 }
 
 TEST_F(SettingsDialog, aColourItemIsDrawnWithItsSwatchInABlackFrame)
 {
     form->show();
-    const QModelIndex index = form->ComboHintergrundfarbe->model()->index(7, 0);  // #777777
+    const QModelIndex index = form->ui.ComboHintergrundfarbe->model()->index(7, 0);  // #777777
     QImage image(120, 20, QImage::Format_RGB32);
     image.fill(Qt::green);
     QStyleOptionViewItem option;
@@ -329,7 +330,7 @@ TEST_F(SettingsDialog, aColourItemIsDrawnWithItsSwatchInABlackFrame)
     option.palette.setColor(QPalette::Text, Qt::black);
     {
         QPainter painter(&image);
-        form->ComboHintergrundfarbe->itemDelegate()->paint(&painter, option, index);
+        form->ui.ComboHintergrundfarbe->itemDelegate()->paint(&painter, option, index);
     }
     const QRgb black = qRgb(0, 0, 0), grey = qRgb(0x77, 0x77, 0x77), white = qRgb(255, 255, 255);
     EXPECT_EQ(image.pixel(1, 10), white);
@@ -353,10 +354,10 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
 {
     form->show();
     const std::vector<std::pair<QPushButton*, QLineEdit*>> buttons = {
-        {form->btnQuellpfad, form->EditQuellpfad},
-        {form->btnZielpfad, form->EditZielpfad},
-        {form->btnAusgabeOrdner, form->EditAusgabeOrdner},
-        {form->btnBilderOrdner, form->EditBilderordner},
+        {form->ui.btnQuellpfad, form->ui.EditQuellpfad},
+        {form->ui.btnZielpfad, form->ui.EditZielpfad},
+        {form->ui.btnAusgabeOrdner, form->ui.EditAusgabeOrdner},
+        {form->ui.btnBilderOrdner, form->ui.EditBilderordner},
     };
     for (const auto& [button, edit] : buttons) {
         edit->setText("/start");
@@ -374,14 +375,14 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
 TEST_F(SettingsDialog, numberFieldsTakeDigitsOnlyAndThePasswordIsMasked)
 {
     form->show();
-    form->EditNaechsteNummer->setFocus();
-    QTest::keyClicks(form->EditNaechsteNummer, "12a-3 4");
-    EXPECT_EQ(form->EditNaechsteNummer->text(), "1234");
-    QTest::keyClicks(form->EditAnzahlBilderVorlesen, "6x0");
-    EXPECT_EQ(form->EditAnzahlBilderVorlesen->text(), "60");
-    EXPECT_EQ(form->EditDBPassword->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(form->CheckVorlesenStop->isVisible());
-    EXPECT_FALSE(form->ComboNummerierung->isEnabled());
+    form->ui.EditNaechsteNummer->setFocus();
+    QTest::keyClicks(form->ui.EditNaechsteNummer, "12a-3 4");
+    EXPECT_EQ(form->ui.EditNaechsteNummer->text(), "1234");
+    QTest::keyClicks(form->ui.EditAnzahlBilderVorlesen, "6x0");
+    EXPECT_EQ(form->ui.EditAnzahlBilderVorlesen->text(), "60");
+    EXPECT_EQ(form->ui.EditDBPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form->ui.CheckVorlesenStop->isVisible());
+    EXPECT_FALSE(form->ui.ComboNummerierung->isEnabled());
 }
 
 TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)
@@ -389,8 +390,8 @@ TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)
     // A folder where the settings file should be cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(app.store.path()));
     form->show();
-    form->EditPrefix->setText("Urlaub");
-    form->btnOK->click();
+    form->ui.EditPrefix->setText("Urlaub");
+    form->ui.btnOK->click();
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains("konnten nicht"));

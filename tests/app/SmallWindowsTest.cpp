@@ -27,16 +27,16 @@ TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
 {
     TFormInfo info(app);
     info.show();
-    EXPECT_EQ(info.lblVersion->text(), "LUMORA   Version: 4.0.2");
+    EXPECT_EQ(info.ui.lblVersion->text(), "LUMORA   Version: 4.0.2");
     EXPECT_EQ(
-        info.Memo1->toPlainText(),
+        info.ui.Memo1->toPlainText(),
         "Schreiben Sie mir Ihre Anregungen oder Kommentare.\nVerwenden Sie dazu die Schaltfläche: Kontakt.");
-    info.btnKontakt->click();
-    QTest::mouseClick(info.Label1, Qt::LeftButton);
+    info.ui.btnKontakt->click();
+    QTest::mouseClick(info.ui.Label1, Qt::LeftButton);
     EXPECT_EQ(shell.arguments("openDocument"),
               (QStringList{"mailto:" + kContactAddress + "?subject=Anregungen oder Kommentar zu LUMORA&body=",
                            kProductWebAddress}));
-    info.btnClose->click();
+    info.ui.btnClose->click();
     EXPECT_FALSE(info.isVisible());
     EXPECT_EQ(info.result(), QDialog::Rejected);
 }
@@ -46,7 +46,7 @@ TEST_F(SmallWindows, progressAbbruchOnlySetsTheFlagAndTheWindowCannotBeClosed)
     TFormProgress progress(app);
     progress.show();
     app.ProgressCancelled = false;
-    progress.btnAbbruch->click();
+    progress.ui.btnAbbruch->click();
     EXPECT_TRUE(app.ProgressCancelled);
     EXPECT_TRUE(progress.isVisible());
     progress.close();
@@ -61,7 +61,7 @@ TEST_F(SmallWindows, timedMessageClosesItselfAfterItsTime)
     timed.setDisplayTime(50);
     timed.exec();  // returns only when the timer closed the window
     EXPECT_FALSE(timed.Timer1.isActive());
-    EXPECT_EQ(timed.Memo1->toPlainText(), "das letzte Bild (JPG) ist erreicht.");
+    EXPECT_EQ(timed.ui.Memo1->toPlainText(), "das letzte Bild (JPG) ist erreicht.");
 }
 
 TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
@@ -69,7 +69,7 @@ TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
     TFormMsgTimed timed;
     timed.setDisplayTime(30);
     timed.show();
-    timed.btnOk->click();
+    timed.ui.btnOk->click();
     EXPECT_FALSE(timed.isVisible());
     EXPECT_TRUE(timed.Timer1.isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!timed.Timer1.isActive(), 2000);
@@ -81,9 +81,9 @@ TEST_F(SmallWindows, messageWindowPutsTheFocusOnOk)
     TFormMSG msg;
     msg.setText("Hallo");
     msg.show();
-    EXPECT_EQ(msg.focusWidget(), msg.Ok);
-    EXPECT_EQ(msg.Memo1->toPlainText(), "Hallo");
-    msg.Ok->click();
+    EXPECT_EQ(msg.focusWidget(), msg.ui.Ok);
+    EXPECT_EQ(msg.ui.Memo1->toPlainText(), "Hallo");
+    msg.ui.Ok->click();
     EXPECT_FALSE(msg.isVisible());
 }
 
@@ -105,12 +105,12 @@ TEST_F(SmallWindows, messageWindowGrowsWithItsTextAndTheTextCanBeCopied)
     EXPECT_GT(msg.width(), 418);
     EXPECT_LE(msg.width(), screen.width());
     EXPECT_LE(msg.height(), screen.height());
-    EXPECT_EQ(msg.Memo1->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(msg.Memo1->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(msg.focusWidget(), msg.Ok);
+    EXPECT_EQ(msg.ui.Memo1->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(msg.ui.Memo1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(msg.focusWidget(), msg.ui.Ok);
 
-    msg.Memo1->selectAll();
-    msg.Memo1->copy();
+    msg.ui.Memo1->selectAll();
+    msg.ui.Memo1->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
 
     // A short message keeps the designed size.

@@ -79,8 +79,8 @@ TEST_F(Startup, firstStartWritesTheDefaultsShowsFirstStepsAndNoNotice)
     EXPECT_EQ(SettingsStore().read("Fileformat"), "Importdatum-Prefix-Nummer");
     EXPECT_FALSE(start.dialogs.shown.contains(kNotice));
     EXPECT_EQ(start.dialogs.modalWindows, QStringList{"TForm8"});
-    EXPECT_EQ(start.roster->Form1->EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(start.roster->Form1->EditNaechsteNummer->text(), "1");
+    EXPECT_EQ(start.roster->Form1->ui.EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(start.roster->Form1->ui.EditNaechsteNummer->text(), "1");
 }
 
 TEST_F(Startup, secondStartWritesNothing)
@@ -125,8 +125,8 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
     // "Abbrechen" with the box ticked stores "N"; "OK" opens the help.
     Start first([](QDialog& dialog) {
         auto& form8 = dynamic_cast<TForm8&>(dialog);
-        form8.checkErsteSchritte->setChecked(true);
-        form8.btnCancel->click();
+        form8.ui.checkErsteSchritte->setChecked(true);
+        form8.ui.btnCancel->click();
         return false;
     });
     EXPECT_EQ(SettingsStore().read("ErsteSchritte"), "N");
@@ -134,7 +134,7 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
 
     storeValue("ErsteSchritte", "");
     Start second([](QDialog& dialog) {
-        dynamic_cast<TForm8&>(dialog).btnOK->click();
+        dynamic_cast<TForm8&>(dialog).ui.btnOK->click();
         return true;
     });
     EXPECT_EQ(SettingsStore().read("ErsteSchritte"), "");
@@ -162,18 +162,18 @@ TEST_F(Startup, storedSettingsReachTheMainWindow)
     Start start;
     TForm1& form = *start.roster->Form1;
     EXPECT_EQ(form.windowTitle(), "Lumora Version 4.0.2");
-    EXPECT_EQ(form.EditPrefix->text(), "Hochzeit");
-    EXPECT_EQ(form.ComboNummerierung->currentText(), "fortlaufend");
-    EXPECT_EQ(form.EditNaechsteNummer->text(), "42");
-    EXPECT_FALSE(form.EditNaechsteNummer->isEnabled());
-    EXPECT_TRUE(form.RadioJPG->isChecked());
-    EXPECT_TRUE(form.CheckUnterordner->isChecked());
-    EXPECT_EQ(form.EditImportdatum->text(), QDate::currentDate().toString("yyMMdd"));
+    EXPECT_EQ(form.ui.EditPrefix->text(), "Hochzeit");
+    EXPECT_EQ(form.ui.ComboNummerierung->currentText(), "fortlaufend");
+    EXPECT_EQ(form.ui.EditNaechsteNummer->text(), "42");
+    EXPECT_FALSE(form.ui.EditNaechsteNummer->isEnabled());
+    EXPECT_TRUE(form.ui.RadioJPG->isChecked());
+    EXPECT_TRUE(form.ui.CheckUnterordner->isChecked());
+    EXPECT_EQ(form.ui.EditImportdatum->text(), QDate::currentDate().toString("yyMMdd"));
 
     // An empty stored prefix keeps what the window shows.
     storeValue("Prefix", "");
     form.init_all();
-    EXPECT_EQ(form.EditPrefix->text(), "Hochzeit");
+    EXPECT_EQ(form.ui.EditPrefix->text(), "Hochzeit");
 }
 
 }  // namespace

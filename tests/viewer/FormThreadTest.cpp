@@ -22,15 +22,15 @@ TEST(FormThread, showsTheBindingAndTheThreadsStatus)
 
     PhotoGrid grid(QStringLiteral("StringGrid1"), app.fileliste, {});
     readAhead.SwitchFilelistpointer(QStringLiteral("Form1"), &grid);
-    EXPECT_EQ(form.LabelSG->text(), "StringGrid1");
-    EXPECT_EQ(form.labelPointer->text(), "Form1.fileliste");
+    EXPECT_EQ(form.ui.LabelSG->text(), "StringGrid1");
+    EXPECT_EQ(form.ui.labelPointer->text(), "Form1.fileliste");
 
     // A list of one RAW file: the thread only reports its steps.
     app.fileliste.append().Kind = u'1';
     app.settings.AnzahlBilderVorlesen = 4;
     readAhead.BildbereichVorlesen(1);
     readAhead.StopThread();
-    EXPECT_TRUE(form.LabelStatus->text().startsWith("Thread Terminated... warum auch immer..."));
+    EXPECT_TRUE(form.ui.LabelStatus->text().startsWith("Thread Terminated... warum auch immer..."));
 }
 
 }  // namespace

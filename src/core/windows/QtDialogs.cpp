@@ -12,9 +12,9 @@
 #include <QWindow>
 
 namespace {
-// The message and progress windows are not children of the main window, so
-// that they stay usable while a long operation disables it; the window
-// system still keeps them above it.
+// No window is a child of the main window (the roster alone owns them), so
+// the message and progress windows stay usable while a long operation
+// disables it; the window system still keeps them and the dialogs above it.
 void keepAbove(QWidget& window, QWidget* mainWindow)
 {
     if (!mainWindow || !mainWindow->windowHandle())
@@ -96,6 +96,7 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
 
 bool QtDialogs::runModal(QDialog& dialog)
 {
+    keepAbove(dialog, mainWindow_);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -104,20 +105,20 @@ void QtDialogs::progressShow(const QString& label1, const QString& label2, int m
     if (mainWindow_)
         progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
     keepAbove(*progress_, mainWindow_);
-    progress_->btnAbbruch->setEnabled(true);
+    progress_->ui.btnAbbruch->setEnabled(true);
     progress_->show();
-    progress_->Label1->setText(label1);
-    progress_->Label2->setText(label2);
-    progress_->ProgressBar1->setMinimum(0);
-    progress_->ProgressBar1->setValue(0);
-    progress_->ProgressBar1->setMaximum(maximum);
+    progress_->ui.Label1->setText(label1);
+    progress_->ui.Label2->setText(label2);
+    progress_->ui.ProgressBar1->setMinimum(0);
+    progress_->ui.ProgressBar1->setValue(0);
+    progress_->ui.ProgressBar1->setMaximum(maximum);
     QApplication::processEvents();
 }
 
 void QtDialogs::progressStep(int position, const QString& label1)
 {
-    progress_->ProgressBar1->setValue(position);
-    progress_->Label1->setText(label1);
+    progress_->ui.ProgressBar1->setValue(position);
+    progress_->ui.Label1->setText(label1);
     // Lets the window repaint and the "Abbruch" click through.
     QApplication::processEvents();
 }
@@ -129,5 +130,5 @@ void QtDialogs::progressHide()
 
 void QtDialogs::progressCancellable(bool cancellable)
 {
-    progress_->btnAbbruch->setEnabled(cancellable);
+    progress_->ui.btnAbbruch->setEnabled(cancellable);
 }

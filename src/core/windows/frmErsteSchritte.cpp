@@ -5,18 +5,18 @@
 #include "Help.h"
 #include "WindowHelpers.h"
 
-TForm8::TForm8(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+TForm8::TForm8(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
     LoadLumoraResources();
-    Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
-    connect(btnOK, &QPushButton::clicked, this, &TForm8::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TForm8::btnCancelClick);
+    ui.Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
+    connect(ui.btnOK, &QPushButton::clicked, this, &TForm8::btnOKClick);
+    connect(ui.btnCancel, &QPushButton::clicked, this, &TForm8::btnCancelClick);
 }
 
 void TForm8::writeErsteSchritte()
 {
-    if (checkErsteSchritte->isChecked())
+    if (ui.checkErsteSchritte->isChecked())
         app_.store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N"));
 }
 

@@ -8,10 +8,12 @@
 class AppState;
 
 // The first-steps welcome window.
-class TForm8 : public QDialog, public Ui::TForm8 {
+class TForm8 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm8(AppState& app, QWidget* parent = nullptr);
+    Ui::TForm8 ui;
+
+    explicit TForm8(AppState& app);
 
 public slots:
     void btnOKClick();

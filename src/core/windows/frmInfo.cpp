@@ -7,15 +7,15 @@
 
 #include <QKeyEvent>
 
-TFormInfo::TFormInfo(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+TFormInfo::TFormInfo(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
     LoadLumoraResources();
-    Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
-    Label1->setText(kProductWebAddress);
-    Label1->installEventFilter(this);
-    connect(btnKontakt, &QPushButton::clicked, this, &TFormInfo::btnKontaktClick);
-    connect(btnClose, &QPushButton::clicked, this, &TFormInfo::btnCloseClick);
+    ui.Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
+    ui.Label1->setText(kProductWebAddress);
+    ui.Label1->installEventFilter(this);
+    connect(ui.btnKontakt, &QPushButton::clicked, this, &TFormInfo::btnKontaktClick);
+    connect(ui.btnClose, &QPushButton::clicked, this, &TFormInfo::btnCloseClick);
     PlaceCenteredTopQuarter(*this);
 }
 
@@ -27,11 +27,11 @@ void TFormInfo::showEvent(QShowEvent* event)
 
 void TFormInfo::FormShow()
 {
-    Memo1->clear();
-    Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
-    Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
-    lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
-    btnClose->setFocus();
+    ui.Memo1->clear();
+    ui.Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
+    ui.Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
+    ui.lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
+    ui.btnClose->setFocus();
 }
 
 void TFormInfo::btnKontaktClick()
@@ -61,7 +61,7 @@ void TFormInfo::keyPressEvent(QKeyEvent* event)
 
 bool TFormInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui.Label1 && event->type() == QEvent::MouseButtonRelease) {
         Label1Click();
         return true;
     }

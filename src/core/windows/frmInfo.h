@@ -11,10 +11,12 @@ inline const QString kContactAddress = QStringLiteral("kontakt@lumora.example");
 inline const QString kProductWebAddress = QStringLiteral("https://lumora.example/");
 
 // The about window.
-class TFormInfo : public QDialog, public Ui::TFormInfo {
+class TFormInfo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormInfo(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormInfo ui;
+
+    explicit TFormInfo(AppState& app);
 
 public slots:
     void btnKontaktClick();

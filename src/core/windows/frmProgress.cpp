@@ -5,11 +5,11 @@
 
 #include <QCloseEvent>
 
-TFormProgress::TFormProgress(AppState& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
+TFormProgress::TFormProgress(AppState& app)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
 {
-    setupUi(this);
-    connect(btnAbbruch, &QPushButton::clicked, this, &TFormProgress::btnAbbruchClick);
+    ui.setupUi(this);
+    connect(ui.btnAbbruch, &QPushButton::clicked, this, &TFormProgress::btnAbbruchClick);
 }
 
 void TFormProgress::btnAbbruchClick()

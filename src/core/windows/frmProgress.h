@@ -9,10 +9,12 @@ class AppState;
 
 // The progress window of the long operations; the user cannot close it,
 // only press "Abbruch".
-class TFormProgress : public QDialog, public Ui::TFormProgress {
+class TFormProgress : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormProgress(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormProgress ui;
+
+    explicit TFormProgress(AppState& app);
 
 public slots:
     void btnAbbruchClick();

@@ -13,10 +13,12 @@ class AppState;
 // The settings dialog: every showing reloads all settings into the controls;
 // "Speichern" writes them all back and closes with OK, "Abbrechen" writes
 // nothing and closes with Cancel.
-class TFormVoreinstellungen : public QDialog, public Ui::TFormVoreinstellungen {
+class TFormVoreinstellungen : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormVoreinstellungen(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormVoreinstellungen ui;
+
+    explicit TFormVoreinstellungen(AppState& app);
 
 public slots:
     void btnOKClick();

@@ -20,17 +20,17 @@ QTextOption memoOption()
 }
 }  // namespace
 
-TFormMSG::TFormMSG(QWidget* parent) : QDialog(parent)
+TFormMSG::TFormMSG()
 {
-    setupUi(this);
-    Memo1->document()->setDefaultTextOption(memoOption());
-    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+    ui.setupUi(this);
+    ui.Memo1->document()->setDefaultTextOption(memoOption());
+    ui.Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(ui.Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFormMSG::setText(const QString& text)
 {
-    Memo1->setPlainText(text);
+    ui.Memo1->setPlainText(text);
     fitText();
 }
 
@@ -39,19 +39,19 @@ void TFormMSG::setText(const QString& text)
 void TFormMSG::fitText()
 {
     const QRect available = (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
-    const QMargins margins = verticalLayout->contentsMargins();
+    const QMargins margins = ui.verticalLayout->contentsMargins();
     const int chromeWidth = margins.left() + margins.right();
     const int chromeHeight =
-        margins.top() + margins.bottom() + verticalLayout->spacing() + Ok->maximumHeight();
+        margins.top() + margins.bottom() + ui.verticalLayout->spacing() + ui.Ok->maximumHeight();
     const int maxWidth = available.width() * kScreenShare / 100 - chromeWidth;
     const int maxHeight = available.height() * kScreenShare / 100 - chromeHeight;
-    const int designedWidth = Memo1->minimumWidth();
-    const int padding = 2 * static_cast<int>(Memo1->document()->documentMargin()) + 4;
+    const int designedWidth = ui.Memo1->minimumWidth();
+    const int padding = 2 * static_cast<int>(ui.Memo1->document()->documentMargin()) + 4;
 
     QTextDocument measure;
-    measure.setDefaultFont(Memo1->font());
+    measure.setDefaultFont(ui.Memo1->font());
     measure.setDefaultTextOption(memoOption());
-    measure.setPlainText(Memo1->toPlainText());
+    measure.setPlainText(ui.Memo1->toPlainText());
     measure.setTextWidth(-1);
     const int width = std::clamp(static_cast<int>(measure.idealWidth()) + padding, designedWidth,
                                  std::max(designedWidth, maxWidth));
@@ -59,7 +59,7 @@ void TFormMSG::fitText()
     const int height =
         std::clamp(static_cast<int>(measure.size().height()) + padding, 96, std::max(96, maxHeight));
 
-    Memo1->setFixedSize(width, height);
+    ui.Memo1->setFixedSize(width, height);
     adjustSize();
     move(available.center() - rect().center());
 }
@@ -67,5 +67,5 @@ void TFormMSG::fitText()
 void TFormMSG::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Ok->setFocus();
+    ui.Ok->setFocus();
 }

@@ -8,10 +8,12 @@
 // The modal message window. It grows with its text up to most of the
 // screen, so that long paths and advice stay readable, and its text can be
 // selected and copied.
-class TFormMSG : public QDialog, public Ui::TFormMSG {
+class TFormMSG : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMSG(QWidget* parent = nullptr);
+    Ui::TFormMSG ui;
+
+    TFormMSG();
     // Puts the text into the memo and sizes the window for it; the caller
     // shows the window modally.
     void setText(const QString& text);

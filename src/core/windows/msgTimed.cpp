@@ -3,17 +3,17 @@
 
 #include <QTextOption>
 
-TFormMsgTimed::TFormMsgTimed(QWidget* parent) : QDialog(parent)
+TFormMsgTimed::TFormMsgTimed()
 {
-    setupUi(this);
-    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    ui.setupUi(this);
+    ui.Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    connect(ui.btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(&Timer1, &QTimer::timeout, this, &TFormMsgTimed::Timer1Timer);
 }
 
 void TFormMsgTimed::setText(const QString& text)
 {
-    Memo1->setPlainText(text);
+    ui.Memo1->setPlainText(text);
 }
 
 void TFormMsgTimed::showEvent(QShowEvent* event)

@@ -7,10 +7,12 @@
 #include <QTimer>
 
 // The message window that closes itself after its display time.
-class TFormMsgTimed : public QDialog, public Ui::TFormMsgTimed {
+class TFormMsgTimed : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMsgTimed(QWidget* parent = nullptr);
+    Ui::TFormMsgTimed ui;
+
+    TFormMsgTimed();
     void setText(const QString& text);
     void setDisplayTime(int milliseconds) { displayTime_ = milliseconds; }
 

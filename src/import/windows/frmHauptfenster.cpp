@@ -15,9 +15,9 @@
 #include "Marks.h"
 #include "MetadataPanel.h"
 #include "OperationGuard.h"
+#include "OtherWindows.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
-#include "Roster.h"
 #include "Settings.h"
 #include "SourceScan.h"
 #include "UserDialogs.h"
@@ -55,33 +55,33 @@ void showPicture(QLabel* box, const QImage& image)
 }
 }  // namespace
 
-TForm1::TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* parent)
-    : QWidget(parent), app_(app), readAhead_(readAhead), roster_(roster)
+TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
+    : app_(app), readAhead_(readAhead), others_(others)
 {
-    setupUi(this);
+    ui.setupUi(this);
     LoadLumoraResources();
     grid_ = std::make_unique<PhotoGrid>(QStringLiteral("StringGrid1"), app_.fileliste, MainGridColumns());
-    StringGrid1->setModel(grid_.get());
-    StringGrid1->setSelectionModel(grid_->selection());
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui.StringGrid1->setModel(grid_.get());
+    ui.StringGrid1->setSelectionModel(grid_->selection());
+    ui.StringGrid1->verticalHeader()->hide();
+    ui.StringGrid1->verticalHeader()->setDefaultSectionSize(ui.StringGrid1->fontMetrics().height() + 6);
+    ui.StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < grid_->columnCount(); ++c)
-        StringGrid1->setColumnWidth(c, grid_->column(c).width);
+        ui.StringGrid1->setColumnWidth(c, grid_->column(c).width);
     delegate_ = new MainGridDelegate(*grid_, ListWarningLevel, this);
-    StringGrid1->setItemDelegate(delegate_);
-    SG2->horizontalHeader()->hide();
-    SG2->verticalHeader()->hide();
-    SG2->setColumnWidth(0, 168);
-    SG2->setColumnWidth(1, 64);
-    SGMark->horizontalHeader()->hide();
-    SGMark->verticalHeader()->hide();
-    SGMark->setColumnWidth(0, 100);
-    SGMark->setColumnWidth(1, 100);
-    ImageHoch->hide();
-    btnImport->setEnabled(false);
-    btnVollbild->setEnabled(false);
-    EditNaechsteNummer->setValidator(
+    ui.StringGrid1->setItemDelegate(delegate_);
+    ui.SG2->horizontalHeader()->hide();
+    ui.SG2->verticalHeader()->hide();
+    ui.SG2->setColumnWidth(0, 168);
+    ui.SG2->setColumnWidth(1, 64);
+    ui.SGMark->horizontalHeader()->hide();
+    ui.SGMark->verticalHeader()->hide();
+    ui.SGMark->setColumnWidth(0, 100);
+    ui.SGMark->setColumnWidth(1, 100);
+    ui.ImageHoch->hide();
+    ui.btnImport->setEnabled(false);
+    ui.btnVollbild->setEnabled(false);
+    ui.EditNaechsteNummer->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     connectHandlers();
     // An error of the creation handler is reported; the window still comes up.
@@ -92,55 +92,56 @@ TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers()
 {
-    connect(btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);
-    connect(btnZielpfad, &QPushButton::clicked, this, &TForm1::btnZielpfadClick);
-    connect(btnVoreinstellungen, &QPushButton::clicked, this, &TForm1::btnVoreinstellungenClick);
-    connect(btnVollbild, &QPushButton::clicked, this, &TForm1::btnVollbildClick);
-    connect(btnReorg, &QPushButton::clicked, this, &TForm1::btnReorgClick);
-    connect(ButtonSync, &QPushButton::clicked, this, &TForm1::ButtonSyncClick);
-    connect(btnKeywordsuche, &QPushButton::clicked, this, &TForm1::btnKeywordsucheClick);
-    connect(btnInfo, &QPushButton::clicked, this, &TForm1::btnInfoClick);
-    connect(btnHilfe, &QPushButton::clicked, this, &TForm1::btnHilfeClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TForm1::btnRefreshClick);
-    connect(btnFilterLoeschen, &QPushButton::clicked, this, &TForm1::btnFilterLoeschenClick);
-    connect(btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
-    connect(btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
-    connect(btnGross, &QPushButton::clicked, this, &TForm1::btnGrossClick);
-    connect(btnDoubleStep, &QPushButton::clicked, this, &TForm1::btnDoubleStepClick);
-    connect(btnRefine, &QPushButton::clicked, this, &TForm1::btnRefineClick);
+    connect(ui.btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);
+    connect(ui.btnZielpfad, &QPushButton::clicked, this, &TForm1::btnZielpfadClick);
+    connect(ui.btnVoreinstellungen, &QPushButton::clicked, this, &TForm1::btnVoreinstellungenClick);
+    connect(ui.btnVollbild, &QPushButton::clicked, this, &TForm1::btnVollbildClick);
+    connect(ui.btnReorg, &QPushButton::clicked, this, &TForm1::btnReorgClick);
+    connect(ui.ButtonSync, &QPushButton::clicked, this, &TForm1::ButtonSyncClick);
+    connect(ui.btnKeywordsuche, &QPushButton::clicked, this, &TForm1::btnKeywordsucheClick);
+    connect(ui.btnInfo, &QPushButton::clicked, this, &TForm1::btnInfoClick);
+    connect(ui.btnHilfe, &QPushButton::clicked, this, &TForm1::btnHilfeClick);
+    connect(ui.btnRefresh, &QPushButton::clicked, this, &TForm1::btnRefreshClick);
+    connect(ui.btnFilterLoeschen, &QPushButton::clicked, this, &TForm1::btnFilterLoeschenClick);
+    connect(ui.btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
+    connect(ui.btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
+    connect(ui.btnGross, &QPushButton::clicked, this, &TForm1::btnGrossClick);
+    connect(ui.btnDoubleStep, &QPushButton::clicked, this, &TForm1::btnDoubleStepClick);
+    connect(ui.btnRefine, &QPushButton::clicked, this, &TForm1::btnRefineClick);
 
-    for (QLineEdit* edit : {EditQuellpfad, EditZielpfad, EditPrefix, EditImportdatum, EditNaechsteNummer})
+    for (QLineEdit* edit :
+         {ui.EditQuellpfad, ui.EditZielpfad, ui.EditPrefix, ui.EditImportdatum, ui.EditNaechsteNummer})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EditEditingDone(edit); });
 
     // CheckUnterordner: scan without asking about marks.
-    connect(CheckUnterordner, &QCheckBox::toggled, this, [this] { filelisteErstellen(); });
-    connect(CheckExifAnzeigen, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui.CheckUnterordner, &QCheckBox::toggled, this, [this] { filelisteErstellen(); });
+    connect(ui.CheckExifAnzeigen, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
-            SG2->setRowCount(0);
+            ui.SG2->setRowCount(0);
         else if (grid_->rowCount() > 1)
             fillMetadata(grid_->currentRow());
-        StringGrid1->setFocus();
+        ui.StringGrid1->setFocus();
     });
-    connect(CheckVorschauAnzeigen, &QCheckBox::toggled, this, [this] {
+    connect(ui.CheckVorschauAnzeigen, &QCheckBox::toggled, this, [this] {
         BildAnzeigen(grid_->currentRow());
-        StringGrid1->setFocus();
+        ui.StringGrid1->setFocus();
     });
     for (QAbstractButton* box :
-         std::initializer_list<QAbstractButton*>{CheckMarkierte, RadioRAW, RadioJPG, RadioALLE})
+         std::initializer_list<QAbstractButton*>{ui.CheckMarkierte, ui.RadioRAW, ui.RadioJPG, ui.RadioALLE})
         connect(box, &QAbstractButton::toggled, this, [this] {
             SG1CheckFiles();
-            StringGrid1->setFocus();
+            ui.StringGrid1->setFocus();
         });
-    connect(CheckQuelleLoeschen, &QCheckBox::toggled, this, [this] { StringGrid1->setFocus(); });
-    connect(ComboNummerierung, &QComboBox::currentTextChanged, this, [this] {
+    connect(ui.CheckQuelleLoeschen, &QCheckBox::toggled, this, [this] { ui.StringGrid1->setFocus(); });
+    connect(ui.ComboNummerierung, &QComboBox::currentTextChanged, this, [this] {
         DisableNummerierung();
         filelisteErstellen();
     });
 
     connect(grid_->selection(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { StringGrid1SelectCell(current.row()); });
-    connect(StringGrid1, &QTableView::doubleClicked, this, [this] {
-        if (btnVollbild->isEnabled())
+    connect(ui.StringGrid1, &QTableView::doubleClicked, this, [this] {
+        if (ui.btnVollbild->isEnabled())
             btnVollbildClick();
     });
 
@@ -172,24 +173,24 @@ void TForm1::connectHandlers()
 
     connect(&app_, &AppState::markCountersChanged, this, [this] {
         const MarkCounters& counters = app_.markCounters;
-        SGMark->setVisible(false);
+        ui.SGMark->setVisible(false);
         if (!counters.visible)
             return;
         const auto setCell = [this](int column, int row, const QString& text) {
-            SGMark->setItem(row, column, new QTableWidgetItem(text));
+            ui.SGMark->setItem(row, column, new QTableWidgetItem(text));
         };
         setCell(0, 0, QStringLiteral("Markiert (M)"));
         setCell(1, 0, QString::number(counters.marked));
         setCell(0, 1, QStringLiteral("Ausschluss (D)"));
         setCell(1, 1, QString::number(counters.excluded));
-        SGMark->setVisible(true);
+        ui.SGMark->setVisible(true);
     });
 
     // The window sees every key first, and the edits report when they get
     // the focus; the grid's rows can be dragged onto the two filter edits.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-    StringGrid1->viewport()->installEventFilter(this);
+    ui.StringGrid1->viewport()->installEventFilter(this);
 }
 
 // ---- start, activation, close ----------------------------------------------
@@ -232,8 +233,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormShow()
 {
     setWindowTitle(QStringLiteral("Lumora Version ") + kVersionText);
-    if (roster_.FormThread)
-        roster_.FormThread->show();
+    if (others_.FormThread)
+        others_.FormThread->show();
     init_all();
 
     const QString storedVersion = app_.settings.Version;
@@ -241,11 +242,11 @@ void TForm1::FormShow()
         app_.dialogs.showMsg(
             QStringLiteral("Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen "
                            "und speichern Sie diese."));
-        if (app_.dialogs.runModal(*roster_.FormVoreinstellungen))
+        if (app_.dialogs.runModal(*others_.FormVoreinstellungen))
             app_.store.write(QStringLiteral("Version"), kVersionText);
     }
     if (app_.settings.Ersteschritte != u"N")
-        app_.dialogs.runModal(*roster_.Form8);
+        app_.dialogs.runModal(*others_.Form8);
 }
 
 void TForm1::FormActivate()
@@ -258,7 +259,7 @@ void TForm1::FormActivate()
     if (grid_->currentRow() > 0)
         readAhead_.BildbereichVorlesen(grid_->currentRow());
     SG1CheckFiles();
-    StringGrid1->setFocus();
+    ui.StringGrid1->setFocus();
     UpdateMarkCounters(app_);
 }
 
@@ -275,54 +276,54 @@ void TForm1::ReadRegistry()
     QStringList unreadable;
     if (!::ReadRegistry(app_.store, app_.settings, window, unreadable))
         return;
-    EditQuellpfad->setText(window.EditQuellpfad);
-    EditZielpfad->setText(window.EditZielpfad);
+    ui.EditQuellpfad->setText(window.EditQuellpfad);
+    ui.EditZielpfad->setText(window.EditZielpfad);
     if (!window.EditPrefix.isEmpty())
-        EditPrefix->setText(window.EditPrefix);
+        ui.EditPrefix->setText(window.EditPrefix);
     {
         // The numbering box's own handler scans; the reader only sets it.
-        const QSignalBlocker quiet(ComboNummerierung);
-        ComboNummerierung->setCurrentIndex(ComboNummerierung->findText(window.ComboNummerierung));
+        const QSignalBlocker quiet(ui.ComboNummerierung);
+        ui.ComboNummerierung->setCurrentIndex(ui.ComboNummerierung->findText(window.ComboNummerierung));
     }
-    CheckVorschauAnzeigen->setChecked(window.CheckVorschauAnzeigen);
-    CheckExifAnzeigen->setChecked(window.CheckExifAnzeigen);
-    CheckMarkierte->setChecked(window.CheckMarkierte);
+    ui.CheckVorschauAnzeigen->setChecked(window.CheckVorschauAnzeigen);
+    ui.CheckExifAnzeigen->setChecked(window.CheckExifAnzeigen);
+    ui.CheckMarkierte->setChecked(window.CheckMarkierte);
     {
         // Setting the box must not start a scan.
-        const QSignalBlocker quiet(CheckUnterordner);
-        CheckUnterordner->setChecked(window.CheckUnterordner);
+        const QSignalBlocker quiet(ui.CheckUnterordner);
+        ui.CheckUnterordner->setChecked(window.CheckUnterordner);
     }
     if (window.ImportFormat == u"RAW")
-        RadioRAW->setChecked(true);
+        ui.RadioRAW->setChecked(true);
     else if (window.ImportFormat == u"JPG")
-        RadioJPG->setChecked(true);
+        ui.RadioJPG->setChecked(true);
     else if (window.ImportFormat == u"ALLE")
-        RadioALLE->setChecked(true);
+        ui.RadioALLE->setChecked(true);
     ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
 }
 
 void TForm1::DisableNummerierung()
 {
     const NummerierungView numbering =
-        ::DisableNummerierung(ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
-    EditNaechsteNummer->setText(numbering.NaechsteNummer);
-    EditNaechsteNummer->setEnabled(numbering.enabled);
+        ::DisableNummerierung(ui.ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
+    ui.EditNaechsteNummer->setText(numbering.NaechsteNummer);
+    ui.EditNaechsteNummer->setEnabled(numbering.enabled);
 }
 
 void TForm1::init_all()
 {
     ReadRegistry();
-    EditImportdatum->setText(FormatImportDate(QDate::currentDate(), app_.settings.Datumformat));
+    ui.EditImportdatum->setText(FormatImportDate(QDate::currentDate(), app_.settings.Datumformat));
     DisableNummerierung();
     BuildRawExtensionList(app_.settings);
     filelisteErstellen();
     if (!readAhead_.hasThread())
         readAhead_.StartThread();
-    if (roster_.FormFotoanzeige) {
-        QPalette palette = roster_.FormFotoanzeige->palette();
+    if (others_.FormFotoanzeige) {
+        QPalette palette = others_.FormFotoanzeige->palette();
         palette.setColor(QPalette::Window, app_.settings.Hintergrundfarbe);
-        roster_.FormFotoanzeige->setPalette(palette);
-        roster_.FormFotoanzeige->setAutoFillBackground(true);
+        others_.FormFotoanzeige->setPalette(palette);
+        others_.FormFotoanzeige->setAutoFillBackground(true);
     }
 }
 
@@ -342,35 +343,35 @@ std::optional<ScanResult> TForm1::scanSource()
         return std::nullopt;
     readAhead_.resetRange();
     grid_->setRowCount(1);
-    btnImport->setEnabled(false);
-    btnVollbild->setEnabled(false);
+    ui.btnImport->setEnabled(false);
+    ui.btnVollbild->setEnabled(false);
     ListWarningLevel = QStringLiteral("0");
 
     ScanInput input;
-    input.Quellpfad = EditQuellpfad->text();
-    input.Zielpfad = EditZielpfad->text();
-    input.Prefix = EditPrefix->text();
-    input.Unterordner = CheckUnterordner->isChecked();
+    input.Quellpfad = ui.EditQuellpfad->text();
+    input.Zielpfad = ui.EditZielpfad->text();
+    input.Prefix = ui.EditPrefix->text();
+    input.Unterordner = ui.CheckUnterordner->isChecked();
     input.filter = filter_;
     ScanResult result = ::filelisteErstellen(app_, readAhead_, input);
-    colourEdit(EditQuellpfad, result.eingabe.QuellpfadFalsch);
-    colourEdit(EditZielpfad, result.eingabe.ZielpfadFalsch);
-    colourEdit(EditPrefix, result.eingabe.PrefixLeer);
+    colourEdit(ui.EditQuellpfad, result.eingabe.QuellpfadFalsch);
+    colourEdit(ui.EditZielpfad, result.eingabe.ZielpfadFalsch);
+    colourEdit(ui.EditPrefix, result.eingabe.PrefixLeer);
     switch (result.eingabe.focus) {
         case EingabeFeld::Quellpfad:
-            EditQuellpfad->setFocus();
+            ui.EditQuellpfad->setFocus();
             break;
         case EingabeFeld::Zielpfad:
-            EditZielpfad->setFocus();
+            ui.EditZielpfad->setFocus();
             break;
         case EingabeFeld::Prefix:
-            EditPrefix->setFocus();
+            ui.EditPrefix->setFocus();
             break;
         case EingabeFeld::Keines:
             break;
     }
     if (result.end != ScanEnd::InputError)
-        EditQuellpfad->setText(result.Quellpfad);
+        ui.EditQuellpfad->setText(result.Quellpfad);
     return result;
 }
 
@@ -379,25 +380,25 @@ void TForm1::FileListe_to_Stringrid()
     const OperationGuard running(app_);
     if (!running.entered())
         return;
-    NamingInput input{EditZielpfad->text(), EditImportdatum->text(), EditPrefix->text(),
-                      EditNaechsteNummer->text()};
+    NamingInput input{ui.EditZielpfad->text(), ui.EditImportdatum->text(), ui.EditPrefix->text(),
+                      ui.EditNaechsteNummer->text()};
     if (!NameAll(app_.fileliste, input, app_.settings, naming_, app_.dialogs)) {
         // The names of an earlier run no longer hold: the grid must not show
         // them, and nothing may be imported under them.
         grid_->setRowCount(1);
-        btnImport->setEnabled(false);
-        btnVollbild->setEnabled(false);
+        ui.btnImport->setEnabled(false);
+        ui.btnVollbild->setEnabled(false);
         return;
     }
-    EditZielpfad->setText(input.Zielpfad);
+    ui.EditZielpfad->setText(input.Zielpfad);
     grid_->setRowCount(app_.fileliste.count());
-    StringGrid1->setRowHidden(0, true);
-    btnVollbild->setEnabled(true);
+    ui.StringGrid1->setRowHidden(0, true);
+    ui.btnVollbild->setEnabled(true);
     SG1CheckFiles();
     if (!app_.fileliste.isEmpty()) {
         grid_->setCurrentRow(1);
         BildAnzeigen(1);
-        StringGrid1->setFocus();
+        ui.StringGrid1->setFocus();
         readAhead_.StopThread();
         readAhead_.resetRange();
         WriteLog(QStringLiteral("SG1.setfocus: FileListPointer := fileliste"));
@@ -413,9 +414,9 @@ void TForm1::SG1CheckFiles()
         readAhead_.StopThread();
         app_.FileListPointer = &app_.fileliste;
     }
-    btnImport->setEnabled(false);
-    const ImportSelection selection{CheckMarkierte->isChecked(), RadioRAW->isChecked(), RadioJPG->isChecked(),
-                                    RadioALLE->isChecked()};
+    ui.btnImport->setEnabled(false);
+    const ImportSelection selection{ui.CheckMarkierte->isChecked(), ui.RadioRAW->isChecked(),
+                                    ui.RadioJPG->isChecked(), ui.RadioALLE->isChecked()};
     const ImportCheckResult result = ::SG1CheckFiles(app_.fileliste, grid_->rowCount(), selection);
     const int warningColumn = ColumnByTitle(*grid_, kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
@@ -423,21 +424,21 @@ void TForm1::SG1CheckFiles()
     ListWarningLevel = result.ListWarningLevel;
     grid_->setTitleColour(warningColumn, WarningTitleColour(ListWarningLevel));
     grid_->refreshAll();
-    btnImport->setEnabled(result.importEnabled);
-    FitColumnsToWidth(*StringGrid1);
-    StringGrid1->setFocus();
+    ui.btnImport->setEnabled(result.importEnabled);
+    FitColumnsToWidth(*ui.StringGrid1);
+    ui.StringGrid1->setFocus();
 }
 
 bool TForm1::Eingabefehler()
 {
     const SilenceDriveErrors quiet;
     const EingabeResult result =
-        ::Eingabefehler({EditQuellpfad->text(), EditZielpfad->text(), EditPrefix->text()});
-    colourEdit(EditQuellpfad, result.QuellpfadFalsch);
-    colourEdit(EditZielpfad, result.ZielpfadFalsch);
-    colourEdit(EditPrefix, result.PrefixLeer);
+        ::Eingabefehler({ui.EditQuellpfad->text(), ui.EditZielpfad->text(), ui.EditPrefix->text()});
+    colourEdit(ui.EditQuellpfad, result.QuellpfadFalsch);
+    colourEdit(ui.EditZielpfad, result.ZielpfadFalsch);
+    colourEdit(ui.EditPrefix, result.PrefixLeer);
     if (result.focus == EingabeFeld::Prefix)
-        EditPrefix->setFocus();
+        ui.EditPrefix->setFocus();
     return result.error;
 }
 
@@ -453,61 +454,61 @@ void TForm1::colourEdit(QLineEdit* edit, bool bad)
 
 void TForm1::BildAnzeigen(int row)
 {
-    if ((roster_.FormFotoanzeige && roster_.FormFotoanzeige->isVisible()) || row < 1 ||
+    if ((others_.FormFotoanzeige && others_.FormFotoanzeige->isVisible()) || row < 1 ||
         row > app_.fileliste.lastIndex())
         return;
     TBildrecord& e = app_.fileliste[row];
     const int o = e.Orientation;
-    if (CheckVorschauAnzeigen->isChecked() && isJpg(e.Path)) {
+    if (ui.CheckVorschauAnzeigen->isChecked() && isJpg(e.Path)) {
         if (!e.ImageLoaded) {
-            ImageHoch->hide();
-            ImageQuer->show();
-            ImageQuer->clear();
+            ui.ImageHoch->hide();
+            ui.ImageQuer->show();
+            ui.ImageQuer->clear();
             readAhead_.readFoto(row, QStringLiteral("BildAnzeingen"));
         }
         const QImage image = e.ImageLoaded ? e.Image : QImage();
         if (o == 3 || o == 6 || o == 8) {
-            ImageQuer->hide();
-            ImageHoch->show();
-            showPicture(ImageHoch, image);
+            ui.ImageQuer->hide();
+            ui.ImageHoch->show();
+            showPicture(ui.ImageHoch, image);
         } else {
-            ImageHoch->hide();
-            ImageQuer->show();
-            showPicture(ImageQuer, image);
+            ui.ImageHoch->hide();
+            ui.ImageQuer->show();
+            showPicture(ui.ImageQuer, image);
         }
         return;
     }
-    ImageQuer->clear();
+    ui.ImageQuer->clear();
     if (e.ThumbValid) {
-        ImageHoch->hide();
-        ImageQuer->show();
+        ui.ImageHoch->hide();
+        ui.ImageQuer->show();
         showPicture(
-            ImageQuer,
+            ui.ImageQuer,
             RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
     }
 }
 
 void TForm1::fillMetadata(int row)
 {
-    SG2->clearContents();
-    SG2->setRowCount(0);
+    ui.SG2->clearContents();
+    ui.SG2->setRowCount(0);
     if (row < 1 || row > app_.FileListPointer->lastIndex()) {
-        SG2->setRowCount(1);
+        ui.SG2->setRowCount(1);
         return;
     }
     const auto rows = MetadataPanelRows((*app_.FileListPointer)[row]);
-    SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
+    ui.SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
-        SG2->setItem(i, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].second));
+        ui.SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
+        ui.SG2->setItem(i, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].second));
     }
-    SG2->resizeColumnsToContents();
+    ui.SG2->resizeColumnsToContents();
 }
 
 void TForm1::StringGrid1SelectCell(int row)
 {
     BildAnzeigen(row);
-    if (CheckExifAnzeigen->isChecked())
+    if (ui.CheckExifAnzeigen->isChecked())
         fillMetadata(row);
     if (row > 0) {
         WriteLog(QStringLiteral("StringGrid1 select Cell"));
@@ -521,7 +522,7 @@ void TForm1::EditEditingDone(QLineEdit* edit)
 {
     if (edit->text() == EnteredText)
         return;
-    if (edit == EditQuellpfad) {
+    if (edit == ui.EditQuellpfad) {
         if (ConfirmMarksLost(app_, *grid_)) {
             EnteredText = edit->text();
             filelisteErstellen();
@@ -531,7 +532,7 @@ void TForm1::EditEditingDone(QLineEdit* edit)
         return;
     }
     EnteredText = edit->text();
-    if (edit == EditPrefix)
+    if (edit == ui.EditPrefix)
         Eingabefehler();
     FileListe_to_Stringrid();
 }
@@ -541,11 +542,11 @@ void TForm1::btnQuellpfadClick()
     if (!ConfirmMarksLost(app_, *grid_))
         return;
     const SilenceDriveErrors quiet;
-    EnteredText = EditQuellpfad->text();
-    const auto folder = app_.dialogs.chooseFolder(EditQuellpfad->text());
+    EnteredText = ui.EditQuellpfad->text();
+    const auto folder = app_.dialogs.chooseFolder(ui.EditQuellpfad->text());
     if (!folder)
         return;
-    EditQuellpfad->setText(*folder);
+    ui.EditQuellpfad->setText(*folder);
     if (*folder != EnteredText)
         filelisteErstellen();
 }
@@ -553,10 +554,10 @@ void TForm1::btnQuellpfadClick()
 void TForm1::btnZielpfadClick()
 {
     const SilenceDriveErrors quiet;
-    const auto folder = app_.dialogs.chooseFolder(EditZielpfad->text());
+    const auto folder = app_.dialogs.chooseFolder(ui.EditZielpfad->text());
     if (!folder)
         return;
-    EditZielpfad->setText(*folder);
+    ui.EditZielpfad->setText(*folder);
     FileListe_to_Stringrid();
 }
 
@@ -565,37 +566,37 @@ void TForm1::btnVoreinstellungenClick()
     // New settings would change the rules of a scan under way.
     if (app_.OperationRunning || !ConfirmMarksLost(app_, *grid_))
         return;
-    if (app_.dialogs.runModal(*roster_.FormVoreinstellungen))
+    if (app_.dialogs.runModal(*others_.FormVoreinstellungen))
         init_all();
 }
 
 void TForm1::btnVollbildClick()
 {
-    roster_.FormFotoanzeige->show();
+    others_.FormFotoanzeige->show();
     if (app_.settings.Navigation == u"anzeigen") {
         NavigationWanted = true;
-        roster_.FormNavigation->show();
+        others_.FormNavigation->show();
     }
 }
 
 void TForm1::btnReorgClick()
 {
-    app_.dialogs.runModal(*roster_.FormReorg);
+    app_.dialogs.runModal(*others_.FormReorg);
 }
 
 void TForm1::ButtonSyncClick()
 {
-    app_.dialogs.runModal(*roster_.FormSynchronisieren);
+    app_.dialogs.runModal(*others_.FormSynchronisieren);
 }
 
 void TForm1::btnKeywordsucheClick()
 {
-    roster_.FormKeywordsuche->show();
+    others_.FormKeywordsuche->show();
 }
 
 void TForm1::btnInfoClick()
 {
-    app_.dialogs.runModal(*roster_.FormInfo);
+    app_.dialogs.runModal(*others_.FormInfo);
 }
 
 void TForm1::btnHilfeClick()
@@ -612,8 +613,8 @@ void TForm1::btnFilterLoeschenClick()
 {
     if (!FilterLoeschen(filter_, [this] { return ConfirmMarksLost(app_, *grid_); }))
         return;
-    EditFilterVon->clear();
-    EditFilterBis->clear();
+    ui.EditFilterVon->clear();
+    ui.EditFilterBis->clear();
     filelisteErstellen();
 }
 
@@ -623,7 +624,7 @@ void TForm1::EditFilterVonDragDrop()
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
-    EditFilterVon->setText(filter_.Von);
+    ui.EditFilterVon->setText(filter_.Von);
     filelisteErstellen();
 }
 
@@ -633,20 +634,20 @@ void TForm1::EditFilterBisDragDrop()
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
-    EditFilterBis->setText(filter_.Bis);
+    ui.EditFilterBis->setText(filter_.Bis);
     filelisteErstellen();
 }
 
 void TForm1::btnImportClick()
 {
     ImportRunInput input;
-    input.Zielpfad = EditZielpfad->text();
-    input.Nummerierung = ComboNummerierung->currentText();
-    input.QuelleLoeschen = CheckQuelleLoeschen->isChecked();
+    input.Zielpfad = ui.EditZielpfad->text();
+    input.Nummerierung = ui.ComboNummerierung->currentText();
+    input.QuelleLoeschen = ui.CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     ImportRunWindow window;
     window.StopThread = [this] { readAhead_.StopThread(); };
-    window.disableImport = [this] { btnImport->setEnabled(false); };
+    window.disableImport = [this] { ui.btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     window.clearGrid = [this] { grid_->setRowCount(1); };
     std::optional<ImportRunResult> run;
@@ -662,7 +663,7 @@ void TForm1::btnImportClick()
         grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));
     }
     if (result.end != ImportRunEnd::Stopped)
-        EditNaechsteNummer->setText(result.NaechsteNummer);
+        ui.EditNaechsteNummer->setText(result.NaechsteNummer);
     switch (result.end) {
         case ImportRunEnd::Stopped:
             break;
@@ -673,11 +674,11 @@ void TForm1::btnImportClick()
             // The filter dates stay; without their edits they have no effect.
             filter_.Von.clear();
             filter_.Bis.clear();
-            EditFilterVon->clear();
-            EditFilterBis->clear();
-            QPalette palette = EditNaechsteNummer->palette();
+            ui.EditFilterVon->clear();
+            ui.EditFilterBis->clear();
+            QPalette palette = ui.EditNaechsteNummer->palette();
             palette.setColor(QPalette::Base, QColor(215, 215, 0));
-            EditNaechsteNummer->setPalette(palette);
+            ui.EditNaechsteNummer->setPalette(palette);
             filelisteErstellen();
             break;
         }
@@ -692,36 +693,36 @@ void TForm1::btnCloseClick()
 
 void TForm1::btnGrossClick()
 {
-    if (btnGross->text() == u"Gross") {
-        Panel1->setGeometry(8, Panel1->y(), 770, 520);
-        ImageQuer->resize(750, 500);
-        btnGross->setText(QStringLiteral("Klein"));
-        Panel1->raise();
+    if (ui.btnGross->text() == u"Gross") {
+        ui.Panel1->setGeometry(8, ui.Panel1->y(), 770, 520);
+        ui.ImageQuer->resize(750, 500);
+        ui.btnGross->setText(QStringLiteral("Klein"));
+        ui.Panel1->raise();
     } else {
-        Panel1->setGeometry(560, Panel1->y(), 318, 215);
-        ImageQuer->resize(300, 200);
-        btnGross->setText(QStringLiteral("Gross"));
+        ui.Panel1->setGeometry(560, ui.Panel1->y(), 318, 215);
+        ui.ImageQuer->resize(300, 200);
+        ui.btnGross->setText(QStringLiteral("Gross"));
     }
     BildAnzeigen(grid_->currentRow());
-    StringGrid1->setFocus();
+    ui.StringGrid1->setFocus();
 }
 
 void TForm1::btnDoubleStepClick()
 {
-    if (btnDoubleStep->text() == u"DoubleStep") {
+    if (ui.btnDoubleStep->text() == u"DoubleStep") {
         app_.DoubleStepMode = true;
-        btnDoubleStep->setText(QStringLiteral("SingleStep"));
+        ui.btnDoubleStep->setText(QStringLiteral("SingleStep"));
     } else {
         app_.DoubleStepMode = false;
-        btnDoubleStep->setText(QStringLiteral("DoubleStep"));
+        ui.btnDoubleStep->setText(QStringLiteral("DoubleStep"));
     }
-    StringGrid1->setFocus();
+    ui.StringGrid1->setFocus();
 }
 
 void TForm1::btnRefineClick()
 {
     app_.RefineMode = !app_.RefineMode;
-    btnRefine->setText(app_.RefineMode ? QStringLiteral("Refine aktiv") : QStringLiteral("Refine"));
+    ui.btnRefine->setText(app_.RefineMode ? QStringLiteral("Refine aktiv") : QStringLiteral("Refine"));
     QApplication::processEvents();
 }
 
@@ -730,19 +731,19 @@ void TForm1::btnRefineClick()
 QString TForm1::helpTopicOf(const QWidget* focused) const
 {
     const std::pair<const QWidget*, const char*> topics[] = {
-        {EditQuellpfad, "quellpfad"},
-        {EditZielpfad, "zielpfad"},
-        {EditPrefix, "prefix"},
-        {EditImportdatum, "importdatum"},
-        {ComboNummerierung, "nummerierung"},
-        {EditNaechsteNummer, "naechstenummer"},
-        {EditFilterVon, "filter"},
-        {EditFilterBis, "filter"},
-        {CheckExifAnzeigen, "exifanzeigen"},
-        {CheckVorschauAnzeigen, "vorschauanzeigen"},
-        {CheckMarkierte, "markierte"},
-        {CheckQuelleLoeschen, "quelleloeschen"},
-        {CheckUnterordner, "unterordner"},
+        {ui.EditQuellpfad, "quellpfad"},
+        {ui.EditZielpfad, "zielpfad"},
+        {ui.EditPrefix, "prefix"},
+        {ui.EditImportdatum, "importdatum"},
+        {ui.ComboNummerierung, "nummerierung"},
+        {ui.EditNaechsteNummer, "naechstenummer"},
+        {ui.EditFilterVon, "filter"},
+        {ui.EditFilterBis, "filter"},
+        {ui.CheckExifAnzeigen, "exifanzeigen"},
+        {ui.CheckVorschauAnzeigen, "vorschauanzeigen"},
+        {ui.CheckMarkierte, "markierte"},
+        {ui.CheckQuelleLoeschen, "quelleloeschen"},
+        {ui.CheckUnterordner, "unterordner"},
     };
     for (const auto& [control, topic] : topics)
         if (control == focused)
@@ -756,9 +757,9 @@ bool TForm1::FormKeyDown(QKeyEvent* event)
         ShowHelp(app_.shell, helpTopicOf(focusWidget()));
         return true;
     }
-    const bool gridFocused = focusWidget() == StringGrid1;
+    const bool gridFocused = focusWidget() == ui.StringGrid1;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && gridFocused) {
-        if (btnVollbild->isEnabled())
+        if (ui.btnVollbild->isEnabled())
             btnVollbildClick();
         return true;
     }
@@ -801,10 +802,10 @@ void TForm1::StringGrid1MouseDown(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton || grid_->rowCount() < 2)
         return;
-    const QModelIndex at = StringGrid1->indexAt(event->position().toPoint());
+    const QModelIndex at = ui.StringGrid1->indexAt(event->position().toPoint());
     if (at.isValid() && at.row() > 0)
         grid_->setCurrentRow(at.row());
-    StringGrid1->setFocus();
+    ui.StringGrid1->setFocus();
     popup_->popup(event->globalPosition().toPoint());
 }
 
@@ -815,7 +816,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (FormKeyDown(key))
                 return true;
-            if (watched == StringGrid1)
+            if (watched == ui.StringGrid1)
                 StringGrid1KeyDown(key);
             break;
         }
@@ -824,19 +825,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 EnteredText = edit->text();
             break;
         case QEvent::MouseButtonPress:
-            if (watched == StringGrid1->viewport()) {
+            if (watched == ui.StringGrid1->viewport()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 dragStart_ = mouse->position().toPoint();
                 StringGrid1MouseDown(mouse);
             }
             break;
         case QEvent::MouseMove:
-            if (watched == StringGrid1->viewport()) {
+            if (watched == ui.StringGrid1->viewport()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 if ((mouse->buttons() & Qt::LeftButton) && grid_->currentRow() > 0 &&
                     (mouse->position().toPoint() - dragStart_).manhattanLength() >=
                         QApplication::startDragDistance()) {
-                    auto* drag = new QDrag(StringGrid1);
+                    auto* drag = new QDrag(ui.StringGrid1);
                     auto* data = new QMimeData;
                     data->setData(kRowMime, QByteArray::number(grid_->currentRow()));
                     drag->setMimeData(data);
@@ -847,15 +848,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
-            if (watched == EditFilterVon || watched == EditFilterBis) {
+            if (watched == ui.EditFilterVon || watched == ui.EditFilterBis) {
                 static_cast<QDropEvent*>(event)->acceptProposedAction();
                 return true;
             }
             break;
         case QEvent::Drop:
-            if (watched == EditFilterVon || watched == EditFilterBis) {
+            if (watched == ui.EditFilterVon || watched == ui.EditFilterBis) {
                 static_cast<QDropEvent*>(event)->acceptProposedAction();
-                if (watched == EditFilterVon)
+                if (watched == ui.EditFilterVon)
                     EditFilterVonDragDrop();
                 else
                     EditFilterBisDragDrop();

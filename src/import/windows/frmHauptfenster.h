@@ -16,16 +16,18 @@ class MainGridDelegate;
 class PhotoGrid;
 class QLineEdit;
 class QMenu;
+struct OtherWindows;
 class ReadAhead;
-class Roster;
 
 // The main (import) window: folders and naming inputs, the photo grid with
 // its checks and marks, the preview and the metadata of the current photo,
 // and the buttons to every other window. Closing it ends the program.
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    TForm1(AppState& app, ReadAhead& readAhead, Roster& roster, QWidget* parent = nullptr);
+    Ui::TForm1 ui;
+
+    TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others);
     ~TForm1() override;
 
     PhotoGrid& grid() { return *grid_; }
@@ -89,7 +91,7 @@ private:
 
     AppState& app_;
     ReadAhead& readAhead_;
-    Roster& roster_;
+    const OtherWindows& others_;
     std::unique_ptr<PhotoGrid> grid_;
     MainGridDelegate* delegate_ = nullptr;
     QMenu* popup_ = nullptr;

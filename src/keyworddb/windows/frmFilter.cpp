@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmFilter.h"
 
-TFormFilter::TFormFilter(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+TFormFilter::TFormFilter(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
 }

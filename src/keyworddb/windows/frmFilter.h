@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormFilter : public QDialog, public Ui::TFormFilter {
+class TFormFilter : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFilter(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormFilter ui;
+
+    explicit TFormFilter(AppState& app);
 
 private:
     AppState& app_;

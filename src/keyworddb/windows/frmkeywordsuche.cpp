@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmkeywordsuche.h"
 
-TFormKeywordsuche::TFormKeywordsuche(AppState& app, QWidget* parent) : QWidget(parent), app_(app)
+TFormKeywordsuche::TFormKeywordsuche(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
 }

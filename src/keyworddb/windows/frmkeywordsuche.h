@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormKeywordsuche : public QWidget, public Ui::TFormKeywordsuche {
+class TFormKeywordsuche : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormKeywordsuche(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormKeywordsuche ui;
+
+    explicit TFormKeywordsuche(AppState& app);
 
 private:
     AppState& app_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmReorg.h"
 
-TFormReorg::TFormReorg(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+TFormReorg::TFormReorg(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
 }

@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormReorg : public QDialog, public Ui::TFormReorg {
+class TFormReorg : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormReorg(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormReorg ui;
+
+    explicit TFormReorg(AppState& app);
 
 private:
     AppState& app_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSynchronisieren.h"
 
-TFormSynchronisieren::TFormSynchronisieren(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+TFormSynchronisieren::TFormSynchronisieren(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
 }

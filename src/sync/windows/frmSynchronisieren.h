@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormSynchronisieren : public QDialog, public Ui::TFormSynchronisieren {
+class TFormSynchronisieren : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSynchronisieren(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormSynchronisieren ui;
+
+    explicit TFormSynchronisieren(AppState& app);
 
 private:
     AppState& app_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmFotoanzeige.h"
 
-TFormFotoanzeige::TFormFotoanzeige(AppState& app, QWidget* parent) : QWidget(parent), app_(app)
+TFormFotoanzeige::TFormFotoanzeige(AppState& app) : app_(app)
 {
-    setupUi(this);
+    ui.setupUi(this);
 }

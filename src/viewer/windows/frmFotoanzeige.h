@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormFotoanzeige : public QWidget, public Ui::TFormFotoanzeige {
+class TFormFotoanzeige : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormFotoanzeige(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormFotoanzeige ui;
+
+    explicit TFormFotoanzeige(AppState& app);
 
 private:
     AppState& app_;

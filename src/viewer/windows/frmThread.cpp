@@ -6,19 +6,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TFormThread::TFormThread(ReadAhead& readAhead, QWidget* parent) : QWidget(parent, Qt::Window)
+TFormThread::TFormThread(ReadAhead& readAhead)
 {
-    setupUi(this);
+    ui.setupUi(this);
     resize(666, 137);
     // At the left screen edge, near the bottom.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
         move(free.left(), free.bottom() - height() - 60);
     }
-    connect(&readAhead, &ReadAhead::showStatus, LabelStatus, &QLabel::setText);
+    connect(&readAhead, &ReadAhead::showStatus, ui.LabelStatus, &QLabel::setText);
     connect(&readAhead, &ReadAhead::bindingChanged, this,
             [this](const QString& gridName, const QString& binding) {
-                LabelSG->setText(gridName);
-                labelPointer->setText(binding);
+                ui.LabelSG->setText(gridName);
+                ui.labelPointer->setText(binding);
             });
 }

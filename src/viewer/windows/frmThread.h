@@ -9,8 +9,10 @@ class ReadAhead;
 
 // The read-ahead status window: the active grid, the list it is bound to and
 // the thread's last status text. Shown beside the main window, never modal.
-class TFormThread : public QWidget, public Ui::TFormThread {
+class TFormThread : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormThread(ReadAhead& readAhead, QWidget* parent = nullptr);
+    Ui::TFormThread ui;
+
+    explicit TFormThread(ReadAhead& readAhead);
 };

@@ -7,10 +7,12 @@
 
 class AppState;
 
-class TFormNavigation : public QWidget, public Ui::TFormNavigation {
+class TFormNavigation : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormNavigation(AppState& app, QWidget* parent = nullptr);
+    Ui::TFormNavigation ui;
+
+    explicit TFormNavigation(AppState& app);
 
 private:
     AppState& app_;

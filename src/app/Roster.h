@@ -1,49 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "OtherWindows.h"
+
 #include <memory>
 
 class AppState;
 class ReadAhead;
-class TFormThread;
 class QWidget;
 class TForm1;
-class TFormVoreinstellungen;
-class TFormFotoanzeige;
-class TFormNavigation;
-class TFormInfo;
-class TForm8;
-class TFormReorg;
 class TFormProgress;
-class TFormSynchronisieren;
 class TFormMSG;
-class TFormKeywordsuche;
 class TFormMsgTimed;
 class TFormFilter;
 
 // The fourteen windows of the program, created once in this order (each
 // creation runs that window's creation handler) and kept until exit, so that
-// each keeps its state between showings. The first is the main window.
-class Roster {
+// each keeps its state between showings. The first is the main window. The
+// roster is each window's only owner: no window is the Qt child of another.
+class Roster : public OtherWindows {
 public:
     Roster(AppState& app, ReadAhead& readAhead);
     ~Roster();
     Roster(const Roster&) = delete;
     Roster& operator=(const Roster&) = delete;
 
+    // The windows besides those the main window opens (see OtherWindows).
     TForm1* Form1 = nullptr;
-    TFormVoreinstellungen* FormVoreinstellungen = nullptr;
-    TFormFotoanzeige* FormFotoanzeige = nullptr;
-    TFormNavigation* FormNavigation = nullptr;
-    TFormInfo* FormInfo = nullptr;
-    TForm8* Form8 = nullptr;
-    TFormReorg* FormReorg = nullptr;
     TFormProgress* FormProgress = nullptr;
-    TFormSynchronisieren* FormSynchronisieren = nullptr;
     TFormMSG* FormMSG = nullptr;
-    TFormKeywordsuche* FormKeywordsuche = nullptr;
     TFormMsgTimed* FormMsgTimed = nullptr;
-    TFormThread* FormThread = nullptr;
     TFormFilter* FormFilter = nullptr;
 
     // Every window in roster order.
@@ -51,5 +37,6 @@ public:
     static constexpr int kCount = 14;
 
 private:
+    // Destroyed last to first, so the main window, which the others serve, goes last.
     std::unique_ptr<QWidget> owned_[kCount];
 };

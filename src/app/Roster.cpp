@@ -30,32 +30,25 @@ Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
 Roster::Roster(AppState& app, ReadAhead& readAhead)
 {
     Form1 = create<TForm1>(owned_[0], app, readAhead, *this);
-    FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app, Form1);
+    FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app);
     FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app);
     FormNavigation = create<TFormNavigation>(owned_[3], app);
-    FormInfo = create<TFormInfo>(owned_[4], app, Form1);
-    Form8 = create<TForm8>(owned_[5], app, Form1);
-    FormReorg = create<TFormReorg>(owned_[6], app, Form1);
+    FormInfo = create<TFormInfo>(owned_[4], app);
+    Form8 = create<TForm8>(owned_[5], app);
+    FormReorg = create<TFormReorg>(owned_[6], app);
     FormProgress = create<TFormProgress>(owned_[7], app);
-    FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app, Form1);
+    FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);
     FormKeywordsuche = create<TFormKeywordsuche>(owned_[10], app);
     FormMsgTimed = create<TFormMsgTimed>(owned_[11]);
     FormThread = create<TFormThread>(owned_[12], readAhead);
-    FormFilter = create<TFormFilter>(owned_[13], app, Form1);
-    // The progress and message windows have no parent: a long operation
-    // disables the main window, and would disable its child windows with it.
+    FormFilter = create<TFormFilter>(owned_[13], app);
     // Closing the main window ends the program, whatever else is open.
     for (int i = 1; i < kCount; ++i)
         owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-Roster::~Roster()
-{
-    // Children of the main window go first, the main window last.
-    for (int i = kCount - 1; i >= 0; --i)
-        owned_[i].reset();
-}
+Roster::~Roster() = default;
 
 QWidget* Roster::window(int index) const
 {
