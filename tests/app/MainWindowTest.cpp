@@ -368,6 +368,25 @@ TEST_F(TheMainWindow, opensTheOtherWindowsModallyOrBesideIt)
         window->hide();
 }
 
+TEST_F(TheMainWindow, aDoubleClickOnThePreviewShowsTheFullScreenViewOnlyWhenItIsAvailable)
+{
+    start();
+    key(1, Qt::Key_Down);
+    QLabel* preview = form().ui.ImageQuer->isVisible() ? form().ui.ImageQuer : form().ui.ImageHoch;
+    ASSERT_TRUE(preview->isVisible());
+
+    form().ui.btnVollbild->setEnabled(false);
+    QTest::mouseDClick(preview, Qt::LeftButton);
+    EXPECT_FALSE(roster->FormFotoanzeige->isVisible());
+
+    form().ui.btnVollbild->setEnabled(true);
+    QTest::mouseDClick(preview, Qt::LeftButton);
+    EXPECT_TRUE(roster->FormFotoanzeige->isVisible());
+    EXPECT_TRUE(roster->FormNavigation->isVisible());
+    roster->FormFotoanzeige->hide();
+    roster->FormNavigation->hide();
+}
+
 TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
 {
     start();

@@ -831,6 +831,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 StringGrid1MouseDown(mouse);
             }
             break;
+        case QEvent::MouseButtonDblClick:
+            // A double click on the preview asks for the full-screen view, as the grid's does.
+            if ((watched == ui.ImageQuer || watched == ui.ImageHoch) && ui.btnVollbild->isEnabled()) {
+                btnVollbildClick();
+                return true;
+            }
+            break;
         case QEvent::MouseMove:
             if (watched == ui.StringGrid1->viewport()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
