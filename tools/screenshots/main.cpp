@@ -65,22 +65,35 @@ int main(int argc, char** argv)
     roster.Form1->grid().setCurrentRow(3);
 
     int failures = 0;
-    for (int i = 0; i < Roster::kCount; ++i) {
-        QWidget* window = roster.window(i);
+    const auto render = [&](QWidget* window, const QString& name) {
         window->show();
         QApplication::processEvents();
-        const QString file = QStringLiteral("%1/%2-%3.png")
-                                 .arg(folder)
-                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(QString::fromLatin1(window->metaObject()->className()));
+        const QString file = QStringLiteral("%1/%2.png").arg(folder, name);
         if (!window->grab().save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             ++failures;
         } else {
             std::printf("%s\n", qPrintable(file));
         }
+    };
+    for (int i = 0; i < Roster::kCount; ++i) {
+        QWidget* window = roster.window(i);
+        render(window, QStringLiteral("%1-%2")
+                           .arg(i + 1, 2, 10, QLatin1Char('0'))
+                           .arg(QString::fromLatin1(window->metaObject()->className())));
         if (i > 0)
             window->hide();
     }
+
+    // The main window and the settings dialog again at 1920 x 1080, to show
+    // that a maximised window uses its space and cuts no caption; then the
+    // main window with its preview enlarged.
+    roster.Form1->resize(1920, 1080);
+    render(roster.Form1, QStringLiteral("main-maximised"));
+    roster.window(1)->resize(1920, 1080);
+    render(roster.window(1), QStringLiteral("settings-maximised"));
+    roster.window(1)->hide();
+    roster.Form1->ui.btnGross->click();
+    render(roster.Form1, QStringLiteral("main-gross"));
     return failures == 0 ? 0 : 1;
 }

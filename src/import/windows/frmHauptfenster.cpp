@@ -44,7 +44,7 @@ namespace {
 const QString kRowMime = QStringLiteral("application/x-lumora-row");
 
 // The picture boxes show an image centred, proportional and shrunk to fit.
-void showPicture(QLabel* box, const QImage& image)
+void fitPicture(QLabel* box, const QImage& image)
 {
     if (image.isNull()) {
         box->clear();
@@ -78,6 +78,17 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
     ui.SGMark->verticalHeader()->hide();
     ui.SGMark->setColumnWidth(0, 100);
     ui.SGMark->setColumnWidth(1, 100);
+    // The mark counter shows both its rows whole, and keeps its room while
+    // hidden so that the grid does not jump when it appears.
+    ui.SGMark->setFixedSize(ui.SGMark->horizontalHeader()->length() + 2 * ui.SGMark->frameWidth(),
+                            ui.SGMark->verticalHeader()->length() + 2 * ui.SGMark->frameWidth());
+    QSizePolicy markPolicy = ui.SGMark->sizePolicy();
+    markPolicy.setRetainSizeWhenHidden(true);
+    ui.SGMark->setSizePolicy(markPolicy);
+    // A larger window gives a third of its extra height to the preview and
+    // the metadata, the rest to the photo grid.
+    ui.Teiler->setStretchFactor(0, 1);
+    ui.Teiler->setStretchFactor(1, 2);
     ui.ImageHoch->hide();
     ui.btnImport->setEnabled(false);
     ui.btnVollbild->setEnabled(false);
@@ -463,7 +474,7 @@ void TForm1::BildAnzeigen(int row)
         if (!e.ImageLoaded) {
             ui.ImageHoch->hide();
             ui.ImageQuer->show();
-            ui.ImageQuer->clear();
+            showPicture(ui.ImageQuer, QImage());
             readAhead_.readFoto(row, QStringLiteral("BildAnzeingen"));
         }
         const QImage image = e.ImageLoaded ? e.Image : QImage();
@@ -478,7 +489,7 @@ void TForm1::BildAnzeigen(int row)
         }
         return;
     }
-    ui.ImageQuer->clear();
+    showPicture(ui.ImageQuer, QImage());
     if (e.ThumbValid) {
         ui.ImageHoch->hide();
         ui.ImageQuer->show();
@@ -486,6 +497,12 @@ void TForm1::BildAnzeigen(int row)
             ui.ImageQuer,
             RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
     }
+}
+
+void TForm1::showPicture(QLabel* box, const QImage& image)
+{
+    preview_ = image;
+    fitPicture(box, image);
 }
 
 void TForm1::fillMetadata(int row)
@@ -693,16 +710,21 @@ void TForm1::btnCloseClick()
 
 void TForm1::btnGrossClick()
 {
-    if (ui.btnGross->text() == u"Gross") {
-        ui.Panel1->setGeometry(8, ui.Panel1->y(), 770, 520);
-        ui.ImageQuer->resize(750, 500);
-        ui.btnGross->setText(QStringLiteral("Klein"));
-        ui.Panel1->raise();
+    // "Gross" gives the preview the room of the inputs beside it and most of
+    // the height above the grid; "Klein" gives it back.
+    const bool enlarge = ui.btnGross->text() == u"Gross";
+    if (enlarge)
+        smallSplit_ = ui.Teiler->sizes();
+    ui.Eingaben->setVisible(!enlarge);
+    ui.Optionen->setVisible(!enlarge);
+    if (enlarge) {
+        const int height = ui.Teiler->height();
+        ui.Teiler->setSizes({height * 2 / 3, height - height * 2 / 3});
     } else {
-        ui.Panel1->setGeometry(560, ui.Panel1->y(), 318, 215);
-        ui.ImageQuer->resize(300, 200);
-        ui.btnGross->setText(QStringLiteral("Gross"));
+        ui.Teiler->setSizes(smallSplit_);
     }
+    ui.btnGross->setText(enlarge ? QStringLiteral("Klein") : QStringLiteral("Gross"));
+    layout()->activate();
     BildAnzeigen(grid_->currentRow());
     ui.StringGrid1->setFocus();
 }
@@ -837,6 +859,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 btnVollbildClick();
                 return true;
             }
+            break;
+        case QEvent::Resize:
+            // A preview that grows or shrinks shows its picture at the new size.
+            if ((watched == ui.ImageQuer || watched == ui.ImageHoch) &&
+                static_cast<QWidget*>(watched)->isVisible())
+                fitPicture(static_cast<QLabel*>(watched), preview_);
+            // A wider grid shares its new width out among the columns.
+            if (watched == ui.StringGrid1->viewport())
+                FitColumnsToWidth(*ui.StringGrid1);
             break;
         case QEvent::MouseMove:
             if (watched == ui.StringGrid1->viewport()) {

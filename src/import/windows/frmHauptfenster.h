@@ -6,6 +6,8 @@
 #include "SourceScan.h"
 #include "ui_frmHauptfenster.h"
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -86,6 +88,9 @@ private:
     void StringGrid1MouseDown(QMouseEvent* event);
     bool FormKeyDown(QKeyEvent* event);
     void fillMetadata(int row);
+    // Shows the picture in the box and keeps it, so that the box can fit it
+    // again when it changes size.
+    void showPicture(QLabel* box, const QImage& image);
     void colourEdit(QLineEdit* edit, bool bad);
     QString helpTopicOf(const QWidget* focused) const;
 
@@ -103,4 +108,7 @@ private:
     FilterRange filter_;
     NamingState naming_;
     QPoint dragStart_;
+    QImage preview_;
+    // The share of grid and top part before "Gross" enlarged the preview.
+    QList<int> smallSplit_;
 };
