@@ -73,7 +73,7 @@ protected:
         roster = std::make_unique<Roster>(app, readAhead);
         form().show();
         QApplication::setActiveWindow(&form());
-        // The import date is today; the worked example names use 2024-06-01.
+        // The import date is today; the expected target names use 2024-06-01.
         form().EditImportdatum->setFocus();
         form().EditImportdatum->setText("2024-06-01");
         emit form().EditImportdatum->editingFinished();
@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<Roster> roster;
 };
 
-TEST_F(TheMainWindow, showsTheScannedCardWithTheTargetNamesOfTheWorkedExample)
+TEST_F(TheMainWindow, showsTheScannedCardWithEachPhotosTargetNameAndFolder)
 {
     start();
     ASSERT_EQ(grid().rowCount(), 4) << dialogs.shown.join(" | ").toStdString();
