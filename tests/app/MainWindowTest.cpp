@@ -2,7 +2,7 @@
 // The main window driven as a user would: a generated card, the scripted
 // dialogs answering, real files copied into a real archive folder.
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ImportCheck.h"
 #include "ImportRun.h"
