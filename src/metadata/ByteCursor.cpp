@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -24,7 +25,7 @@ ByteCursor::ByteCursor(const std::string& path, std::filesystem::file_type type,
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
         throw ExifError(ExifError::Kind::Open,
-                        "Die Datei kann nicht geöffnet werden: " + std::string(std::strerror(errno)));
+                        "Die Datei kann nicht geöffnet werden: " + std::generic_category().message(errno));
     std::setvbuf(file_, nullptr, _IONBF, 0);
     const long size = std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : -1;
     if (size < 0) {

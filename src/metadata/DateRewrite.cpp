@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <filesystem>
 #include <random>
 
@@ -76,9 +76,9 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw ExifError(ExifError::Kind::Write,
-                        "Die Datei " + path_.string() +
-                            " kann nicht geschrieben werden: " + std::strerror(errno ? errno : EIO));
+        throw ExifError(ExifError::Kind::Write, "Die Datei " + path_.string() +
+                                                    " kann nicht geschrieben werden: " +
+                                                    std::generic_category().message(errno ? errno : EIO));
     }
 
     std::filesystem::path path_;
