@@ -12,7 +12,7 @@ namespace {
 
 // Large enough for the segment headers, the EXIF block and a typical
 // thumbnail of a JPEG in one read.
-constexpr std::size_t kWindow = 64 * 1024;
+constexpr std::size_t kWindow = std::size_t{64} * 1024;
 
 }  // namespace
 
