@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace {
 QString quoted(const QString& path)
@@ -37,7 +37,7 @@ QString SystemFailureReason(int errorNumber, const QString& path)
         default:
             return QStringLiteral("Systemfehler %1 (%2) bei %3.")
                 .arg(errorNumber)
-                .arg(QString::fromLocal8Bit(std::strerror(errorNumber)), quoted(path));
+                .arg(QString::fromStdString(std::generic_category().message(errorNumber)), quoted(path));
     }
 }
 

@@ -15,10 +15,10 @@
 #include <exifvelden.h>
 
 #include <cerrno>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -210,7 +210,7 @@ QString reasonText(int error)
         case ENAMETOOLONG:
             return kPfadZuLang;
         default:
-            return QString::fromLocal8Bit(std::strerror(error));
+            return QString::fromStdString(std::generic_category().message(error));
     }
 }
 

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
 // Large enough for the segment headers, the EXIF block and a typical
 // thumbnail of a JPEG in one read.
-constexpr std::size_t kWindow = 64 * 1024;
+constexpr std::size_t kWindow = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -24,7 +25,7 @@ ByteCursor::ByteCursor(const std::string& path, std::filesystem::file_type type,
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
         throw ExifError(ExifError::Kind::Open,
-                        "Die Datei kann nicht geöffnet werden: " + std::string(std::strerror(errno)));
+                        "Die Datei kann nicht geöffnet werden: " + std::generic_category().message(errno));
     std::setvbuf(file_, nullptr, _IONBF, 0);
     const long size = std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : -1;
     if (size < 0) {

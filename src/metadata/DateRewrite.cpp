@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <filesystem>
 #include <random>
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kDateLength = 19;   // "yyyy:mm:dd hh:nn:ss"
 constexpr std::uint32_t kDateCount = 20;  // the date and its zero byte
-constexpr std::size_t kCopyChunk = 1024 * 1024;
+constexpr std::size_t kCopyChunk = std::size_t{1024} * 1024;
 
 // An owned output file that is removed again unless it was committed.
 class TemporaryFile {
@@ -76,9 +76,9 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw ExifError(ExifError::Kind::Write,
-                        "Die Datei " + path_.string() +
-                            " kann nicht geschrieben werden: " + std::strerror(errno ? errno : EIO));
+        throw ExifError(ExifError::Kind::Write, "Die Datei " + path_.string() +
+                                                    " kann nicht geschrieben werden: " +
+                                                    std::generic_category().message(errno ? errno : EIO));
     }
 
     std::filesystem::path path_;

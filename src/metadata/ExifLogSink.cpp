@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kPendingLimit = 64 * 1024;
+constexpr std::size_t kPendingLimit = std::size_t{64} * 1024;
 
 [[noreturn]] void throwIo(const std::string& what, const std::string& path)
 {

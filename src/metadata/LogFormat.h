@@ -49,7 +49,7 @@ public:
     {
         if constexpr (std::signed_integral<T>) {
             kind_ = Kind::Signed;
-            signed_ = value;
+            signed_ = value;  // NOLINT(bugprone-signed-char-misuse): a signed byte is logged as its number
         } else {
             kind_ = Kind::Unsigned;
             unsigned_ = value;

@@ -11,7 +11,7 @@ namespace {
 
 // Make, Model and the like are short; the cap keeps a damaged count from
 // scanning a whole RAW file for a zero byte.
-constexpr std::size_t kMaxAsciiLength = 64 * 1024;
+constexpr std::size_t kMaxAsciiLength = std::size_t{64} * 1024;
 
 std::string_view orientationText(std::uint8_t orientation)
 {

@@ -3,7 +3,7 @@
 // clicks "Abbruch" with the mouse and answers a message with Return while
 // the run has the main window disabled.
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ImportRun.h"
 #include "PhotoGrid.h"

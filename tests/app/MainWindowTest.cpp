@@ -2,7 +2,7 @@
 // The main window driven as a user would: a generated card, the scripted
 // dialogs answering, real files copied into a real archive folder.
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ImportCheck.h"
 #include "ImportRun.h"
@@ -73,7 +73,7 @@ protected:
         roster = std::make_unique<Roster>(app, readAhead);
         form().show();
         QApplication::setActiveWindow(&form());
-        // The import date is today; the worked example names use 2024-06-01.
+        // The import date is today; the expected target names use 2024-06-01.
         form().ui.EditImportdatum->setFocus();
         form().ui.EditImportdatum->setText("2024-06-01");
         emit form().ui.EditImportdatum->editingFinished();
@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<Roster> roster;
 };
 
-TEST_F(TheMainWindow, showsTheScannedCardWithTheTargetNamesOfTheWorkedExample)
+TEST_F(TheMainWindow, showsTheScannedCardWithEachPhotosTargetNameAndFolder)
 {
     start();
     ASSERT_EQ(grid().rowCount(), 4) << dialogs.shown.join(" | ").toStdString();

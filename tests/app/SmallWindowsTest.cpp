@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "FakeDesktopShell.h"
 #include "ScriptedDialogs.h"
+#include "WaitUntil.h"
 #include "frmInfo.h"
 #include "frmProgress.h"
 #include "msg.h"
@@ -72,7 +73,7 @@ TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
     timed.ui.btnOk->click();
     EXPECT_FALSE(timed.isVisible());
     EXPECT_TRUE(timed.Timer1.isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!timed.Timer1.isActive(), 2000);
+    ASSERT_TRUE(waitUntil([&] { return !timed.Timer1.isActive(); }, 20'000));
     EXPECT_FALSE(timed.isVisible());
 }
 

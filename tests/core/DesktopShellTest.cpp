@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "WaitUntil.h"
 #include "XdgDesktopShell.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,15 +27,6 @@ struct OpenedUrls {
         return [this](const QUrl& url) { urls << url; };
     }
 };
-
-template <typename Done>
-bool waitUntil(Done done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST(AnXdgDesktopShell, handsDocumentsAndAddressesToTheDesktopAsUrls)
 {
@@ -146,8 +136,8 @@ protected:
         daemon_.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                QStringLiteral("--print-address")});
         ASSERT_TRUE(daemon_.waitForStarted());
-        ASSERT_TRUE(
-            waitUntil([this] { return daemon_.canReadLine() || daemon_.state() != QProcess::Running; }));
+        ASSERT_TRUE(waitUntil(
+            [this] { return daemon_.canReadLine() || daemon_.state() != QProcess::Running; }, 20'000));
         address_ = QString::fromUtf8(daemon_.readLine().trimmed());
         ASSERT_FALSE(address_.isEmpty());
         service_ = QDBusConnection::connectToBus(address_, QStringLiteral("service"));
@@ -191,7 +181,7 @@ TEST_F(APrivateBus, letsTheFileManagerSelectTheFile)
 
     shell.showInFileManager(QStringLiteral("/home/anna/Bilder/IMG 0001 Müller.JPG"));
 
-    ASSERT_TRUE(waitUntil([&] { return !fileManager.calls().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.calls().isEmpty(); }, 20'000));
     const QDBusMessage call = fileManager.calls().first();
     EXPECT_EQ(call.interface(), u"org.freedesktop.FileManager1");
     EXPECT_EQ(call.member(), u"ShowItems");
@@ -209,7 +199,7 @@ TEST_F(APrivateBus, opensTheFolderWhenNoFileManagerAnswers)
 
     shell.showInFileManager(QStringLiteral("/home/anna/Bilder/IMG_0001.JPG"));
 
-    ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }, 20'000));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/anna/Bilder"))});
 }
 
@@ -231,13 +221,13 @@ TEST_F(APrivateBus, holdsTheScreenSaverOffWhileTheViewerShows)
     shell.hideTaskbar();
     shell.hideTaskbar();
     shell.showTaskbar();
-    ASSERT_TRUE(waitUntil([&] { return members().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return members().size() == 2; }, 20'000));
     // An open viewer keeps the cookie until it closes.
     shell.hideTaskbar();
-    ASSERT_TRUE(waitUntil([&] { return members().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return members().size() == 3; }, 20'000));
     shell.showTaskbar();
     shell.showTaskbar();
-    ASSERT_TRUE(waitUntil([&] { return members().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return members().size() == 4; }, 20'000));
 
     EXPECT_EQ(members(), (QStringList{QStringLiteral("Inhibit"), QStringLiteral("UnInhibit"),
                                       QStringLiteral("Inhibit"), QStringLiteral("UnInhibit")}));

@@ -5,7 +5,7 @@
 #include "SourceScan.h"
 
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ReadAhead.h"
 #include "ScriptedDialogs.h"

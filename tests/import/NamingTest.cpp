@@ -279,7 +279,7 @@ TEST(BuildFileName, followsEveryFileSchemeAndSeparator)
     }
 }
 
-TEST(BuildFileName, namesTheSecondWorkedExampleByCaptureDate)
+TEST(BuildFileName, namesByCaptureDateWithAGroupedNumberAndASpace)
 {
     SettingsValues s;
     s.Fileformat = QStringLiteral("Aufnahmedatum-Nummer");

@@ -2,7 +2,7 @@
 #include "SourceScan.h"
 
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "DeepFolders.h"
 #include "FakeDesktopShell.h"
 #include "FixtureBuilder.h"

@@ -5,6 +5,7 @@
 #include "ReadAhead.h"
 #include "ScriptedDialogs.h"
 #include "ViewerFixtures.h"
+#include "WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ protected:
 
     bool waitForThread()
     {
-        return pumpUntil([this] { return readAhead.threadFinished(); });
+        return waitUntil([this] { return readAhead.threadFinished(); }, 60'000);
     }
 
     virtual void onStatus(const QString& text) { statuses << text; }
@@ -170,7 +171,7 @@ TEST_F(ReadAheadTest, aThreadStoppedDuringAPassSaysSoAndForgetsTheRange)
     };
     const Watchdog watchdog("StopThread during a pass");
     readAhead.BildbereichVorlesen(20);
-    ASSERT_TRUE(pumpUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }));
+    ASSERT_TRUE(waitUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }, 60'000));
     readAhead.StopThread();
 
     ASSERT_GE(statuses.size(), 3);
@@ -193,7 +194,7 @@ TEST_F(ReadAheadTest, aMoveThatInterruptsAPassReadsTheNewRangeOnly)
         return decodeJpegFile(path, orientation);
     };
     readAhead.BildbereichVorlesen(20);
-    ASSERT_TRUE(pumpUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }));
+    ASSERT_TRUE(waitUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }, 60'000));
 
     readAhead.BildbereichVorlesen(40);  // past the running range's end: a new thread
     EXPECT_EQ(readAhead.glo_Min, 34);
@@ -335,7 +336,7 @@ TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsThe
         binding.append({grid, text});
     });
     readAhead.BildbereichVorlesen(1);
-    ASSERT_TRUE(pumpUntil([this] { return !loadedRows(app.fileliste).empty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !loadedRows(app.fileliste).empty(); }, 60'000));
 
     readAhead.SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), &sgSuche);
     EXPECT_FALSE(readAhead.hasThread());

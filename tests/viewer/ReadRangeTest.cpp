@@ -27,7 +27,7 @@ struct RangeCase {
 TEST(ReadRangeArithmetic, holdsAboutNJpgPhotosAroundTheRow)
 {
     const RangeCase cases[] = {
-        {"the worked example", "J", 200, 100, 60, {69, 130}},
+        {"mid-list: about N/2 JPG photos on either side", "J", 200, 100, 60, {69, 130}},
         {"start of the list: the upper part grows", "J", 40, 1, 10, {1, 11}},
         {"end of the list", "J", 40, 40, 10, {34, 40}},
         {"odd N: the half 2.5 rounds to the even 2", "J", 20, 10, 5, {7, 12}},

@@ -3,16 +3,12 @@
 
 #include "Bildrecord.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
-#include <QThread>
 
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -55,18 +51,6 @@ inline TBildrecord& addRecord(TPhotoList& list, const QString& path, int orienta
     e.Kind = ext == u"JPG" || ext == u"JPEG" ? u'0' : u'1';
     e.Orientation = orientation;
     return e;
-}
-
-// Lets the main thread's events run until the condition holds or a minute has
-// passed; returns the condition.
-inline bool pumpUntil(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(60'000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::usleep(200);
-    }
-    return condition();
 }
 
 // Ends the test program with a message if the scope has not been left within

@@ -3,7 +3,7 @@
 // can look at what the program shows without a display. Questions are
 // answered by a script, so no modal window blocks the run.
 #include "AppState.h"
-#include "CameraFiles.h"
+#include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ReadAhead.h"
 #include "Roster.h"

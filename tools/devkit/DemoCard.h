@@ -11,8 +11,9 @@
 
 #include <string>
 
-// Camera files for tests: real JPEG pictures with an EXIF block in front of
-// them, and CR2-like RAW files, written byte by byte.
+// Camera files for the tests and the screenshots' demo card: real JPEG
+// pictures with an EXIF block in front of them, and CR2-like RAW files,
+// written byte by byte.
 namespace camera {
 
 using fixture::Bytes;
