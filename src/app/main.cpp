@@ -5,6 +5,7 @@
 #include "QtDialogs.h"
 #include "ReadAhead.h"
 #include "Roster.h"
+#include "StandardDialogs.h"
 #include "XdgDesktopShell.h"
 #include "frmHauptfenster.h"
 #include "frmProgress.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     LumoraApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.svg")));
+    LoadQtGermanTranslations();
 
     // Errors are shown in plain message boxes, which need none of the
     // program's windows: they can be reported while the roster is created.
