@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     // program's windows: they can be reported while the roster is created.
     QtDialogs dialogs;
     application.setErrorReport(&dialogs);
-    XdgDesktopShell shell;
+    XdgDesktopShell shell(QDBusConnection::sessionBus(), {},
+                          [&](const QString& folder) { ReportNotOpened(dialogs, folder); });
     AppState app(dialogs, shell);
     ReadAhead readAhead(app);
     // The main window reports the errors of its own creation and goes on;
