@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullLogSink log;
     TExif reader;
     reader.SetLogSink(&log);
-    for (const char* mode : {"readmin", "readall"}) {
+    for (const ExifMode mode : {ExifMode::ReadMin, ExifMode::ReadAll}) {
         try {
             ReadExifFile(reader, files.input, mode);
         } catch (const ExifError&) {

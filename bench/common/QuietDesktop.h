@@ -29,9 +29,9 @@ public:
 
 class NoDesktop : public DesktopShell {
 public:
-    void openDocument(const QString&) override {}
-    void showInFileManager(const QString&) override {}
-    void openWithFileManager(const QString&) override {}
+    bool openDocument(const QString&) override { return false; }
+    bool showInFileManager(const QString&) override { return false; }
+    bool openWithFileManager(const QString&) override { return false; }
     int moveToRecycleBin(const QString&) override { return 1; }
     void hideTaskbar() override {}
     void showTaskbar() override {}

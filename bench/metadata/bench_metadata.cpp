@@ -59,7 +59,7 @@ void readFloor(const std::string& path, Seen& seen)
     close(fd);
 }
 
-void readOurs(TExif& reader, const char* mode, const std::string& path, Seen& seen)
+void readOurs(TExif& reader, ExifMode mode, const std::string& path, Seen& seen)
 {
     try {
         ReadExifFile(reader, path, mode);
@@ -107,11 +107,17 @@ int main(int argc, char** argv)
 
     std::vector<Contender> contenders = {
         {"I/O floor (open, 64 KiB, close)", readFloor, {}, {}},
-        {"Lumora readmin", [&](const std::string& p, Seen& s) { readOurs(reader, "readmin", p, s); }, {}, {}},
-        {"Lumora readall", [&](const std::string& p, Seen& s) { readOurs(reader, "readall", p, s); }, {}, {}},
+        {"Lumora readmin",
+         [&](const std::string& p, Seen& s) { readOurs(reader, ExifMode::ReadMin, p, s); },
+         {},
+         {}},
+        {"Lumora readall",
+         [&](const std::string& p, Seen& s) { readOurs(reader, ExifMode::ReadAll, p, s); },
+         {},
+         {}},
         {"libexiv2 (same fields + thumbnail)", readExiv2, {}, {}},
         {"Lumora readmin, no log",
-         [&](const std::string& p, Seen& s) { readOurs(quietReader, "readmin", p, s); },
+         [&](const std::string& p, Seen& s) { readOurs(quietReader, ExifMode::ReadMin, p, s); },
          {},
          {}},
     };

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         dated = 0;
         for (const std::string& file : card.files()) {
             try {
-                if (ReadExifFile(app.ExifReader, file, "readmin"))
+                if (ReadExifFile(app.ExifReader, file, ExifMode::ReadMin))
                     dated += !app.ExifReader.DateTimeOriginal.empty();
             } catch (const ExifError&) {
             }

@@ -5,6 +5,7 @@
 #include "QtDialogs.h"
 #include "ReadAhead.h"
 #include "Roster.h"
+#include "StandardDialogs.h"
 #include "XdgDesktopShell.h"
 #include "frmHauptfenster.h"
 #include "frmProgress.h"
@@ -20,12 +21,14 @@ int main(int argc, char** argv)
     LumoraApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.svg")));
+    LoadQtGermanTranslations();
 
     // Errors are shown in plain message boxes, which need none of the
     // program's windows: they can be reported while the roster is created.
     QtDialogs dialogs;
     application.setErrorReport(&dialogs);
-    XdgDesktopShell shell;
+    XdgDesktopShell shell(QDBusConnection::sessionBus(), {},
+                          [&](const QString& folder) { ReportNotOpened(dialogs, folder); });
     AppState app(dialogs, shell);
     ReadAhead readAhead(app);
     // The main window reports the errors of its own creation and goes on;

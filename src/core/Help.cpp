@@ -3,6 +3,7 @@
 
 #include "DesktopShell.h"
 #include "Logs.h"
+#include "UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ QString HelpRedirectLine(const QString& folder, const QString& topic)
            u'#' + topic + QStringLiteral("\"><BODY></body></html>");
 }
 
-void ShowHelp(DesktopShell& shell, const QString& topic)
+void ShowHelp(DesktopShell& shell, UserDialogs& dialogs, const QString& topic)
 {
     const QString path = LumoraCacheFolder() + QStringLiteral("/hilfsfile.html");
     if (QFile::exists(path))
@@ -62,5 +63,8 @@ void ShowHelp(DesktopShell& shell, const QString& topic)
         throw std::runtime_error(
             QStringLiteral("Die Hilfe kann nicht geöffnet werden: %1").arg(path).toStdString());
     file.close();
-    shell.openDocument(path);
+    if (!shell.openDocument(path))
+        dialogs.message(QStringLiteral("Hilfe"),
+                        QStringLiteral("Die Hilfe konnte nicht geöffnet werden: %1").arg(path),
+                        UserDialogs::Icon::Warning);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class DesktopShell;
+class UserDialogs;
 
 // The help document the redirect points to: hilfe/lumora2_hilfe.html below
 // the working directory, or the installed copy when the working directory
@@ -14,5 +15,6 @@ QString HelpDocumentFolder();
 QString HelpRedirectLine(const QString& folder, const QString& topic);
 
 // Writes the redirect file "hilfsfile.html" into the cache folder and lets
-// the desktop open it. Throws std::runtime_error when the file cannot be written.
-void ShowHelp(DesktopShell& shell, const QString& topic);
+// the desktop open it; when the desktop cannot, a message names the file.
+// Throws std::runtime_error when the file cannot be written.
+void ShowHelp(DesktopShell& shell, UserDialogs& dialogs, const QString& topic);

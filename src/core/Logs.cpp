@@ -4,9 +4,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace {
+Q_LOGGING_CATEGORY(lcTrace, "lumora.trace", QtWarningMsg)
+
 QString logTimestamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
@@ -27,15 +30,15 @@ QString LumoraCacheFolder()
 
 void WriteLog(const QString& text)
 {
-    Q_UNUSED(text);
+    qCDebug(lcTrace).noquote() << text;
 }
 
 void Logs::StartProgramLog()
 {
     programLogPath_ = LumoraCacheFolder() + QStringLiteral("/Lumora.log");
     program_.open(QFile::encodeName(programLogPath_).toStdString());
-    // The header goes through the switched-off trace point, so the program
-    // log holds only the lines of the synchronisation.
+    // The header goes to the trace, not into the file: the program log holds
+    // only the lines of the synchronisation.
     WriteLog(QStringLiteral("Lumora-Log vom ") + logTimestamp());
 }
 

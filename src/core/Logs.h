@@ -9,8 +9,10 @@
 // $XDG_CACHE_HOME/Lumora (default ~/.cache/Lumora), created 0700.
 QString LumoraCacheFolder();
 
-// The single trace point of the program. Tracing is switched off: the texts
-// reach no file and no screen. Switch it on here, and only here.
+// The single trace point of the program: what it did, for support. Off
+// unless switched on with QT_LOGGING_RULES="lumora.trace.debug=true" (the
+// logging category "lumora.trace"), then on the standard error output; it is
+// neither of the two logs. Never pass it a secret.
 void WriteLog(const QString& text);
 
 // The program log "Lumora.log" and the metadata log "Exif.log". Both stay

@@ -35,17 +35,18 @@ QUrl documentUrl(const QString& pathOrUrl)
     return fileUrl(pathOrUrl);
 }
 
-void openWithDesktop(const QUrl& url)
+bool openWithDesktop(const QUrl& url)
 {
     // QDesktopServices needs the GUI application's platform services.
-    if (qGuiApp)
-        QDesktopServices::openUrl(url);
+    return qGuiApp && QDesktopServices::openUrl(url);
 }
 
 }  // namespace
 
-XdgDesktopShell::XdgDesktopShell(const QDBusConnection& bus, UrlOpener openUrl)
-    : bus_(bus), openUrl_(openUrl ? std::move(openUrl) : UrlOpener(openWithDesktop))
+XdgDesktopShell::XdgDesktopShell(const QDBusConnection& bus, UrlOpener openUrl, NotOpened notOpened)
+    : bus_(bus),
+      openUrl_(openUrl ? std::move(openUrl) : UrlOpener(openWithDesktop)),
+      notOpened_(std::move(notOpened))
 {
 }
 
@@ -57,18 +58,16 @@ XdgDesktopShell::~XdgDesktopShell()
         uninhibit(*cookie_);
 }
 
-void XdgDesktopShell::openDocument(const QString& pathOrUrl)
+bool XdgDesktopShell::openDocument(const QString& pathOrUrl)
 {
-    openUrl_(documentUrl(pathOrUrl));
+    return openUrl_(documentUrl(pathOrUrl));
 }
 
-void XdgDesktopShell::showInFileManager(const QString& path)
+bool XdgDesktopShell::showInFileManager(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!bus_.isConnected()) {
-        openUrl_(fileUrl(folder));
-        return;
-    }
+    if (!bus_.isConnected())
+        return openUrl_(fileUrl(folder));
     QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath,
                                                        kFileManagerService, QStringLiteral("ShowItems"));
     // File managers take real URIs: spaces and umlauts percent-encoded.
@@ -77,15 +76,16 @@ void XdgDesktopShell::showInFileManager(const QString& path)
     // user still gets the folder.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, folder] {
-        if (watcher->isError())
-            openUrl_(fileUrl(folder));
+        if (watcher->isError() && !openUrl_(fileUrl(folder)) && notOpened_)
+            notOpened_(folder);
         watcher->deleteLater();
     });
+    return true;
 }
 
-void XdgDesktopShell::openWithFileManager(const QString& path)
+bool XdgDesktopShell::openWithFileManager(const QString& path)
 {
-    openUrl_(fileUrl(path));
+    return openUrl_(fileUrl(path));
 }
 
 int XdgDesktopShell::moveToRecycleBin(const QString& path)

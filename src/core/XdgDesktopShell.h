@@ -15,19 +15,24 @@
 // interface, the trash is MoveFileToTrash and the screen saver is held off
 // over D-Bus while the viewer shows. Every D-Bus call is asynchronous, so a
 // slow or missing service never blocks a window; without a session bus the
-// shell still opens documents and folders. It shows no message of its own.
+// shell still opens documents and folders. It shows no message of its own:
+// what it cannot open it answers with false, or, when that is only known
+// after a file manager refused, hands to notOpened.
 class XdgDesktopShell : public QObject, public DesktopShell {
 public:
-    // Hands a URL to the desktop; the default uses QDesktopServices.
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // Hands a URL to the desktop, false when it could not open it; the
+    // default uses QDesktopServices.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    // Gets the folder that could not be opened after the file manager refused.
+    using NotOpened = std::function<void(const QString& folder)>;
 
     explicit XdgDesktopShell(const QDBusConnection& bus = QDBusConnection::sessionBus(),
-                             UrlOpener openUrl = {});
+                             UrlOpener openUrl = {}, NotOpened notOpened = {});
     ~XdgDesktopShell() override;
 
-    void openDocument(const QString& pathOrUrl) override;
-    void showInFileManager(const QString& path) override;
-    void openWithFileManager(const QString& path) override;
+    bool openDocument(const QString& pathOrUrl) override;
+    bool showInFileManager(const QString& path) override;
+    bool openWithFileManager(const QString& path) override;
     int moveToRecycleBin(const QString& path) override;
     void hideTaskbar() override;
     void showTaskbar() override;
@@ -37,6 +42,7 @@ private:
 
     QDBusConnection bus_;
     UrlOpener openUrl_;
+    NotOpened notOpened_;
     // Whether the viewer wants the screen saver held off, the cookie the
     // screen saver gave for it, and whether that answer is still on its way.
     bool inhibitWanted_ = false;

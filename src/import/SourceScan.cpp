@@ -139,7 +139,7 @@ ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName
 
     encodeFileName(localPath, path, shared.encoder);
     try {
-        if (!ReadExifFile(reader, localPath, "readmin"))
+        if (!ReadExifFile(reader, localPath, ExifMode::ReadMin))
             return ReadOutcome::Unreadable;
     } catch (const ExifError&) {
         // The reader keeps what it read before the failure; none of it is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Mode "write": a byte copy of the source in which the capture date is
+// Mode Write: a byte copy of the source in which the capture date is
 // replaced, written beside the target and renamed into place.
 #include "ByteCursor.h"
 #include "LogFormat.h"
@@ -98,7 +98,7 @@ void TExif::planDateReplacement(const Entry& entry)
     if (name == WriteNames.end() || index >= WriteValues.size())
         return;
     const std::string& value = WriteValues[index];
-    const std::int64_t position = std::int64_t{TiffBase} + entry.value;
+    const std::int64_t position = static_cast<std::int64_t>(TiffBase) + entry.value;
     const bool fits =
         entry.count == kDateCount && position >= 0 && position <= in_->size() - std::int64_t{kDateCount};
     if (!fits || value.size() != kDateLength) {

@@ -2,17 +2,14 @@
 // The two entry points the rest of the program calls.
 #include "exifvelden.h"
 
-// ReadMetadata itself answers false for a file that does not exist, so the
+// The reader itself answers false for a file that does not exist, so the
 // entry points test for the file through it rather than with a look of their
 // own. The file may also vanish between that test and the read; in both cases
 // the fields must not keep the previous file's values.
 
-bool ReadExifFile(TExif& ExifReader, const std::string& FileName, const std::string& Mode)
+bool ReadExifFile(TExif& ExifReader, const std::string& FileName, ExifMode Mode)
 {
-    // Constant, so that handing them over reuses the reader's own lists.
-    static const std::vector<std::string> kNames = {"testEntry0"};
-    static const std::vector<std::string> kValues = {"testValue0"};
-    if (!ExifReader.ReadMetadata(FileName, "keinOutpotfile", Mode, kNames, kValues)) {
+    if (!ExifReader.ReadMetadata(FileName, Mode)) {
         ExifReader.ClearFields();
         return false;
     }
@@ -22,7 +19,7 @@ bool ReadExifFile(TExif& ExifReader, const std::string& FileName, const std::str
 bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::string& OutFileName,
                    const std::vector<std::string>& Names, const std::vector<std::string>& Values)
 {
-    if (!ExifReader.ReadMetadata(FileName, OutFileName, "write", Names, Values)) {
+    if (!ExifReader.WriteDateCopy(FileName, OutFileName, Names, Values)) {
         ExifReader.ClearFields();
         return false;
     }

@@ -121,7 +121,7 @@ std::string shutterSpeedText(float tv)
 
 void TExif::InterpretTag(const Entry& entry)
 {
-    const std::int64_t at = std::int64_t{TiffBase} + entry.value;
+    const std::int64_t at = static_cast<std::int64_t>(TiffBase) + entry.value;
     switch (entry.tag) {
         case 0x010F:
             Make = ReadAsciiValue(entry);
@@ -154,7 +154,7 @@ void TExif::InterpretTag(const Entry& entry)
             break;
         case 0x9003:
             DateTimeOriginal = ReadAsciiValue(entry);
-            if (Mode == "write")
+            if (Mode == ExifMode::Write)
                 planDateReplacement(entry);
             break;
         case 0x9201:
@@ -196,7 +196,8 @@ std::string TExif::ReadAsciiValue(const Entry& entry)
 {
     if (entry.count == 0)
         return {};
-    const std::int64_t position = entry.count <= 4 ? entry.start + 8 : std::int64_t{TiffBase} + entry.value;
+    const std::int64_t position =
+        entry.count <= 4 ? entry.start + 8 : static_cast<std::int64_t>(TiffBase) + entry.value;
     const std::size_t wanted = std::min<std::size_t>(entry.count, kMaxAsciiLength);
     const std::int64_t available = in_->size() - position;
     if (position < 0 || available < 0)

@@ -5,7 +5,9 @@
 #include "LogFormat.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -19,6 +21,17 @@ constexpr int kMaxEntries = 10000;
 constexpr int kMaxSegments = 4096;
 
 const std::string kSeparator = " " + std::string(87, '-');
+
+// One look at the file answers both whether it exists and whether the cursor
+// may open it.
+std::optional<std::filesystem::file_type> existingFileType(const std::string& fileName)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
+    if (!std::filesystem::exists(status))
+        return std::nullopt;
+    return status.type();
+}
 
 }  // namespace
 
@@ -87,26 +100,19 @@ void TExif::writeLine()
     log_->write(line_);
 }
 
-bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFileName, const std::string& mode,
-                         const std::vector<std::string>& writeNames,
-                         const std::vector<std::string>& writeValues)
+template <typename SetUp>
+bool TExif::walk(const std::string& fileName, SetUp setUp)
 {
-    // One look at the file answers both whether it exists and whether the
-    // cursor may open it.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
-    if (!std::filesystem::exists(status))
+    const auto type = existingFileType(fileName);
+    if (!type)
         return false;
-    Mode = mode;
-    OutFileName = outFileName;
-    WriteNames = writeNames;
-    WriteValues = writeValues;
+    setUp();
     ClearFields();
     trace(kSeparator);
     trace(fileName);
     trace(kSeparator);
 
-    ByteCursor cursor(fileName, status.type(), window_);
+    ByteCursor cursor(fileName, *type, window_);
     in_ = &cursor;
     visitedIfds_.clear();
     entriesLeft_ = kMaxEntries;
@@ -131,9 +137,31 @@ bool TExif::ReadMetadata(const std::string& fileName, const std::string& outFile
         readJpegSegments();
     if (tiff || jpeg)
         readThumbnail();
-    if (Mode == "write")
+    if (Mode == ExifMode::Write)
         writeOutput();
     return true;
+}
+
+bool TExif::ReadMetadata(const std::string& fileName, ExifMode mode)
+{
+    assert(mode != ExifMode::Write);
+    return walk(fileName, [&] {
+        Mode = mode;
+        OutFileName.clear();
+        WriteNames.clear();
+        WriteValues.clear();
+    });
+}
+
+bool TExif::WriteDateCopy(const std::string& fileName, const std::string& outFileName,
+                          const std::vector<std::string>& names, const std::vector<std::string>& values)
+{
+    return walk(fileName, [&] {
+        Mode = ExifMode::Write;
+        OutFileName = outFileName;
+        WriteNames = names;
+        WriteValues = values;
+    });
 }
 
 // TIFF-based RAW files: the TIFF header at the start of the file gives the
@@ -186,11 +214,11 @@ void TExif::readJpegSegments()
             if (app1Count == 1) {
                 trace("Verarbeitung APP1 1 EXIF $E1FF");
                 ReadTiffHeader(segmentStart + 10);
-            } else if (app1Count == 2 && Mode == "readall") {
+            } else if (app1Count == 2 && Mode == ExifMode::ReadAll) {
                 trace("Verarbeitung APP1 2 XMP???????????? $E1FF");
                 ReadXMP(segmentStart + 9, segmentLength);
             }
-        } else if (head[1] == 0xED && Mode == "readall") {
+        } else if (head[1] == 0xED && Mode == ExifMode::ReadAll) {
             trace("Verarbeitung APP13 $EDFF");
             ReadAPP13(segmentStart + 9, segmentLength);
         } else if (head[1] == 0xDB) {
@@ -204,14 +232,14 @@ void TExif::readJpegSegments()
 void TExif::ReadTiffHeader(std::int64_t position)
 {
     in_->seek(position);
-    TiffBase = static_cast<std::uint32_t>(position);
+    TiffBase = static_cast<std::uint64_t>(position);
     std::uint8_t header[8];
     in_->read(header, sizeof header);
     Motorola = header[0] == 'M' && header[1] == 'M';
     const std::uint32_t ifd0 = get32(header + 4, Motorola);
     if (Motorola)
         trace("Motorola - SWAP aktiviert");
-    in_->seek(std::int64_t{TiffBase} + ifd0);
+    in_->seek(static_cast<std::int64_t>(TiffBase) + ifd0);
     const auto count = static_cast<std::int16_t>(in_->u16(Motorola));
     if (tracing())
         trace(
@@ -225,7 +253,7 @@ void TExif::ReadTiffHeader(std::int64_t position)
 // 0, at the first entry otherwise.
 void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
 {
-    const std::int64_t start = std::int64_t{TiffBase} + offset - (count != 0 ? 2 : 0);
+    const std::int64_t start = static_cast<std::int64_t>(TiffBase) + offset - (count != 0 ? 2 : 0);
     const char* skip = nullptr;
     if (std::find(visitedIfds_.begin(), visitedIfds_.end(), start) != visitedIfds_.end())
         skip = "schon gelesen";
@@ -242,7 +270,7 @@ void TExif::ReadIFD(std::int32_t offset, std::int16_t count, int depth)
 
     if (tracing())
         trace({"Start Loop offset: ", offset, "+", TiffBase, " count: ", count});
-    in_->seek(std::int64_t{TiffBase} + offset);
+    in_->seek(static_cast<std::int64_t>(TiffBase) + offset);
     if (count == 0) {
         count = static_cast<std::int16_t>(in_->u16(Motorola));
         if (tracing())

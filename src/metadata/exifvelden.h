@@ -9,7 +9,7 @@
 //     TExif ExifReader;                     // the program keeps exactly one
 //     ExifReader.SetLogSink(&exifLog);      // optional; nullptr writes no log
 //     try {
-//         if (!ReadExifFile(ExifReader, path, "readmin")) { /* file is gone */ }
+//         if (!ReadExifFile(ExifReader, path, ExifMode::ReadMin)) { /* file is gone */ }
 //         use(ExifReader.DateTimeOriginal, ExifReader.TakeThumbnail());
 //     } catch (const ExifError& e) {
 //         // e.what() is a German sentence; the fields read before the
@@ -32,13 +32,20 @@
 class ByteCursor;
 class LogPart;
 
+// What a walk takes from a file. ReadMin: camera data, capture date and
+// thumbnail. ReadAll: also the XMP and IPTC keywords and the rating. Write:
+// the walk of WriteExifDate, which reads what ReadMin reads.
+enum class ExifMode { ReadMin, ReadAll, Write };
+
 class TExif {
 public:
     TExif();
 
     // Fields, in the order the rest of the program knows them.
-    std::string Mode;         // "readmin", "readall" or "write"
-    std::string OutFileName;  // target of mode "write"; readers pass "keinOutpotfile"
+    ExifMode Mode = ExifMode::ReadMin;
+    // The target and the names and values of the last WriteExifDate; empty
+    // after a read.
+    std::string OutFileName;
     std::vector<std::string> WriteNames;
     std::vector<std::string> WriteValues;
     std::string Make;
@@ -59,27 +66,32 @@ public:
     std::uint16_t ISO = 0;
     std::uint32_t FocalLength = 0;  // millimetres, rounded
     std::string Lens;
-    std::uint32_t ThumbOffset = 0;  // absolute file position
-    std::uint32_t ThumbLength = 0;
+    std::uint64_t ThumbOffset = 0;  // absolute file position
+    std::uint64_t ThumbLength = 0;
     std::vector<std::uint8_t> Thumbnail;  // empty: none
     bool ThumbValid = false;
     std::string Keywords;             // IPTC 2:25, joined by ","
     std::string Keyword;              // XMP dc:subject, joined by ","
     std::string HierarchicalSubject;  // XMP lightroom:hierarchicalSubject, joined by ","
     char Rating = '0';                // XMP rating character; '-' for -1
-    std::uint32_t TiffBase = 0;       // file position of the TIFF header
+    std::uint64_t TiffBase = 0;       // file position of the TIFF header
     bool Motorola = false;            // TIFF data is big-endian
 
     // Empties every metadata field and releases a thumbnail nobody took.
     // Mode, OutFileName, the two lists and TiffBase stay.
     void ClearFields();
 
-    // Reads one file. Returns false, leaving every field as it was, when the
-    // file does not exist. Throws ExifError on a read error (the fields read
-    // so far are kept) or, in mode "write", when the target cannot be written.
-    bool ReadMetadata(const std::string& FileName, const std::string& OutFileName, const std::string& Mode,
-                      const std::vector<std::string>& WriteNames,
-                      const std::vector<std::string>& WriteValues);
+    // Reads one file with Mode ReadMin or ReadAll. Returns false, leaving
+    // every field as it was, when the file does not exist. Throws ExifError
+    // on a read error; the fields read so far are kept.
+    bool ReadMetadata(const std::string& FileName, ExifMode Mode);
+
+    // Reads FileName as ReadMin does and writes the copy of WriteExifDate to
+    // OutFileName. Returns false, leaving every field as it was, when the
+    // source does not exist. Throws ExifError on a read error or when the
+    // target cannot be written.
+    bool WriteDateCopy(const std::string& FileName, const std::string& OutFileName,
+                       const std::vector<std::string>& Names, const std::vector<std::string>& Values);
 
     // Hands the thumbnail over to a caller that keeps it; ThumbValid stays.
     std::vector<std::uint8_t> TakeThumbnail();
@@ -100,6 +112,10 @@ private:
         std::string bytes;
     };
 
+    // Walks an existing file after setUp has set the mode; false when the
+    // file does not exist, and then setUp does not run.
+    template <typename SetUp>
+    bool walk(const std::string& fileName, SetUp setUp);
     void readTiffRaw();
     void readJpegSegments();
     void ReadTiffHeader(std::int64_t position);
@@ -138,11 +154,11 @@ private:
     std::vector<Patch> patches_;
 };
 
-// Reads FileName into ExifReader with Mode "readmin" or "readall". Returns
-// false when the file does not exist; the reader's fields are then empty, so
+// Reads FileName into ExifReader with Mode ReadMin or ReadAll. Returns false
+// when the file does not exist; the reader's fields are then empty, so
 // nothing of an earlier file is taken for this one. Throws ExifError as
 // TExif::ReadMetadata does.
-bool ReadExifFile(TExif& ExifReader, const std::string& FileName, const std::string& Mode);
+bool ReadExifFile(TExif& ExifReader, const std::string& FileName, ExifMode Mode);
 
 // Copies FileName to OutFileName with the value of the name "DateTimeOriginal"
 // (19 characters "yyyy:mm:dd hh:nn:ss") put in place of the capture date.

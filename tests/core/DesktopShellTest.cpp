@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScriptedDialogs.h"
 #include "WaitUntil.h"
 #include "XdgDesktopShell.h"
 
@@ -19,12 +20,17 @@
 namespace {
 
 // Collects the URLs the shell hands to the desktop instead of starting a
-// browser or file manager.
+// browser or file manager; with refusing set it answers like a desktop that
+// has no program for them.
 struct OpenedUrls {
     QList<QUrl> urls;
+    bool refusing = false;
     XdgDesktopShell::UrlOpener opener()
     {
-        return [this](const QUrl& url) { urls << url; };
+        return [this](const QUrl& url) {
+            urls << url;
+            return !refusing;
+        };
     }
 };
 
@@ -56,6 +62,39 @@ TEST(AnXdgDesktopShell, handsDocumentsAndAddressesToTheDesktopAsUrls)
               QDir::currentPath() + QStringLiteral("/hilfe/lumora2_hilfe.html"));
     EXPECT_EQ(opened.urls[5].toLocalFile(), QDir::currentPath() + QStringLiteral("/Bild:1.jpg"));
     EXPECT_EQ(opened.urls[6], QUrl::fromLocalFile(QStringLiteral("/home/anna/Bilder/IMG 0001.CR2")));
+}
+
+TEST(AnXdgDesktopShell, answersFalseForWhatTheDesktopCannotOpen)
+{
+    OpenedUrls opened;
+    XdgDesktopShell shell(QDBusConnection(QStringLiteral("kein Bus")), opened.opener());
+    const QString photo = QStringLiteral("/home/anna/Bilder/IMG_0001.JPG");
+    EXPECT_TRUE(shell.openDocument(photo));
+    opened.refusing = true;
+    EXPECT_FALSE(shell.openDocument(QStringLiteral("https://example.org/lumora")));
+    EXPECT_FALSE(shell.openWithFileManager(photo));
+    EXPECT_FALSE(shell.showInFileManager(photo));  // not even the folder opens
+}
+
+TEST(ANotOpenedMessage, namesTheAddressOrTheFile)
+{
+    const struct {
+        QString target;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("mailto:info@example.org?subject=x"),
+         QStringLiteral("Die Adresse konnte nicht geöffnet werden: mailto:info@example.org?subject=x")},
+        {QStringLiteral("https://example.org/lumora"),
+         QStringLiteral("Die Adresse konnte nicht geöffnet werden: https://example.org/lumora")},
+        {QStringLiteral("/home/anna/Bilder/IMG 0001.CR2"),
+         QStringLiteral("Die Datei konnte nicht geöffnet werden: /home/anna/Bilder/IMG 0001.CR2")},
+        {QStringLiteral("Bild:1.jpg"), QStringLiteral("Die Datei konnte nicht geöffnet werden: Bild:1.jpg")},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogs dialogs;
+        ReportNotOpened(dialogs, c.target);
+        EXPECT_EQ(dialogs.shown, QStringList{c.text});
+    }
 }
 
 TEST(AnXdgDesktopShell, worksWithoutASessionBus)
@@ -201,6 +240,19 @@ TEST_F(APrivateBus, opensTheFolderWhenNoFileManagerAnswers)
 
     ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }, 20'000));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/anna/Bilder"))});
+}
+
+TEST_F(APrivateBus, namesTheFolderWhenNeitherFileManagerNorDesktopCanShowIt)
+{
+    OpenedUrls opened;
+    opened.refusing = true;
+    QStringList notOpened;
+    XdgDesktopShell shell(shellBus(), opened.opener(), [&](const QString& folder) { notOpened << folder; });
+
+    EXPECT_TRUE(shell.showInFileManager(QStringLiteral("/home/anna/Bilder/IMG_0001.JPG")));
+
+    ASSERT_TRUE(waitUntil([&] { return !notOpened.isEmpty(); }));
+    EXPECT_EQ(notOpened, QStringList{QStringLiteral("/home/anna/Bilder")});
 }
 
 TEST_F(APrivateBus, holdsTheScreenSaverOffWhileTheViewerShows)

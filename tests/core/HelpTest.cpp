@@ -2,6 +2,7 @@
 #include "FakeDesktopShell.h"
 #include "Help.h"
 #include "Logs.h"
+#include "ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,12 @@ protected:
     QTemporaryDir work;
     QString previous;
     FakeDesktopShell shell;
+    ScriptedDialogs dialogs;
 };
 
 TEST_F(ShowHelpTest, writesTheRedirectIntoTheCacheFolderAndOpensIt)
 {
-    ShowHelp(shell, QStringLiteral("ersteschritte"));
+    ShowHelp(shell, dialogs, QStringLiteral("ersteschritte"));
     const QString redirect = LumoraCacheFolder() + "/hilfsfile.html";
     EXPECT_EQ(shell.arguments("openDocument"), QStringList{redirect});
     const QString expected =
@@ -56,8 +58,17 @@ TEST_F(ShowHelpTest, writesTheRedirectIntoTheCacheFolderAndOpensIt)
     EXPECT_TRUE(expected.contains("mit Leerzeichen/hilfe/lumora2_hilfe.html#ersteschritte"));
 
     // The next call replaces the file.
-    ShowHelp(shell, QString());
+    ShowHelp(shell, dialogs, QString());
     EXPECT_TRUE(readFile(redirect).endsWith("#\"><BODY></body></html>\r\n"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(ShowHelpTest, saysWhichFileTheDesktopCouldNotOpen)
+{
+    shell.failing = true;
+    ShowHelp(shell, dialogs, QStringLiteral("vollbild"));
+    EXPECT_EQ(dialogs.shown, QStringList{"Die Hilfe konnte nicht geöffnet werden: " + LumoraCacheFolder() +
+                                         "/hilfsfile.html"});
 }
 
 TEST_F(ShowHelpTest, withoutHelpInTheWorkingDirectoryTheInstalledCopyIsUsed)

@@ -94,7 +94,7 @@ TEST_F(ASourceScan, listsACardByCaptureTimeWithTheJpgOfAShotBeforeItsRaw)
     const Bytes damaged = fixture::firstHalf(cameraJpg({"2024:05:30 09:59:59", "Nikon"}, noiseJpeg(120, 90)));
     const QString damagedPath = put("BROKEN.JPG", damaged);
     TExif reader;
-    EXPECT_THROW(ReadExifFile(reader, damagedPath.toStdString(), "readmin"), ExifError);
+    EXPECT_THROW(ReadExifFile(reader, damagedPath.toStdString(), ExifMode::ReadMin), ExifError);
     EXPECT_EQ(reader.DateTimeOriginal, "2024:05:30 09:59:59");
 
     ScanInput in = input();

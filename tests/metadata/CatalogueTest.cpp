@@ -120,7 +120,8 @@ class ACataloguedTag : public ReaderTest, public ::testing::WithParamInterface<T
 TEST_P(ACataloguedTag, becomesItsField)
 {
     const TagCase& c = GetParam();
-    read(jpeg({app1Exif(tiff(ifd({subIfd(0x8769, ifd(c.entries))}), {.order = c.order}))}), "readmin");
+    read(jpeg({app1Exif(tiff(ifd({subIfd(0x8769, ifd(c.entries))}), {.order = c.order}))}),
+         ExifMode::ReadMin);
     EXPECT_EQ(c.field(reader), c.expected);
 }
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, ACataloguedTag, ::testing::ValuesIn(tagCases()),
 
 TEST_F(ReaderTest, aTagMetAgainInALaterIfdOverwritesTheField)
 {
-    read(tiff(ifd({ascii(0x010F, "First")}).then(ifd({ascii(0x010F, "Second")}))), "readmin");
+    read(tiff(ifd({ascii(0x010F, "First")}).then(ifd({ascii(0x010F, "Second")}))), ExifMode::ReadMin);
     EXPECT_EQ(reader.Make, "Second");
 }
 

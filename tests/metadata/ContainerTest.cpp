@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AJpegWithIfd0At, ::testing::Values(8u, 26u, 10
 
 TEST_F(ReaderTest, aCr2IsWalkedFromOffset16WithTiffBase0)
 {
-    read(tiff(camera(), {.ifd0Offset = 16, .cr2Header = true}), "readmin");
+    read(tiff(camera(), {.ifd0Offset = 16, .cr2Header = true}), ExifMode::ReadMin);
 
     expectCameraFields(reader);
     EXPECT_EQ(reader.TiffBase, 0u);
@@ -86,7 +86,7 @@ class ARawFile : public ReaderTest, public ::testing::WithParamInterface<RawLayo
 
 TEST_P(ARawFile, isReadThroughItsOwnTiffHeader)
 {
-    read(tiff(camera(), {.order = GetParam().order, .ifd0Offset = GetParam().ifd0Offset}), "readmin");
+    read(tiff(camera(), {.order = GetParam().order, .ifd0Offset = GetParam().ifd0Offset}), ExifMode::ReadMin);
 
     expectCameraFields(reader);
     EXPECT_EQ(reader.Motorola, GetParam().order == ByteOrder::Motorola);
@@ -117,7 +117,7 @@ TEST_F(ReaderTest, aVeryLongIfdChainIsCutAtTheDepthLimit)
     Ifd chain = ifd({ascii(0x010F, "Ende")});
     for (int i = 0; i < 200; ++i)
         chain = ifd({shortValue(0x0112, 1)}).then(chain);
-    read(tiff(chain), "readmin");
+    read(tiff(chain), ExifMode::ReadMin);
 
     EXPECT_EQ(reader.Make, "");  // never reached
     EXPECT_EQ(log.countStartingWith("IFD übersprungen (zu tief verschachtelt)"), 1);
@@ -177,7 +177,7 @@ TEST_F(ReaderTest, aThumbnailReachingPastTheEndIsAReadErrorThatKeepsTheFields)
     const auto path = put(jpeg({app1Exif(tiff(ifd0))}));
 
     try {
-        ReadExifFile(reader, path.string(), "readmin");
+        ReadExifFile(reader, path.string(), ExifMode::ReadMin);
         FAIL() << "no read error";
     } catch (const ExifError& e) {
         EXPECT_EQ(e.kind(), ExifError::Kind::Read);
@@ -192,7 +192,7 @@ TEST_F(ReaderTest, theFirstHalfOfAGoodFileEndsInAReadErrorWithTheFieldsSoFar)
     const Bytes good = jpeg({app1Exif(tiff(camera())), segment(0xE2, Bytes(4000, 0x55))});
     const auto path = put(firstHalf(good));
 
-    EXPECT_THROW(ReadExifFile(reader, path.string(), "readall"), ExifError);
+    EXPECT_THROW(ReadExifFile(reader, path.string(), ExifMode::ReadAll), ExifError);
     EXPECT_EQ(reader.Make, "Canon");
     EXPECT_EQ(reader.DateTimeOriginal, kDate);
     EXPECT_FALSE(reader.ThumbValid);  // the thumbnail step comes after the walk
@@ -205,14 +205,14 @@ TEST_F(ReaderTest, theFirstHalfOfARawFileFailsCleanly)
                       {.ifd0Offset = 16, .cr2Header = true});
     const auto path = put(firstHalf(good), "bild.cr2");
 
-    EXPECT_THROW(ReadExifFile(reader, path.string(), "readmin"), ExifError);
+    EXPECT_THROW(ReadExifFile(reader, path.string(), ExifMode::ReadMin), ExifError);
     EXPECT_EQ(reader.Make, "Canon");
 }
 
 TEST_F(ReaderTest, aFileThatIsNoImageLogsOnlyItsFirstLines)
 {
     const auto path = put(bytesOf("GIF89a and more bytes"), "bild.gif");
-    ASSERT_TRUE(ReadExifFile(reader, path.string(), "readall"));
+    ASSERT_TRUE(ReadExifFile(reader, path.string(), ExifMode::ReadAll));
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 4u);
@@ -241,7 +241,7 @@ TEST_F(ReaderTest, aFirstApp1HoldingXmpIsWalkedAsExifAndNoXmpIsRead)
 {
     const auto path = put(jpeg({app1Xmp(xmpPacket({.rating = "4", .subjects = {"Berg"}}))}));
     try {
-        ReadExifFile(reader, path.string(), "readall");
+        ReadExifFile(reader, path.string(), ExifMode::ReadAll);
     } catch (const ExifError&) {
         // meaningless offsets may well point outside the file
     }
@@ -255,7 +255,7 @@ TEST_F(ReaderTest, modeReadminLeavesXmpAndIptcUnread)
                app1Xmp(xmpPacket(
                    {.rating = "4", .subjects = {"Berg"}, .hierarchicalSubjects = {"Orte|Schweiz"}})),
                app13({photoshopResource(0x0404, iptcKeywords({"a"}))})}),
-         "readmin");
+         ExifMode::ReadMin);
 
     EXPECT_EQ(reader.Keywords, "");
     EXPECT_EQ(reader.Keyword, "");
@@ -271,7 +271,7 @@ TEST_F(ReaderTest, aVanishedFileLeavesNothingOfThePreviousOne)
     ASSERT_TRUE(reader.ThumbValid);
     log.clear();
 
-    EXPECT_FALSE(ReadExifFile(reader, (folder / "weg.jpg").string(), "readmin"));
+    EXPECT_FALSE(ReadExifFile(reader, (folder / "weg.jpg").string(), ExifMode::ReadMin));
 
     EXPECT_EQ(reader.Make, "");
     EXPECT_EQ(reader.DateTimeOriginal, "");
@@ -284,7 +284,7 @@ TEST_F(ReaderTest, aVanishedFileLeavesNothingOfThePreviousOne)
 TEST_F(ReaderTest, aFolderGivesAnOpenError)
 {
     try {
-        ReadExifFile(reader, folder.string(), "readmin");
+        ReadExifFile(reader, folder.string(), ExifMode::ReadMin);
         FAIL() << "no error";
     } catch (const ExifError& e) {
         EXPECT_EQ(e.kind(), ExifError::Kind::Open);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Mode "write": the copy with a new capture date.
+// Mode Write: the copy with a new capture date.
 #include "ReaderTest.h"
 
 using namespace fixture;
@@ -77,7 +77,7 @@ TEST_P(ADatedFile, getsOnlyTheBytesOfTheCaptureDateReplaced)
     const std::string asText(source.begin(), source.end());
 
     TExif check;
-    ASSERT_TRUE(ReadExifFile(check, target.string(), "readmin"));
+    ASSERT_TRUE(ReadExifFile(check, target.string(), ExifMode::ReadMin));
     EXPECT_EQ(check.DateTimeOriginal, kNew);
     EXPECT_TRUE(check.ThumbValid);
     // DateTime and DateTimeDigitized keep the old time.
@@ -174,7 +174,20 @@ TEST_F(ADateRewrite, theSourceItselfCanBeTheTarget)
     target = folder / "quelle.jpg";
     ASSERT_TRUE(rewrite(source));
     TExif check;
-    ASSERT_TRUE(ReadExifFile(check, target.string(), "readmin"));
+    ASSERT_TRUE(ReadExifFile(check, target.string(), ExifMode::ReadMin));
     EXPECT_EQ(check.DateTimeOriginal, kNew);
     EXPECT_EQ(folderContent(), std::vector<std::string>{"quelle.jpg"});
+}
+
+TEST_F(ADateRewrite, leavesNothingOfItselfForTheNextRead)
+{
+    ASSERT_TRUE(rewrite(jpeg({app1Exif(tiff(datedCamera()))})));
+    EXPECT_EQ(reader.Mode, ExifMode::Write);
+    std::filesystem::remove(target);
+
+    ASSERT_TRUE(ReadExifFile(reader, sourcePath.string(), ExifMode::ReadMin));
+    EXPECT_EQ(reader.Mode, ExifMode::ReadMin);
+    EXPECT_TRUE(reader.OutFileName.empty());
+    EXPECT_TRUE(reader.WriteNames.empty());
+    EXPECT_FALSE(std::filesystem::exists(target));
 }

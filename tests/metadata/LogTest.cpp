@@ -14,7 +14,7 @@ TEST_F(ReaderTest, theLogShowsEveryStepOfAWalkInItsOwnWords)
     Bytes app0 = segment(0xE0, Bytes(14, 0));
     const Ifd ifd0 = ifd({ascii(0x010F, "Abc")}).then(ifd(thumbnailEntries(bytesOf("NOTJPEG"))));
     const auto path = put(jpeg({app0, app1Exif(tiff(ifd0))}));
-    ASSERT_TRUE(ReadExifFile(reader, path.string(), "readmin"));
+    ASSERT_TRUE(ReadExifFile(reader, path.string(), ExifMode::ReadMin));
 
     const std::string separator = " " + std::string(87, '-');
     const std::vector<std::string> expected = {
@@ -50,7 +50,7 @@ TEST_F(ReaderTest, aReaderWithoutSinkReadsTheSame)
 {
     const auto path = put(jpeg({app1Exif(tiff(ifd({ascii(0x010F, "Canon")})))}));
     TExif silent;
-    ASSERT_TRUE(ReadExifFile(silent, path.string(), "readall"));
+    ASSERT_TRUE(ReadExifFile(silent, path.string(), ExifMode::ReadAll));
     EXPECT_EQ(silent.Make, "Canon");
 }
 

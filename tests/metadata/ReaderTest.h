@@ -66,7 +66,7 @@ protected:
     }
 
     // Writes bytes to a file and reads it in the given mode.
-    void read(const fixture::Bytes& bytes, const std::string& mode = "readall")
+    void read(const fixture::Bytes& bytes, ExifMode mode = ExifMode::ReadAll)
     {
         log.clear();
         ASSERT_TRUE(ReadExifFile(reader, put(bytes).string(), mode));

@@ -163,12 +163,12 @@ TEST_P(AgreementWithExiftool, readsWhatExiftoolReads)
     ASSERT_EQ(tagOr(tags, "File:ExifByteOrder"), GetParam().byteOrder);
     TExif reader;
 
-    ASSERT_TRUE(ReadExifFile(reader, file_, "readall"));
+    ASSERT_TRUE(ReadExifFile(reader, file_, ExifMode::ReadAll));
     expectCameraFieldsAgree(reader, tags);
     expectThumbnailAgrees(reader, tags, file_);
     expectKeywordsAgree(reader, tags);
 
-    ASSERT_TRUE(ReadExifFile(reader, file_, "readmin"));
+    ASSERT_TRUE(ReadExifFile(reader, file_, ExifMode::ReadMin));
     expectCameraFieldsAgree(reader, tags);
     expectThumbnailAgrees(reader, tags, file_);
     expectNoKeywords(reader);
@@ -195,7 +195,7 @@ TEST(AFileCutInsideItsThumbnail, failsButKeepsTheFieldsExiftoolReadBeforeTheCut)
     fixture::writeFile(file, bytes);
 
     TExif reader;
-    EXPECT_THROW(ReadExifFile(reader, file, "readmin"), ExifError);
+    EXPECT_THROW(ReadExifFile(reader, file, ExifMode::ReadMin), ExifError);
     expectCameraFieldsAgree(reader, whole);
     EXPECT_FALSE(reader.ThumbValid);
     EXPECT_TRUE(reader.Thumbnail.empty());

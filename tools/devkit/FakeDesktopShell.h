@@ -12,7 +12,8 @@
 // Records every shell call in order instead of reaching the desktop, so no
 // browser or file manager starts in a test. Moving to the trash is real: it
 // runs MoveFileToTrash in the test's own HOME, so a test sees the file leave
-// its folder and a missing file fail exactly as the program would.
+// its folder and a missing file fail exactly as the program would. With
+// failing set, it answers like a desktop without a browser or file manager.
 // Link lumora_core.
 class FakeDesktopShell : public DesktopShell {
 public:
@@ -23,6 +24,7 @@ public:
     };
 
     std::vector<Call> calls;
+    bool failing = false;
 
     // The arguments of every call of one operation, in order.
     QStringList arguments(const QString& operation) const
@@ -34,17 +36,20 @@ public:
         return result;
     }
 
-    void openDocument(const QString& pathOrUrl) override
+    bool openDocument(const QString& pathOrUrl) override
     {
         calls.push_back({QStringLiteral("openDocument"), pathOrUrl});
+        return !failing;
     }
-    void showInFileManager(const QString& path) override
+    bool showInFileManager(const QString& path) override
     {
         calls.push_back({QStringLiteral("showInFileManager"), path});
+        return !failing;
     }
-    void openWithFileManager(const QString& path) override
+    bool openWithFileManager(const QString& path) override
     {
         calls.push_back({QStringLiteral("openWithFileManager"), path});
+        return !failing;
     }
     int moveToRecycleBin(const QString& path) override
     {

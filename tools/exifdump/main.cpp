@@ -84,11 +84,36 @@ private:
     std::string text_;
 };
 
+// The reader's modes as the option and the output spell them.
+std::string_view modeText(ExifMode mode)
+{
+    switch (mode) {
+        case ExifMode::ReadMin:
+            return "readmin";
+        case ExifMode::ReadAll:
+            return "readall";
+        case ExifMode::Write:
+            return "write";
+    }
+    return {};
+}
+
+// False for a text that names no read mode.
+bool readMode(std::string_view text, ExifMode& mode)
+{
+    for (const ExifMode candidate : {ExifMode::ReadMin, ExifMode::ReadAll})
+        if (text == modeText(candidate)) {
+            mode = candidate;
+            return true;
+        }
+    return false;
+}
+
 std::string describe(const std::string& file, const TExif& e, const std::string* error)
 {
     JsonObject o;
     o.add("file", quoted(file));
-    o.add("Mode", quoted(e.Mode));
+    o.add("Mode", quoted(modeText(e.Mode)));
     o.add("OutFileName", quoted(e.OutFileName));
     o.add("WriteNames", list(e.WriteNames));
     o.add("WriteValues", list(e.WriteValues));
@@ -135,7 +160,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string mode = "readall";
+    ExifMode mode = ExifMode::ReadAll;
     std::vector<std::string> files;
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
@@ -144,13 +169,9 @@ int main(int argc, char** argv)
             files.emplace_back(arg);
         } else if (arg == "--") {
             optionsDone = true;
-        } else if (arg == "--mode" && i + 1 < argc) {
-            mode = argv[++i];
-            if (mode != "readmin" && mode != "readall")
-                return usage();
-        } else if (arg.starts_with("--mode=")) {
-            mode = arg.substr(7);
-            if (mode != "readmin" && mode != "readall")
+        } else if (arg == "--mode" || arg.starts_with("--mode=")) {
+            const std::string_view text = arg == "--mode" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(7);
+            if (!readMode(text, mode))
                 return usage();
         } else {
             return usage();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtDialogs.h"
 
+#include "StandardDialogs.h"
 #include "frmProgress.h"
 #include "msg.h"
 #include "msgTimed.h"
@@ -88,7 +89,8 @@ UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, 
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(mainWindow_, QString(), startFolder);
+    const QString folder =
+        QFileDialog::getExistingDirectory(mainWindow_, QString(), FolderPickerStart(startFolder));
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

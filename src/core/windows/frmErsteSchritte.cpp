@@ -23,7 +23,7 @@ void TForm8::writeErsteSchritte()
 void TForm8::btnOKClick()
 {
     writeErsteSchritte();
-    ShowHelp(app_.shell, QStringLiteral("ersteschritte"));
+    ShowHelp(app_.shell, app_.dialogs, QStringLiteral("ersteschritte"));
     accept();
 }
 

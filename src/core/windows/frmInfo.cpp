@@ -36,8 +36,10 @@ void TFormInfo::FormShow()
 
 void TFormInfo::btnKontaktClick()
 {
-    app_.shell.openDocument(QStringLiteral("mailto:") + kContactAddress +
-                            QStringLiteral("?subject=Anregungen oder Kommentar zu LUMORA&body="));
+    const QString mail = QStringLiteral("mailto:") + kContactAddress +
+                         QStringLiteral("?subject=Anregungen oder Kommentar zu LUMORA&body=");
+    if (!app_.shell.openDocument(mail))
+        ReportNotOpened(app_.dialogs, mail);
 }
 
 void TFormInfo::btnCloseClick()
@@ -47,13 +49,14 @@ void TFormInfo::btnCloseClick()
 
 void TFormInfo::Label1Click()
 {
-    app_.shell.openDocument(kProductWebAddress);
+    if (!app_.shell.openDocument(kProductWebAddress))
+        ReportNotOpened(app_.dialogs, kProductWebAddress);
 }
 
 void TFormInfo::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        ShowHelp(app_.shell, QStringLiteral("info"));
+        ShowHelp(app_.shell, app_.dialogs, QStringLiteral("info"));
         return;
     }
     QDialog::keyPressEvent(event);

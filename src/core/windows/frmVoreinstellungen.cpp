@@ -312,7 +312,7 @@ void TFormVoreinstellungen::showHelpForFocus()
     // An editable combo box hands its focus to the box itself, so the focus
     // widget is always the control of the table; any other has no topic.
     try {
-        ShowHelp(app_.shell, helpTopics_.value(focusWidget()));
+        ShowHelp(app_.shell, app_.dialogs, helpTopics_.value(focusWidget()));
     } catch (const std::exception& error) {
         reportError(QString::fromUtf8(error.what()));
     }

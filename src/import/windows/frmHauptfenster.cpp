@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDrag>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -159,13 +160,15 @@ void TForm1::connectHandlers()
     popup_ = new QMenu(this);
     popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex())
-            app_.shell.showInFileManager((*app_.FileListPointer)[row].Path);
+        if (row >= 1 && row <= app_.FileListPointer->lastIndex() &&
+            !app_.shell.showInFileManager((*app_.FileListPointer)[row].Path))
+            ReportNotOpened(app_.dialogs, QFileInfo((*app_.FileListPointer)[row].Path).absolutePath());
     });
     popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex())
-            app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path);
+        if (row >= 1 && row <= app_.FileListPointer->lastIndex() &&
+            !app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path))
+            ReportNotOpened(app_.dialogs, (*app_.FileListPointer)[row].Path);
     });
     popup_->addSeparator();
     popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
@@ -618,7 +621,7 @@ void TForm1::btnInfoClick()
 
 void TForm1::btnHilfeClick()
 {
-    ShowHelp(app_.shell, QString());
+    ShowHelp(app_.shell, app_.dialogs, QString());
 }
 
 void TForm1::btnRefreshClick()
@@ -776,7 +779,7 @@ QString TForm1::helpTopicOf(const QWidget* focused) const
 bool TForm1::FormKeyDown(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        ShowHelp(app_.shell, helpTopicOf(focusWidget()));
+        ShowHelp(app_.shell, app_.dialogs, helpTopicOf(focusWidget()));
         return true;
     }
     const bool gridFocused = focusWidget() == ui.StringGrid1;
