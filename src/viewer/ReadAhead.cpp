@@ -29,9 +29,9 @@ std::int32_t& ReadAhead::ReadAheadCount()
     return app_.settings.AnzahlBilderVorlesen;
 }
 
-bool ReadAhead::readFoto(int i, const QString& caller)
+bool ReadAhead::readFoto(int i)
 {
-    return ::readFoto(*app_.FileListPointer, i, caller, decoder);
+    return ::readFoto(*app_.FileListPointer, i, decoder);
 }
 
 void ReadAhead::BildbereichVorlesen(int row)

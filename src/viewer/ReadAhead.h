@@ -32,7 +32,7 @@ public:
     ~ReadAhead() override;
 
     // Decodes row i of the active list now, if the thread has not yet.
-    bool readFoto(int i, const QString& caller);
+    bool readFoto(int i);
 
     // Moves the read-ahead to a row of the active list: computes the range
     // around it and, when the running thread's range no longer serves, frees

@@ -144,7 +144,7 @@ struct ImportSetup {
     }
     // Stopped runs leave the window usable with "Import" off, and no
     // question.
-    void expectStopped(const ImportRunResult& result, const QString& listWarningLevel)
+    void expectStopped(const ImportRunResult& result, std::optional<WarnLevel> listWarningLevel)
     {
         EXPECT_EQ(result.end, ImportRunEnd::Stopped);
         EXPECT_EQ(result.ListWarningLevel, listWarningLevel);
@@ -194,13 +194,13 @@ TEST_F(AnImport, copiesByteIdenticalFilesWithTheirTimesIntoTheKindFolders)
     EXPECT_EQ(windowCalls, (QStringList{"disableImport", "StopThread", "disable", "enable", "disableImport",
                                         "clearGrid"}));
     EXPECT_EQ(result.end, ImportRunEnd::Beenden);
-    EXPECT_TRUE(result.ListWarningLevel.isEmpty());
+    EXPECT_FALSE(result.ListWarningLevel);
 }
 
 TEST_F(AnImport, deletesExactlyTheImportedSourcesAndGoesOnAfterNein)
 {
     photo("A.JPG", kShotA);
-    photo("B.JPG", kShotB).Mark = QStringLiteral("D");
+    photo("B.JPG", kShotB).Mark = PhotoMark::Delete;
     photo("C.JPG", kShotC);
     nameAndCheck();
     input.QuelleLoeschen = true;
@@ -269,7 +269,7 @@ TEST_F(AnImport, stopsOnAbbruchDuringAnyCopyWithoutDeletingAnySource)
                   "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!\n" +
                       t.copiedLine(cancelAt == 1 ? "1 Foto" : QString::number(cancelAt) + " Fotos"));
         EXPECT_EQ(result.copied, cancelAt);
-        t.expectStopped(result, QString());
+        t.expectStopped(result, std::nullopt);
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(AnImport, stopsAtAVanishedSourceNamingItAndKeepingTheCopiesBeforeIt)
               (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}));
     EXPECT_EQ(filesBelow(card.path()).size(), 4);
     EXPECT_EQ(result.copied, 2);
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // Another program may write into the archive between the check and the copy.
@@ -341,7 +341,7 @@ TEST_F(AnImport, neverOverwritesAFileThatAppearedAtATargetAfterTheCheck)
     EXPECT_FALSE(QFileInfo::exists(target(3)));
     EXPECT_EQ(filesBelow(card.path()).size(), 5);
     expectNoTemporaryFiles();
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 TEST_F(AnImport, stopsWithTheFolderAndTheReasonWhenAFolderCannotBeCreated)
@@ -376,7 +376,7 @@ TEST_F(AnImport, stopsWithTheFolderAndTheReasonWhenAFolderCannotBeCreated)
                                               "\n" + c.reason.arg(t.archive.path()));
         EXPECT_EQ(result.copied, 0);
         EXPECT_EQ(filesBelow(t.archive.path()).size(), c.folder.startsWith("fehlt") ? 0 : 1);
-        t.expectStopped(result, QStringLiteral("4"));
+        t.expectStopped(result, WarnLevel::ImportFailed);
     }
 }
 
@@ -400,7 +400,7 @@ TEST_F(AnImport, stopsWithTheReasonWhenASourceCannotBeDeleted)
     EXPECT_EQ(result.copied, 2);
     EXPECT_EQ(result.deleted, 0);
     EXPECT_TRUE(QFileInfo::exists(app.fileliste[2].Path));
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // A small file system of its own, mounted for one test; nothing when this
@@ -476,7 +476,7 @@ TEST_F(AnImport, tellsWhyACopyFailed)
                 .toStdString());
         t.expectCopied(1);
         t.expectNoTemporaryFiles();
-        t.expectStopped(result, QStringLiteral("4"));
+        t.expectStopped(result, WarnLevel::ImportFailed);
     }
 }
 
@@ -493,7 +493,7 @@ TEST_F(AnImport, tellsThatAReadOnlyArchiveCannotTakeTheFolder)
     EXPECT_EQ(dialogs.shown.last(), "Failed to create directory: " + importFolder() +
                                         "\nDer Datenträger von \"" + importFolder() +
                                         "\" ist schreibgeschützt.");
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // A crash leaves a hidden full-size temporary copy; the next import into

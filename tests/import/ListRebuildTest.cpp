@@ -77,7 +77,7 @@ TEST_F(AListRebuild, aScanStartedInsideAScanCannotLeaveTheThreadOnTheOldList)
     // The read-ahead works on the new list as on any other.
     readAhead.BildbereichVorlesen(1);
     readAhead.StopThread();
-    EXPECT_TRUE(readAhead.readFoto(2, QStringLiteral("test")));
+    EXPECT_TRUE(readAhead.readFoto(2));
     EXPECT_FALSE(app.fileliste[2].Image.isNull());
 }
 

@@ -243,7 +243,7 @@ TEST_F(ReadAheadMemoryTest, neverHoldsMoreThanTheRangePlusRowsReadOnDemand)
     for (int row = 89; row >= 1; row -= 7)
         path.push_back(row);
     for (const int row : path) {
-        if (readAhead.readFoto(row, QStringLiteral("FotoAnzeigen")))
+        if (readAhead.readFoto(row))
             onDemand.insert(row);
         lastMove = row;
         readAhead.BildbereichVorlesen(row);
@@ -285,7 +285,7 @@ TEST_F(ReadAheadTest, aPhotoThatFailedIsNotTriedAgainUntilTheListIsBoundAfresh)
     EXPECT_FALSE(app.fileliste[4].ImageLocked);
 
     // Neither the viewer nor the next thread over the same rows tries again.
-    EXPECT_FALSE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    EXPECT_FALSE(readAhead.readFoto(4));
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(waitForThread());
     EXPECT_EQ(attempts, 1);
@@ -295,7 +295,7 @@ TEST_F(ReadAheadTest, aPhotoThatFailedIsNotTriedAgainUntilTheListIsBoundAfresh)
     QFile::remove(broken);
     ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("template.jpg")), broken));
     readAhead.FreeAllImages();
-    EXPECT_TRUE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    EXPECT_TRUE(readAhead.readFoto(4));
     EXPECT_EQ(attempts, 2);
 }
 

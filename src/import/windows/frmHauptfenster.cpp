@@ -156,17 +156,15 @@ void TForm1::connectHandlers()
             app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path);
     });
     popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
-                      [this] { markShot(QStringLiteral("D")); });
-    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
-                      [this] { markShot(QStringLiteral("M")); });
+    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this, [this] { markShot(PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this, [this] { markShot(PhotoMark::Keep); });
     popup_->addSeparator();
     popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] {
-        MarkAll(app_, QStringLiteral("D"));
+        MarkAll(app_, PhotoMark::Delete);
         SG1CheckFiles();
     });
     popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] {
-        MarkAll(app_, QStringLiteral("M"));
+        MarkAll(app_, PhotoMark::Keep);
         SG1CheckFiles();
     });
 
@@ -344,7 +342,7 @@ std::optional<ScanResult> TForm1::scanSource()
     grid_->setRowCount(1);
     btnImport->setEnabled(false);
     btnVollbild->setEnabled(false);
-    ListWarningLevel = QStringLiteral("0");
+    ListWarningLevel = WarnLevel::None;
 
     ScanInput input;
     input.Quellpfad = EditQuellpfad->text();
@@ -463,7 +461,7 @@ void TForm1::BildAnzeigen(int row)
             ImageHoch->hide();
             ImageQuer->show();
             ImageQuer->clear();
-            readAhead_.readFoto(row, QStringLiteral("BildAnzeingen"));
+            readAhead_.readFoto(row);
         }
         const QImage image = e.ImageLoaded ? e.Image : QImage();
         if (o == 3 || o == 6 || o == 8) {
@@ -657,8 +655,8 @@ void TForm1::btnImportClick()
         run = ::btnImportClick(app_, input, naming_, window);
     }
     const ImportRunResult& result = *run;
-    if (!result.ListWarningLevel.isEmpty()) {
-        ListWarningLevel = result.ListWarningLevel;
+    if (result.ListWarningLevel) {
+        ListWarningLevel = *result.ListWarningLevel;
         grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));
     }
     if (result.end != ImportRunEnd::Stopped)
@@ -777,21 +775,21 @@ void TForm1::StringGrid1KeyDown(QKeyEvent* event)
     switch (event->key()) {
         case Qt::Key_Insert:
         case Qt::Key_M:
-            markShot(QStringLiteral("M"));
+            markShot(PhotoMark::Keep);
             break;
         case Qt::Key_Delete:
         case Qt::Key_D:
         case Qt::Key_L:
-            markShot(QStringLiteral("D"));
+            markShot(PhotoMark::Delete);
             break;
         default:
             break;
     }
 }
 
-void TForm1::markShot(const QString& letter)
+void TForm1::markShot(PhotoMark mark)
 {
-    ToggleMark(app_, letter);
+    ToggleMark(app_, mark);
     // The import works on the flags of the last check: without a new one a
     // photo just marked "D" would still be imported.
     SG1CheckFiles();
