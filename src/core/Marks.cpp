@@ -46,10 +46,10 @@ int FindJpgPartner(const TPhotoList& list, int r)
 
 void ToggleMark(AppState& app, PhotoMark mark)
 {
-    if (!app.activeGrid)
+    if (!app.activeGrid())
         return;
-    PhotoGrid& grid = *app.activeGrid;
-    TPhotoList& list = *app.FileListPointer;
+    PhotoGrid& grid = *app.activeGrid();
+    TPhotoList& list = app.activeList();
     const int r = grid.currentRow();
     if (r < 1 || r > list.lastIndex())
         return;
@@ -69,10 +69,10 @@ void ToggleMark(AppState& app, PhotoMark mark)
 
 void MarkAll(AppState& app, PhotoMark mark)
 {
-    if (!app.activeGrid)
+    if (!app.activeGrid())
         return;
-    PhotoGrid& grid = *app.activeGrid;
-    TPhotoList& list = *app.FileListPointer;
+    PhotoGrid& grid = *app.activeGrid();
+    TPhotoList& list = app.activeList();
     const int current = grid.currentRow();
     const bool carries = current >= 0 && current <= list.lastIndex() && list[current].Mark == mark;
     const PhotoMark all = carries ? PhotoMark::None : mark;
@@ -87,7 +87,7 @@ void MarkAll(AppState& app, PhotoMark mark)
 void UpdateMarkCounters(AppState& app)
 {
     MarkCounters counters;
-    for (const TBildrecord& record : app.FileListPointer->items()) {
+    for (const TBildrecord& record : app.activeList().items()) {
         if (record.Mark == PhotoMark::Keep)
             ++counters.marked;
         else if (record.Mark == PhotoMark::Delete)

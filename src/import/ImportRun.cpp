@@ -181,7 +181,7 @@ bool ImportRun::deleteSources()
 ImportRunResult ImportRun::run()
 {
     call(window_.disableImport);
-    call(window_.StopThread);
+    app_.readAhead().StopThread();
     app_.ProgressCancelled = false;
     app_.dialogs.progressShow(kBilderWerdenImportiert, QString(), maximum_);
     setWindowEnabled(false);

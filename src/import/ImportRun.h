@@ -29,7 +29,6 @@ struct ImportRunInput {
 // What the run asks of the main window while it runs. Every member may be
 // left empty.
 struct ImportRunWindow {
-    std::function<void()> StopThread;
     std::function<void()> disableImport;           // btnImport
     std::function<void(bool enabled)> setEnabled;  // the whole main window
     std::function<void()> clearGrid;               // down to its title row

@@ -3,7 +3,6 @@
 
 #include "AppState.h"
 #include "Helpers.h"
-#include "ReadAhead.h"
 #include "Settings.h"
 #include "SourceWalk.h"
 
@@ -235,8 +234,9 @@ ScanResult sourceGone(AppState& app, ScanResult result)
 
 }  // namespace
 
-ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInput& input)
+ScanResult filelisteErstellen(AppState& app, const ScanInput& input)
 {
+    ReadAheadControl& readAhead = app.readAhead();
     readAhead.resetRange();
 
     ScanResult result;

@@ -37,8 +37,7 @@ protected:
             e.AufnahmedatumZeit = QString::fromUtf8(p.date);
         }
         grid.setRowCount(app.fileliste.count());
-        app.FileListPointer = &app.fileliste;
-        app.activeGrid = &grid;
+        app.bindActive(app.fileliste, &grid);
     }
     QString marks() const
     {
@@ -65,7 +64,7 @@ TEST(PhotoLists, startWithTheirHeaderElementOnly)
     EXPECT_EQ(app.suchliste[0].Path, "Suchliste");
     EXPECT_EQ(app.reorgliste[0].Path, "Reorgliste");
     EXPECT_TRUE(app.fileliste.isEmpty());
-    EXPECT_EQ(app.FileListPointer, &app.fileliste);
+    EXPECT_EQ(&app.activeList(), &app.fileliste);
 }
 
 TEST_F(MarksTest, columnByTitleFindsTheLastMatchOrMinusOne)

@@ -77,8 +77,15 @@ struct ImportSetup {
     NamingState naming;
     ImportRunInput input;
     QStringList windowCalls;
-    ImportRunWindow window{[this] { windowCalls << "StopThread"; },
-                           [this] { windowCalls << "disableImport"; },
+    // Records when the run stops the read-ahead, among the window's calls.
+    struct RecordingReadAhead final : ReadAheadControl {
+        QStringList& calls;
+        explicit RecordingReadAhead(QStringList& c) : calls(c) {}
+        void StopThread() override { calls << "StopThread"; }
+        void FreeAllImages() override {}
+        void resetRange() override {}
+    } readAhead{windowCalls};
+    ImportRunWindow window{[this] { windowCalls << "disableImport"; },
                            [this](bool on) { windowCalls << (on ? "enable" : "disable"); },
                            [this] { windowCalls << "clearGrid"; }};
 
@@ -121,7 +128,15 @@ struct ImportSetup {
         input.gridRowCount = app.fileliste.count();
         SG1CheckFiles(app.fileliste, input.gridRowCount, selection);
     }
-    ImportRunResult run() { return btnImportClick(app, input, naming, window); }
+    // The read-ahead is attached for the run only: building the list in the
+    // test stops it too, which is not the run's doing.
+    ImportRunResult run()
+    {
+        app.attachReadAhead(&readAhead);
+        ImportRunResult result = btnImportClick(app, input, naming, window);
+        app.attachReadAhead(nullptr);
+        return result;
+    }
 
     QString importFolder() const { return archive.filePath(QStringLiteral("2024-06-01-Hochzeit")); }
     // The line that tells the user what this run put into the archive.

@@ -66,7 +66,7 @@ protected:
         return in;
     }
 
-    ScanResult scan(const ScanInput& in) { return filelisteErstellen(app, readAhead, in); }
+    ScanResult scan(const ScanInput& in) { return filelisteErstellen(app, in); }
 
     QTemporaryDir card;
     QTemporaryDir archive;

@@ -212,7 +212,7 @@ protected:
         ReadAheadTest::onStatus(text);
         ++checks;
         std::size_t outside = 0;
-        for (const int row : loadedRows(*app.FileListPointer)) {
+        for (const int row : loadedRows(app.activeList())) {
             if (row >= readAhead.old_Min && row <= readAhead.old_Max)
                 continue;
             ++outside;
@@ -221,9 +221,9 @@ protected:
                 << text.toStdString() << " glo " << readAhead.glo_Min << " " << readAhead.glo_Max
                 << " moved to " << lastMove;
         }
-        EXPECT_LE(loadedRows(*app.FileListPointer).size(),
+        EXPECT_LE(loadedRows(app.activeList()).size(),
                   static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 1) + outside);
-        maxHeld = std::max(maxHeld, loadedRows(*app.FileListPointer).size());
+        maxHeld = std::max(maxHeld, loadedRows(app.activeList()).size());
     }
     std::set<int> onDemand;
     int lastMove = 0;
@@ -340,19 +340,19 @@ TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsThe
     readAhead.SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), &sgSuche);
     EXPECT_FALSE(readAhead.hasThread());
     EXPECT_TRUE(loadedRows(app.fileliste).empty());
-    EXPECT_EQ(app.FileListPointer, &app.suchliste);  // bound although it holds only its header
-    EXPECT_EQ(app.activeGrid, &sgSuche);
+    EXPECT_EQ(&app.activeList(), &app.suchliste);  // bound although it holds only its header
+    EXPECT_EQ(app.activeGrid(), &sgSuche);
     ASSERT_EQ(binding.size(), 1);
     EXPECT_EQ(binding[0], (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
 
     readAhead.SwitchFilelistpointer(QStringLiteral("FormInfo"), nullptr);
     EXPECT_EQ(dialogs.shown, QStringList{"Form nicht definiert in procedure SwitchFlielistpointer"});
-    EXPECT_EQ(app.FileListPointer, &app.suchliste);
-    EXPECT_EQ(app.activeGrid, &sgSuche);
+    EXPECT_EQ(&app.activeList(), &app.suchliste);
+    EXPECT_EQ(app.activeGrid(), &sgSuche);
     EXPECT_EQ(binding.last(), (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
 
     readAhead.SwitchFilelistpointer(QStringLiteral("FormReorg"), nullptr);
-    EXPECT_EQ(app.FileListPointer, &app.reorgliste);
+    EXPECT_EQ(&app.activeList(), &app.reorgliste);
     EXPECT_EQ(binding.last(), (QStringList{"", "FormReorg.reorgliste"}));
 }
 

@@ -147,13 +147,13 @@ void TForm1::connectHandlers()
     popup_ = new QMenu(this);
     popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex())
-            app_.shell.showInFileManager((*app_.FileListPointer)[row].Path);
+        if (row >= 1 && row <= app_.activeList().lastIndex())
+            app_.shell.showInFileManager(app_.activeList()[row].Path);
     });
     popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex())
-            app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path);
+        if (row >= 1 && row <= app_.activeList().lastIndex())
+            app_.shell.openWithFileManager(app_.activeList()[row].Path);
     });
     popup_->addSeparator();
     popup_->addAction(QStringLiteral("Markieren D (löschen)"), this, [this] { markShot(PhotoMark::Delete); });
@@ -350,7 +350,7 @@ std::optional<ScanResult> TForm1::scanSource()
     input.Prefix = EditPrefix->text();
     input.Unterordner = CheckUnterordner->isChecked();
     input.filter = filter_;
-    ScanResult result = ::filelisteErstellen(app_, readAhead_, input);
+    ScanResult result = ::filelisteErstellen(app_, input);
     colourEdit(EditQuellpfad, result.eingabe.QuellpfadFalsch);
     colourEdit(EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(EditPrefix, result.eingabe.PrefixLeer);
@@ -396,10 +396,9 @@ void TForm1::FileListe_to_Stringrid()
         grid_->setCurrentRow(1);
         BildAnzeigen(1);
         StringGrid1->setFocus();
-        readAhead_.StopThread();
+        app_.bindActiveList(app_.fileliste);
         readAhead_.resetRange();
         WriteLog(QStringLiteral("SG1.setfocus: FileListPointer := fileliste"));
-        app_.FileListPointer = &app_.fileliste;
         readAhead_.BildbereichVorlesen(1);
     }
 }
@@ -407,10 +406,8 @@ void TForm1::FileListe_to_Stringrid()
 void TForm1::SG1CheckFiles()
 {
     WriteLog(QStringLiteral("SG1.checkfiles: FileListPointer := fileliste"));
-    if (app_.FileListPointer != &app_.fileliste) {
-        readAhead_.StopThread();
-        app_.FileListPointer = &app_.fileliste;
-    }
+    if (&app_.activeList() != &app_.fileliste)
+        app_.bindActiveList(app_.fileliste);
     btnImport->setEnabled(false);
     const ImportSelection selection{CheckMarkierte->isChecked(), RadioRAW->isChecked(), RadioJPG->isChecked(),
                                     RadioALLE->isChecked()};
@@ -489,11 +486,11 @@ void TForm1::fillMetadata(int row)
 {
     SG2->clearContents();
     SG2->setRowCount(0);
-    if (row < 1 || row > app_.FileListPointer->lastIndex()) {
+    if (row < 1 || row > app_.activeList().lastIndex()) {
         SG2->setRowCount(1);
         return;
     }
-    const auto rows = MetadataPanelRows((*app_.FileListPointer)[row]);
+    const auto rows = MetadataPanelRows(app_.activeList()[row]);
     SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
@@ -643,7 +640,6 @@ void TForm1::btnImportClick()
     input.QuelleLoeschen = CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     ImportRunWindow window;
-    window.StopThread = [this] { readAhead_.StopThread(); };
     window.disableImport = [this] { btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     window.clearGrid = [this] { grid_->setRowCount(1); };
