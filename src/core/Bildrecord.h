@@ -73,6 +73,11 @@ struct TBildrecord {
 class TPhotoList {
 public:
     explicit TPhotoList(const QString& name = {});
+    // Whole lists are not assigned: that would replace the records without
+    // running the rebuild hook (and would carry over another list's hook).
+    TPhotoList(TPhotoList&&) = default;
+    TPhotoList& operator=(const TPhotoList&) = delete;
+    TPhotoList& operator=(TPhotoList&&) = delete;
 
     // Runs before every change of the list's length. The program's lists
     // point it at the read-ahead's StopThread: the thread decodes into the
