@@ -93,8 +93,8 @@ double importRun(const Card& card, const QString& root)
     for (const QString& path : card.paths) {
         TBildrecord& e = app.fileliste.append();
         e.Path = path;
-        e.Kind = u'0';
-        e.ImportFlag = QStringLiteral("J");
+        e.Kind = FileKind::Jpg;
+        e.ImportFlag = ImportChoice::Import;
         e.TargetFolder = root + QStringLiteral("/import/jpg");
         e.TargetName = QFileInfo(path).fileName();
     }

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         }
     };
     ScanResult result;
-    const auto scan = [&] { result = filelisteErstellen(app, readAhead, input); };
+    const auto scan = [&] { result = filelisteErstellen(app, input); };
 
     // One untimed round each warms the page cache alike; then the two take
     // turns, so drift on the machine hits both.

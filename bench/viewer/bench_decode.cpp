@@ -87,7 +87,7 @@ bool loadWithReadFoto(const QString& path, int orientation)
     TBildrecord& e = list.append();
     e.Path = path;
     e.Orientation = orientation;
-    return readFoto(list, 1, QStringLiteral("bench")) && !list[1].Image.isNull();
+    return readFoto(list, 1) && !list[1].Image.isNull();
 }
 
 double median(std::vector<double> values)

@@ -4,6 +4,7 @@
 #include "Bildrecord.h"
 #include "DesktopShell.h"
 #include "Logs.h"
+#include "ReadAheadControl.h"
 #include "SettingsStore.h"
 #include "SettingsValues.h"
 #include "UserDialogs.h"
@@ -44,8 +45,18 @@ public:
 
     // The list and grid of the window that is active; the viewer, the
     // read-ahead and the mark routines always work on these.
-    TPhotoList* FileListPointer = &fileliste;
-    PhotoGrid* activeGrid = nullptr;
+    TPhotoList& activeList() const { return *FileListPointer; }
+    PhotoGrid* activeGrid() const { return activeGrid_; }
+    // The only ways to rebind them: both stop the read-ahead thread first,
+    // which decodes into the records of the list bound so far.
+    void bindActive(TPhotoList& list, PhotoGrid* grid);
+    void bindActiveList(TPhotoList& list);  // the active grid stays
+
+    // The read-ahead of the program; one that does nothing until the real one
+    // attaches itself. While attached, every change of a list's length stops
+    // its thread first.
+    ReadAheadControl& readAhead() const { return *readAhead_; }
+    void attachReadAhead(ReadAheadControl* readAhead);
 
     // Set by the progress window's "Abbruch"; reset and read by long operations.
     bool ProgressCancelled = false;
@@ -60,6 +71,11 @@ public:
     // The viewer's step modes, switched in the main window and not stored.
     bool RefineMode = false;
     bool DoubleStepMode = false;
+
+private:
+    TPhotoList* FileListPointer = &fileliste;
+    PhotoGrid* activeGrid_ = nullptr;
+    ReadAheadControl* readAhead_;
 
 signals:
     // The mark counter of the main window is to be redrawn.

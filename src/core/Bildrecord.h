@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordValues.h"
+
 #include <QImage>
 #include <QString>
 
@@ -21,9 +23,9 @@ struct TBildrecord {
     QString Folder;
     QString TargetFolder;
     QString TargetName;
-    QString Mark;
-    QString ImportFlag;
-    QChar Kind{u'0'};
+    PhotoMark Mark = PhotoMark::None;
+    ImportChoice ImportFlag = ImportChoice::Skip;
+    FileKind Kind = FileKind::Jpg;
     QString AufnahmedatumZeit;
     QString Keywords;
     QString Subject;
@@ -51,13 +53,13 @@ struct TBildrecord {
     std::atomic<bool> ImageLocked{false};
     // Decoding the file failed: nobody waits for the image or tries again.
     std::atomic<bool> ImageFailed{false};
-    QString WarningLevel;
+    WarnLevel WarningLevel = WarnLevel::None;
     QString Software;
     QString Keyword;
     QString Rating;
-    QString MasterFlag;
-    QString ReorgStatus;
-    QString DeleteMark;
+    ReorgRole MasterFlag = ReorgRole::Companion;
+    ReorgVerdict ReorgStatus = ReorgVerdict::None;
+    ReorgDeletion DeleteMark = ReorgDeletion::None;
 
     TBildrecord() = default;
     TBildrecord(const TBildrecord& other) { *this = other; }
@@ -71,6 +73,11 @@ struct TBildrecord {
 class TPhotoList {
 public:
     explicit TPhotoList(const QString& name = {});
+    // Whole lists are not assigned: that would replace the records without
+    // running the rebuild hook (and would carry over another list's hook).
+    TPhotoList(TPhotoList&&) = default;
+    TPhotoList& operator=(const TPhotoList&) = delete;
+    TPhotoList& operator=(TPhotoList&&) = delete;
 
     // Runs before every change of the list's length. The program's lists
     // point it at the read-ahead's StopThread: the thread decodes into the

@@ -39,47 +39,47 @@ int FindJpgPartner(const TPhotoList& list, int r)
     if (r < 0 || r > list.lastIndex())
         return 0;
     for (int i = r; i >= 1; --i)
-        if (list[i].Kind == u'0' && sameShot(list[i], list[r]))
+        if (list[i].Kind == FileKind::Jpg && sameShot(list[i], list[r]))
             return i;
     return 0;
 }
 
-void ToggleMark(AppState& app, const QString& letter)
+void ToggleMark(AppState& app, PhotoMark mark)
 {
-    if (!app.activeGrid)
+    if (!app.activeGrid())
         return;
-    PhotoGrid& grid = *app.activeGrid;
-    TPhotoList& list = *app.FileListPointer;
+    PhotoGrid& grid = *app.activeGrid();
+    TPhotoList& list = app.activeList();
     const int r = grid.currentRow();
     if (r < 1 || r > list.lastIndex())
         return;
     const std::vector<int> companions = FindCompanions(list, r);
-    WriteLog(QStringLiteral("Mark  ") + letter + u' ' + QString::number(r));
-    // One key press marks the whole shot; the same letter again unmarks it,
-    // the other letter replaces it.
-    const QString mark = list[r].Mark != letter ? letter : QString();
+    WriteLog(QStringLiteral("Mark  ") + markText(mark) + u' ' + QString::number(r));
+    // One key press marks the whole shot; the same mark again unmarks it,
+    // the other mark replaces it.
+    const PhotoMark toggled = list[r].Mark != mark ? mark : PhotoMark::None;
     const int markColumn = ColumnByTitle(grid, kMarkTitle);
     for (int j : companions) {
-        list[j].Mark = mark;
-        grid.setCell(markColumn, j, mark);
+        list[j].Mark = toggled;
+        grid.setCell(markColumn, j, markText(toggled));
     }
     emit app.markIndicatorChanged();
     UpdateMarkCounters(app);
 }
 
-void MarkAll(AppState& app, const QString& letter)
+void MarkAll(AppState& app, PhotoMark mark)
 {
-    if (!app.activeGrid)
+    if (!app.activeGrid())
         return;
-    PhotoGrid& grid = *app.activeGrid;
-    TPhotoList& list = *app.FileListPointer;
+    PhotoGrid& grid = *app.activeGrid();
+    TPhotoList& list = app.activeList();
     const int current = grid.currentRow();
-    const bool carries = current >= 0 && current <= list.lastIndex() && list[current].Mark == letter;
-    const QString mark = carries ? QString() : letter;
+    const bool carries = current >= 0 && current <= list.lastIndex() && list[current].Mark == mark;
+    const PhotoMark all = carries ? PhotoMark::None : mark;
     const int markColumn = ColumnByTitle(grid, kMarkTitle);
     for (int i = 1; i < grid.rowCount() && i <= list.lastIndex(); ++i) {
-        list[i].Mark = mark;
-        grid.setCell(markColumn, i, mark);
+        list[i].Mark = all;
+        grid.setCell(markColumn, i, markText(all));
     }
     UpdateMarkCounters(app);
 }
@@ -87,10 +87,10 @@ void MarkAll(AppState& app, const QString& letter)
 void UpdateMarkCounters(AppState& app)
 {
     MarkCounters counters;
-    for (const TBildrecord& record : app.FileListPointer->items()) {
-        if (record.Mark == u"M")
+    for (const TBildrecord& record : app.activeList().items()) {
+        if (record.Mark == PhotoMark::Keep)
             ++counters.marked;
-        else if (record.Mark == u"D")
+        else if (record.Mark == PhotoMark::Delete)
             ++counters.excluded;
     }
     counters.visible = counters.marked > 0 || counters.excluded > 0;

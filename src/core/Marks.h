@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordValues.h"
+
 #include <QString>
 
 #include <vector>
@@ -19,11 +21,11 @@ std::vector<int> FindCompanions(const TPhotoList& list, int r);
 // The nearest JPG at or above row r that belongs to the same shot; 0 if none.
 int FindJpgPartner(const TPhotoList& list, int r);
 
-// Marks or unmarks the active grid's current shot with the letter ("M", "D").
-void ToggleMark(AppState& app, const QString& letter);
+// Marks or unmarks the active grid's current shot.
+void ToggleMark(AppState& app, PhotoMark mark);
 // Marks every row of the active grid, or unmarks all when the current row
-// already carries the letter.
-void MarkAll(AppState& app, const QString& letter);
+// already carries the mark.
+void MarkAll(AppState& app, PhotoMark mark);
 void UpdateMarkCounters(AppState& app);
 
 bool HasMarks(const PhotoGrid& grid);

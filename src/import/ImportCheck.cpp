@@ -7,16 +7,17 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const QColor kLightRed{233, 182, 182};
 const QColor kYellow{215, 215, 0};
 const QColor kBlue{0, 0, 255};
 const QColor kRed{255, 0, 0};
 
-void raise(QString& level, const QString& to)
+void raise(WarnLevel& level, WarnLevel to)
 {
-    if (level < to)
-        level = to;
+    level = std::max(level, to);
 }
 
 // Target folders of an empty subfolder setting end in "/", so paths are
@@ -40,16 +41,17 @@ ImportCheckResult SG1CheckFiles(TPhotoList& list, int gridRowCount, const Import
         TBildrecord& e = list[r];
         QString& warnung = result.Warnung[static_cast<std::size_t>(r)];
         warnung = kWirdNichtImportiert;
-        e.WarningLevel = QStringLiteral("0");
-        e.ImportFlag = QStringLiteral("N");
+        e.WarningLevel = WarnLevel::None;
+        e.ImportFlag = ImportChoice::Skip;
 
-        const bool raw = e.Kind == u'1';
+        const bool raw = e.Kind == FileKind::Raw;
         const bool kindFits =
             (raw && selection.RadioRAW) || (!raw && selection.RadioJPG) || selection.RadioALLE;
-        const bool chosen = selection.CheckMarkierte ? e.Mark == u"M" : e.Mark != u"D";
+        const bool chosen =
+            selection.CheckMarkierte ? e.Mark == PhotoMark::Keep : e.Mark != PhotoMark::Delete;
         if (!(chosen && kindFits))
             continue;
-        e.ImportFlag = QStringLiteral("J");
+        e.ImportFlag = ImportChoice::Import;
         warnung = kWirdImportiert;
 
         const QString target = e.TargetFolder + u'/' + e.TargetName;
@@ -60,37 +62,37 @@ ImportCheckResult SG1CheckFiles(TPhotoList& list, int gridRowCount, const Import
         takenTargets.insert(key);
         if (duplicate || QFileInfo::exists(target)) {
             warnung = kZielnameExistiert;
-            e.WarningLevel = QStringLiteral("3");
-            raise(result.ListWarningLevel, QStringLiteral("3"));
+            e.WarningLevel = WarnLevel::TargetExists;
+            raise(result.ListWarningLevel, WarnLevel::TargetExists);
             continue;
         }
         ++result.ok;
         if (FindJpgPartner(list, r) == 0) {
             warnung = kRawOhneJpg;
-            e.WarningLevel = QStringLiteral("2");
-            raise(result.ListWarningLevel, QStringLiteral("2"));
+            e.WarningLevel = WarnLevel::RawWithoutJpg;
+            raise(result.ListWarningLevel, WarnLevel::RawWithoutJpg);
         }
     }
-    result.importEnabled = result.ListWarningLevel < u"3" && result.ok > 0;
+    result.importEnabled = result.ListWarningLevel < WarnLevel::TargetExists && result.ok > 0;
     return result;
 }
 
-WarningCellColours WarningCellColoursFor(const TBildrecord& e, const QString& listWarningLevel)
+WarningCellColours WarningCellColoursFor(const TBildrecord& e, WarnLevel listWarningLevel)
 {
-    if (e.WarningLevel == u"3")
+    if (e.WarningLevel == WarnLevel::TargetExists)
         return {kLightRed, std::nullopt};
-    if (e.WarningLevel == u"2")
+    if (e.WarningLevel == WarnLevel::RawWithoutJpg)
         return {kYellow, std::nullopt};
-    if (e.WarningLevel == u"0" && listWarningLevel < u"3")
-        return {std::nullopt, e.ImportFlag == u"J" ? kBlue : kLightRed};
+    if (e.WarningLevel == WarnLevel::None && listWarningLevel < WarnLevel::TargetExists)
+        return {std::nullopt, e.ImportFlag == ImportChoice::Import ? kBlue : kLightRed};
     return {};
 }
 
-std::optional<QColor> WarningTitleColour(const QString& listWarningLevel)
+std::optional<QColor> WarningTitleColour(WarnLevel listWarningLevel)
 {
-    if (listWarningLevel == u"4" || listWarningLevel == u"3")
+    if (listWarningLevel >= WarnLevel::TargetExists)
         return kRed;
-    if (listWarningLevel == u"2")
+    if (listWarningLevel == WarnLevel::RawWithoutJpg)
         return kYellow;
     return std::nullopt;
 }

@@ -26,17 +26,16 @@ struct ImportCheckResult {
     // The text of the column "Warnung" for each grid row; index 0 is the
     // title row and stays empty.
     std::vector<QString> Warnung;
-    // "0" no problem, "2" some RAW file lacks its JPG, "3" some target is
-    // taken. Kept as text because the import adds "4" and levels compare as
-    // text.
-    QString ListWarningLevel = QStringLiteral("0");
+    // The highest level of the rows: none, a RAW without its JPG, or a
+    // target taken.
+    WarnLevel ListWarningLevel = WarnLevel::None;
     int ok = 0;  // selected rows whose target is free
     bool importEnabled = false;
 };
 
 // Decides for grid rows 1 .. gridRowCount-1 (element r of list for row r)
-// whether the photo is imported: writes ImportFlag ("J"/"N") and
-// WarningLevel ("0", "2", "3") of each record. A selected photo whose target
+// whether the photo is imported: writes ImportFlag and WarningLevel (none,
+// RAW without JPG, target exists) of each record. A selected photo whose target
 // file exists, or whose target another selected photo above it already
 // takes, blocks the whole import; a RAW file without its JPG is only
 // flagged.
@@ -48,6 +47,6 @@ struct WarningCellColours {
     std::optional<QColor> background;
     std::optional<QColor> text;
 };
-WarningCellColours WarningCellColoursFor(const TBildrecord& e, const QString& listWarningLevel);
+WarningCellColours WarningCellColoursFor(const TBildrecord& e, WarnLevel listWarningLevel);
 // The text colour of the title of the column "Warnung".
-std::optional<QColor> WarningTitleColour(const QString& listWarningLevel);
+std::optional<QColor> WarningTitleColour(WarnLevel listWarningLevel);

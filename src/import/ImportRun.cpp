@@ -40,7 +40,7 @@ public:
     ImportRunResult run();
 
 private:
-    bool selected(int i) const { return app_.fileliste[i].ImportFlag == u"J"; }
+    bool selected(int i) const { return app_.fileliste[i].ImportFlag == ImportChoice::Import; }
     QString target(int i) const
     {
         const TBildrecord& e = app_.fileliste[i];
@@ -67,7 +67,7 @@ private:
     }
     bool failure(const QString& message)
     {
-        result_.ListWarningLevel = QStringLiteral("4");
+        result_.ListWarningLevel = WarnLevel::ImportFailed;
         leave(message);
         return false;
     }
@@ -181,7 +181,7 @@ bool ImportRun::deleteSources()
 ImportRunResult ImportRun::run()
 {
     call(window_.disableImport);
-    call(window_.StopThread);
+    app_.readAhead().StopThread();
     app_.ProgressCancelled = false;
     app_.dialogs.progressShow(kBilderWerdenImportiert, QString(), maximum_);
     setWindowEnabled(false);
@@ -194,7 +194,7 @@ ImportRunResult ImportRun::run()
     bool jpgNeeded = false;
     for (int i = 1; i < rows_; ++i) {
         if (selected(i))
-            (app_.fileliste[i].Kind == u'1' ? rawNeeded : jpgNeeded) = true;
+            (app_.fileliste[i].Kind == FileKind::Raw ? rawNeeded : jpgNeeded) = true;
     }
     const SettingsValues& settings = app_.settings;
     if (rawNeeded && !settings.RawOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.RawOrdner))

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 inline const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
 inline const QString kVorgangAbgebrochen =
@@ -28,7 +29,6 @@ struct ImportRunInput {
 // What the run asks of the main window while it runs. Every member may be
 // left empty.
 struct ImportRunWindow {
-    std::function<void()> StopThread;
     std::function<void()> disableImport;           // btnImport
     std::function<void(bool enabled)> setEnabled;  // the whole main window
     std::function<void()> clearGrid;               // down to its title row
@@ -44,14 +44,14 @@ struct ImportRunResult {
     ImportRunEnd end = ImportRunEnd::Stopped;
     int copied = 0;
     int deleted = 0;
-    // "4" after a failure, for the grid's warning title; empty otherwise.
-    QString ListWarningLevel;
+    // ImportFailed after a failure, for the grid's warning title; none otherwise.
+    std::optional<WarnLevel> ListWarningLevel;
     // After a complete run: the next-number edit's new text.
     QString NaechsteNummer;
 };
 
 // The "Import" button: copies every photo of app.fileliste whose ImportFlag
-// is "J" (rows 1 .. gridRowCount-1) to TargetFolder/TargetName, creating the
+// is Import (rows 1 .. gridRowCount-1) to TargetFolder/TargetName, creating the
 // import folder and its RAW and JPG subfolders, with the progress window and
 // its "Abbruch". No copy ever replaces a file, and the sources are deleted
 // (when asked) only after every copy of the run is on disk and of its

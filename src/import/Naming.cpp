@@ -159,7 +159,7 @@ void zielBestimmen(TPhotoList& list, int i, const NamingInput& input, const Sett
                    NamingState& state, UserDialogs& dialogs)
 {
     TBildrecord& e = list[i];
-    const bool raw = e.Kind == u'1';
+    const bool raw = e.Kind == FileKind::Raw;
     // The RAW takes the number of its own JPG so both keep one name. The
     // folder and the capture text belong to the pairing: a second camera's
     // shot of the same stem and second, or a RAW whose JPG does not stand

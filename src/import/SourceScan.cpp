@@ -3,7 +3,6 @@
 
 #include "AppState.h"
 #include "Helpers.h"
-#include "ReadAhead.h"
 #include "Settings.h"
 #include "SourceWalk.h"
 
@@ -119,7 +118,7 @@ QString nameStem(QStringView fileName, const QString& extension)
 // Fills a record from its path; the metadata fields stay empty when the file
 // cannot be read as metadata (gone, damaged, no JPEG or TIFF).
 ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName, QStringView extension,
-                       QChar kind, const SettingsValues& settings, TExif& reader, SharedTexts& shared,
+                       FileKind kind, const SettingsValues& settings, TExif& reader, SharedTexts& shared,
                        std::string& localPath)
 {
     e.Kind = kind;
@@ -235,8 +234,9 @@ ScanResult sourceGone(AppState& app, ScanResult result)
 
 }  // namespace
 
-ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInput& input)
+ScanResult filelisteErstellen(AppState& app, const ScanInput& input)
 {
+    ReadAheadControl& readAhead = app.readAhead();
     readAhead.resetRange();
 
     ScanResult result;
@@ -280,15 +280,15 @@ ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInp
         const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
         const qsizetype dot = fileName.lastIndexOf(u'.');
         const QStringView extension = dot < 0 ? QStringView() : fileName.mid(dot);
-        QChar kind;
+        std::optional<FileKind> kind;
         if (extension.compare(u".JPG", Qt::CaseInsensitive) == 0 ||
             extension.compare(u".JPEG", Qt::CaseInsensitive) == 0)
-            kind = u'0';
+            kind = FileKind::Jpg;
         else if (IsRawExtension(app.settings, extension))
-            kind = u'1';
-        if (!kind.isNull()) {
+            kind = FileKind::Raw;
+        if (kind) {
             TBildrecord& e = scanliste.append();
-            if (fillRecord(e, path, fileName, extension, kind, app.settings, app.ExifReader, shared,
+            if (fillRecord(e, path, fileName, extension, *kind, app.settings, app.ExifReader, shared,
                            localPath) == ReadOutcome::Unreadable &&
                 !sourceReachable(source))
                 return sourceGone(app, result);

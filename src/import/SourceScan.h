@@ -6,7 +6,6 @@
 #include <QString>
 
 class AppState;
-class ReadAhead;
 
 inline const QString kScanLabel = QStringLiteral("Vorschaubilder + EXIF werden gelesen");
 inline const QString kScanHinweis = QStringLiteral(
@@ -63,4 +62,4 @@ struct ScanResult {
 //
 // Before the call the window empties its grid, disables "Import" and
 // "Vollbild" and sets ListWarningLevel to "0".
-ScanResult filelisteErstellen(AppState& app, ReadAhead& readAhead, const ScanInput& input);
+ScanResult filelisteErstellen(AppState& app, const ScanInput& input);

@@ -29,9 +29,9 @@ QImage RotatePicture(const QImage& picture, int orientation)
     }
 }
 
-bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder& decode)
+bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
 {
-    WriteLog(QStringLiteral("readFoto %1 von %2").arg(i).arg(caller));
+    WriteLog(QStringLiteral("readFoto %1").arg(i));
     if (i < 1 || i > list.lastIndex())
         return false;
     TBildrecord& record = list[i];

@@ -27,5 +27,4 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // only warns about counts as decoded. A failed record is marked ImageFailed and
 // its claim given up: later calls, and a loader waiting for it, return false
 // at once without decoding again, until FreeAllImages clears the mark.
-// The caller tag only goes into the trace.
-bool readFoto(TPhotoList& list, int i, const QString& caller, const JpegDecoder& decode = {});
+bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {});

@@ -94,7 +94,7 @@ bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
                     .arg(n);
             OnShowStatus(StatusText);
         });
-        readFoto(list_, row, QStringLiteral("thread"), decode_);
+        readFoto(list_, row, decode_);
         row += step;
     }
     return true;

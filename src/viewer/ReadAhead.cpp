@@ -13,15 +13,13 @@ constexpr std::int32_t kMinReadAheadCount = 4;
 
 ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app)
 {
-    for (TPhotoList* list : {&app_.fileliste, &app_.suchliste, &app_.reorgliste})
-        list->setBeforeRebuild([this] { StopThread(); });
+    app_.attachReadAhead(this);
 }
 
 ReadAhead::~ReadAhead()
 {
     StopThread();
-    for (TPhotoList* list : {&app_.fileliste, &app_.suchliste, &app_.reorgliste})
-        list->setBeforeRebuild({});
+    app_.attachReadAhead(nullptr);
 }
 
 std::int32_t& ReadAhead::ReadAheadCount()
@@ -29,14 +27,14 @@ std::int32_t& ReadAhead::ReadAheadCount()
     return app_.settings.AnzahlBilderVorlesen;
 }
 
-bool ReadAhead::readFoto(int i, const QString& caller)
+bool ReadAhead::readFoto(int i)
 {
-    return ::readFoto(*app_.FileListPointer, i, caller, decoder);
+    return ::readFoto(app_.activeList(), i, decoder);
 }
 
 void ReadAhead::BildbereichVorlesen(int row)
 {
-    const TPhotoList& list = *app_.FileListPointer;
+    const TPhotoList& list = app_.activeList();
     const std::int32_t n = ReadAheadCount();
     WriteLog(QStringLiteral("BildbereichVorlesen Zeile %1").arg(row));
     if (row < 1 || n < kMinReadAheadCount || list.isEmpty() || row > list.lastIndex())
@@ -71,7 +69,7 @@ void ReadAhead::FreeImageRange(int min, int max)
 {
     if (min < 1 || min >= max)
         app_.dialogs.showMsg(QStringLiteral("Freeimagerange min: %1  max: %2").arg(min).arg(max));
-    TPhotoList& list = *app_.FileListPointer;
+    TPhotoList& list = app_.activeList();
     for (int e = 1; e <= list.lastIndex(); ++e) {
         if (e < min || e > max) {
             list[e].ImageLoaded = false;
@@ -82,7 +80,7 @@ void ReadAhead::FreeImageRange(int min, int max)
 
 void ReadAhead::FreeAllImages()
 {
-    TPhotoList& list = *app_.FileListPointer;
+    TPhotoList& list = app_.activeList();
     for (int e = 1; e <= list.lastIndex(); ++e) {
         list[e].ImageLoaded = false;
         list[e].Image = QImage();
@@ -104,7 +102,7 @@ void ReadAhead::StartThread()
     old_Max = glo_Max;
     old_Row = glo_Row;
     MyThread = std::make_unique<TMyThread>(
-        *this, *app_.FileListPointer, TMyThread::Range{glo_Min, glo_Max, glo_Row},
+        *this, app_.activeList(), TMyThread::Range{glo_Min, glo_Max, glo_Row},
         [this](const QString& text) { emit showStatus(text); }, memoryLoad, decoder);
 }
 
@@ -141,8 +139,7 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
     bool bound = false;
     for (const Binding& b : bindings) {
         if (activeWindowName == QLatin1String(b.window)) {
-            app_.FileListPointer = b.list;
-            app_.activeGrid = windowGrid;
+            app_.bindActive(*b.list, windowGrid);
             bindingText_ = QString::fromLatin1(b.text);
             bound = true;
         }
@@ -151,5 +148,5 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
         app_.dialogs.showMsg(QStringLiteral("Form nicht definiert in procedure SwitchFlielistpointer"));
 
     WriteLog(QStringLiteral("SWITCH Pointer - Ende"));
-    emit bindingChanged(app_.activeGrid ? app_.activeGrid->name() : QString(), bindingText_);
+    emit bindingChanged(app_.activeGrid() ? app_.activeGrid()->name() : QString(), bindingText_);
 }

@@ -4,6 +4,7 @@
 #include "ImageLoader.h"
 #include "MemoryLoad.h"
 #include "MyThread.h"
+#include "ReadAheadControl.h"
 
 #include <QObject>
 #include <QString>
@@ -16,41 +17,41 @@ class AppState;
 class PhotoGrid;
 
 // The decoded images of the active list and the thread that reads them ahead.
-// main() creates one beside the AppState and hands it to the windows; every
-// member is used on the main thread only (the thread reaches the range
-// through calls on the main thread).
+// main() creates one beside the AppState, which it attaches itself to, and
+// hands it to the windows; every member is used on the main thread only (the
+// thread reaches the range through calls on the main thread).
 //
 // Rules the rest of the program relies on: only readFoto sets ImageLoaded or
 // ImageFailed or touches ImageLocked; only FreeImageRange and FreeAllImages
 // free images (and only FreeAllImages clears ImageFailed), and only while no
-// thread exists; whoever rebinds FileListPointer or changes the length of its
-// list calls StopThread first.
-class ReadAhead : public QObject {
+// thread exists; the AppState stops the thread before it rebinds the active
+// list, and every list before it changes its length.
+class ReadAhead final : public QObject, public ReadAheadControl {
     Q_OBJECT
 public:
     explicit ReadAhead(AppState& app, QObject* parent = nullptr);
     ~ReadAhead() override;
 
     // Decodes row i of the active list now, if the thread has not yet.
-    bool readFoto(int i, const QString& caller);
+    bool readFoto(int i);
 
     // Moves the read-ahead to a row of the active list: computes the range
     // around it and, when the running thread's range no longer serves, frees
     // the images outside the new range and starts a thread for it.
     void BildbereichVorlesen(int row);
     void FreeImageRange(int min, int max);
-    void FreeAllImages();
+    void FreeAllImages() override;
     void StartThread();
     // Asks the thread to stop, waits for its end while serving its calls, and
     // frees it. Never call it from a showStatus handler.
-    void StopThread();
-    // Binds FileListPointer and the active grid to the list and grid of the
+    void StopThread() override;
+    // Binds the active list and grid (through the AppState) to those of the
     // window that has just become active ("Form1", "FormKeywordsuche",
     // "FormReorg"), after freeing the images of the list bound so far.
     void SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid* windowGrid);
 
     // The list builders forget the range before they fill a grid.
-    void resetRange();
+    void resetRange() override;
 
     bool hasThread() const { return MyThread != nullptr; }
     bool threadFinished() const { return MyThread && MyThread->finished(); }

@@ -4,7 +4,7 @@
 namespace {
 bool isJpgRecord(const TBildrecord& record)
 {
-    return record.Kind == u'0';
+    return record.Kind == FileKind::Jpg;
 }
 
 // n / 2 rounded to the nearest whole number, a half to the even neighbour.

@@ -222,7 +222,7 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
     EXPECT_TRUE(
         dialogs.shown.last().startsWith(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
         << dialogs.shown.join("\n").toStdString();
-    EXPECT_EQ(form().listWarningLevel(), "4");
+    EXPECT_EQ(form().listWarningLevel(), WarnLevel::ImportFailed);
 
     QTemporaryDir gone;
     const QString root = gone.path();

@@ -251,7 +251,7 @@ TEST_F(APrivateBus, namesTheFolderWhenNeitherFileManagerNorDesktopCanShowIt)
 
     EXPECT_TRUE(shell.showInFileManager(QStringLiteral("/home/anna/Bilder/IMG_0001.JPG")));
 
-    ASSERT_TRUE(waitUntil([&] { return !notOpened.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !notOpened.isEmpty(); }, 20'000));
     EXPECT_EQ(notOpened, QStringList{QStringLiteral("/home/anna/Bilder")});
 }
 

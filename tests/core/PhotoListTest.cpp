@@ -20,7 +20,8 @@ std::vector<GridColumn> testColumns()
 {
     return {{QStringLiteral("Filename"), 100, Qt::AlignLeft,
              [](const TBildrecord& e, int) { return e.FileName; }},
-            {QStringLiteral("Mark"), 36, Qt::AlignCenter, [](const TBildrecord& e, int) { return e.Mark; }},
+            {QStringLiteral("Mark"), 36, Qt::AlignCenter,
+             [](const TBildrecord& e, int) { return markText(e.Mark); }},
             {QStringLiteral("Warnung"), 100, Qt::AlignLeft, nullptr}};
 }
 
@@ -32,18 +33,18 @@ protected:
             TBildrecord& e = app.fileliste.append();
             e.FileName = QString::fromUtf8(p.fileName);
             e.NameStem = QString::fromUtf8(p.stem);
-            e.Kind = QChar::fromLatin1(p.kind);
+            e.Kind = p.kind == '1' ? FileKind::Raw : FileKind::Jpg;
             e.AufnahmedatumZeit = QString::fromUtf8(p.date);
         }
         grid.setRowCount(app.fileliste.count());
-        app.FileListPointer = &app.fileliste;
-        app.activeGrid = &grid;
+        app.bindActive(app.fileliste, &grid);
     }
     QString marks() const
     {
         QString all;
         for (int i = 1; i <= app.fileliste.lastIndex(); ++i)
-            all += app.fileliste[i].Mark.isEmpty() ? QStringLiteral("-") : app.fileliste[i].Mark;
+            all += app.fileliste[i].Mark == PhotoMark::None ? QStringLiteral("-")
+                                                            : markText(app.fileliste[i].Mark);
         return all;
     }
 
@@ -63,7 +64,7 @@ TEST(PhotoLists, startWithTheirHeaderElementOnly)
     EXPECT_EQ(app.suchliste[0].Path, "Suchliste");
     EXPECT_EQ(app.reorgliste[0].Path, "Reorgliste");
     EXPECT_TRUE(app.fileliste.isEmpty());
-    EXPECT_EQ(app.FileListPointer, &app.fileliste);
+    EXPECT_EQ(&app.activeList(), &app.fileliste);
 }
 
 TEST_F(MarksTest, columnByTitleFindsTheLastMatchOrMinusOne)
@@ -97,19 +98,19 @@ TEST_F(MarksTest, toggleMarkMarksReplacesAndRemovesTheWholeShot)
           {"IMG_0001.CR2", "IMG_0001", '1', "2024:06:01 10:00:00"},
           {"IMG_0002.JPG", "IMG_0002", '0', "2024:06:01 10:01:00"}});
     grid.setCurrentRow(2);
-    ToggleMark(app, QStringLiteral("M"));
+    ToggleMark(app, PhotoMark::Keep);
     EXPECT_EQ(marks(), "MM-");
     EXPECT_EQ(grid.cell(1, 1), "M");
     EXPECT_TRUE(app.markCounters.visible);
     EXPECT_EQ(app.markCounters.marked, 2);
 
     grid.setCurrentRow(1);
-    ToggleMark(app, QStringLiteral("D"));  // the other letter replaces
+    ToggleMark(app, PhotoMark::Delete);  // the other mark replaces
     EXPECT_EQ(marks(), "DD-");
     EXPECT_EQ(app.markCounters.excluded, 2);
     EXPECT_EQ(app.markCounters.marked, 0);
 
-    ToggleMark(app, QStringLiteral("D"));  // the same letter removes
+    ToggleMark(app, PhotoMark::Delete);  // the same mark removes
     EXPECT_EQ(marks(), "---");
     EXPECT_FALSE(app.markCounters.visible);
 }
@@ -118,11 +119,11 @@ TEST_F(MarksTest, markAllSetsEveryRowOrClearsWhenTheCurrentRowCarriesTheLetter)
 {
     load({{"A.JPG", "A", '0', "1"}, {"B.JPG", "B", '0', "2"}, {"C.JPG", "C", '0', "3"}});
     grid.setCurrentRow(2);
-    MarkAll(app, QStringLiteral("M"));
+    MarkAll(app, PhotoMark::Keep);
     EXPECT_EQ(marks(), "MMM");
-    MarkAll(app, QStringLiteral("D"));
+    MarkAll(app, PhotoMark::Delete);
     EXPECT_EQ(marks(), "DDD");
-    MarkAll(app, QStringLiteral("D"));
+    MarkAll(app, PhotoMark::Delete);
     EXPECT_EQ(marks(), "---");
     EXPECT_FALSE(app.markCounters.visible);
 }
@@ -134,7 +135,7 @@ TEST_F(MarksTest, confirmMarksLostAsksOnlyWhenTheGridHasMarks)
     EXPECT_TRUE(dialogs.questions.empty());
 
     grid.setCurrentRow(2);
-    ToggleMark(app, QStringLiteral("M"));
+    ToggleMark(app, PhotoMark::Keep);
     dialogs.answers = {UserDialogs::Answer::No, UserDialogs::Answer::Closed, UserDialogs::Answer::Yes};
     EXPECT_FALSE(ConfirmMarksLost(app, grid));
     EXPECT_TRUE(ConfirmMarksLost(app, grid));  // closed without a choice goes on
@@ -147,7 +148,7 @@ TEST_F(MarksTest, confirmMarksLostAsksOnlyWhenTheGridHasMarks)
 TEST_F(MarksTest, aGridShowingFewerRowsThanItsListHasNoMarksBeyondItsRows)
 {
     load({{"A.JPG", "A", '0', "1"}, {"B.JPG", "B", '0', "2"}});
-    app.fileliste[2].Mark = QStringLiteral("M");
+    app.fileliste[2].Mark = PhotoMark::Keep;
     grid.setRowCount(1);  // the grid is emptied, the list keeps its photos
     EXPECT_FALSE(HasMarks(grid));
 }

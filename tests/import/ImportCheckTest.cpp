@@ -21,11 +21,11 @@ ImportSelection alle(bool markierte = false)
     return {markierte, false, false, true};
 }
 
-QStringList flags(const TPhotoList& list)
+std::vector<ImportChoice> flags(const TPhotoList& list)
 {
-    QStringList result;
+    std::vector<ImportChoice> result;
     for (int i = 1; i <= list.lastIndex(); ++i)
-        result << list[i].ImportFlag;
+        result.push_back(list[i].ImportFlag);
     return result;
 }
 
@@ -66,9 +66,9 @@ protected:
 TEST_F(ACheckedImport, selectsRowsByKindAndMark)
 {
     addPhoto(list, "A.JPG", kShotA);
-    addPhoto(list, "A.CR2", kShotA).Mark = QStringLiteral("M");
-    addPhoto(list, "B.JPG", kShotB).Mark = QStringLiteral("M");
-    addPhoto(list, "B.CR2", kShotB).Mark = QStringLiteral("D");
+    addPhoto(list, "A.CR2", kShotA).Mark = PhotoMark::Keep;
+    addPhoto(list, "B.JPG", kShotB).Mark = PhotoMark::Keep;
+    addPhoto(list, "B.CR2", kShotB).Mark = PhotoMark::Delete;
     addPhoto(list, "C.CR2", kShotB);
     name();
 
@@ -79,16 +79,20 @@ TEST_F(ACheckedImport, selectsRowsByKindAndMark)
         const char* what;
         ImportSelection selection;
         QStringList warnung;
-        QString level;
+        WarnLevel level;
         int ok;
     };
     const Case cases[] = {
-        {"all but D", alle(), {j, j, j, n, raw}, "2", 4},
-        {"only M", alle(true), {n, j, j, n, n}, "0", 2},
-        {"only M of the JPGs leaves the marked RAW out", {true, false, true, false}, {n, n, j, n, n}, "0", 1},
+        {"all but D", alle(), {j, j, j, n, raw}, WarnLevel::RawWithoutJpg, 4},
+        {"only M", alle(true), {n, j, j, n, n}, WarnLevel::None, 2},
+        {"only M of the JPGs leaves the marked RAW out",
+         {true, false, true, false},
+         {n, n, j, n, n},
+         WarnLevel::None,
+         1},
         // A.CR2 finds its JPG although that JPG is not imported.
-        {"RAW files but D", {false, true, false, false}, {n, j, n, n, raw}, "2", 2},
-        {"no kind chosen", {false, false, false, false}, {n, n, n, n, n}, "0", 0},
+        {"RAW files but D", {false, true, false, false}, {n, j, n, n, raw}, WarnLevel::RawWithoutJpg, 2},
+        {"no kind chosen", {false, false, false, false}, {n, n, n, n, n}, WarnLevel::None, 0},
     };
     for (const Case& c : cases) {
         const ImportCheckResult result = check(c.selection);
@@ -98,8 +102,11 @@ TEST_F(ACheckedImport, selectsRowsByKindAndMark)
         EXPECT_EQ(result.importEnabled, c.ok > 0) << c.what;
         for (int r = 1; r <= list.lastIndex(); ++r) {
             const bool imported = c.warnung[r - 1] != n;
-            EXPECT_EQ(list[r].ImportFlag, imported ? "J" : "N") << c.what << " row " << r;
-            EXPECT_EQ(list[r].WarningLevel, c.warnung[r - 1] == raw ? "2" : "0") << c.what << " row " << r;
+            EXPECT_EQ(list[r].ImportFlag, imported ? ImportChoice::Import : ImportChoice::Skip)
+                << c.what << " row " << r;
+            EXPECT_EQ(list[r].WarningLevel,
+                      c.warnung[r - 1] == raw ? WarnLevel::RawWithoutJpg : WarnLevel::None)
+                << c.what << " row " << r;
         }
     }
 }
@@ -131,16 +138,16 @@ TEST_F(ACheckedImport, blocksTheWholeImportWhenOneTargetExists)
 
     const ImportCheckResult result = check();
     EXPECT_EQ(rows(result), QStringList({kWirdImportiert, kZielnameExistiert, kWirdImportiert}));
-    EXPECT_EQ(list[2].WarningLevel, "3");
-    EXPECT_EQ(list[2].ImportFlag, "J");
-    EXPECT_EQ(result.ListWarningLevel, "3");
+    EXPECT_EQ(list[2].WarningLevel, WarnLevel::TargetExists);
+    EXPECT_EQ(list[2].ImportFlag, ImportChoice::Import);
+    EXPECT_EQ(result.ListWarningLevel, WarnLevel::TargetExists);
     EXPECT_EQ(result.ok, 2);
     EXPECT_FALSE(result.importEnabled);
 
     // Excluding the photo whose target exists frees the import again.
-    list[2].Mark = QStringLiteral("D");
+    list[2].Mark = PhotoMark::Delete;
     const ImportCheckResult excluded = check();
-    EXPECT_EQ(excluded.ListWarningLevel, "0");
+    EXPECT_EQ(excluded.ListWarningLevel, WarnLevel::None);
     EXPECT_TRUE(excluded.importEnabled);
 }
 
@@ -157,12 +164,12 @@ TEST_F(ACheckedImport, blocksTwoPhotosThatWouldLandOnOneTarget)
 
     const ImportCheckResult result = check();
     EXPECT_EQ(rows(result), QStringList({kWirdImportiert, kWirdImportiert, kZielnameExistiert}));
-    EXPECT_EQ(list[3].WarningLevel, "3");
-    EXPECT_EQ(result.ListWarningLevel, "3");
+    EXPECT_EQ(list[3].WarningLevel, WarnLevel::TargetExists);
+    EXPECT_EQ(result.ListWarningLevel, WarnLevel::TargetExists);
     EXPECT_FALSE(result.importEnabled);
 
     // A photo that is not imported takes no target away.
-    list[2].Mark = QStringLiteral("D");
+    list[2].Mark = PhotoMark::Delete;
     const ImportCheckResult resolved = check();
     EXPECT_EQ(rows(resolved), QStringList({kWirdImportiert, kWirdNichtImportiert, kWirdImportiert}));
     EXPECT_TRUE(resolved.importEnabled);
@@ -184,16 +191,16 @@ TEST_F(ACheckedImport, checksOnlyTheRowsTheGridShows)
     const ImportCheckResult none = SG1CheckFiles(list, 1, alle());
     EXPECT_FALSE(none.importEnabled);
     EXPECT_EQ(none.ok, 0);
-    EXPECT_EQ(flags(list), QStringList({"", ""}));
+    EXPECT_EQ(flags(list), std::vector({ImportChoice::Skip, ImportChoice::Skip}));
 
     const ImportCheckResult first = SG1CheckFiles(list, 2, alle());
     EXPECT_EQ(first.ok, 1);
-    EXPECT_EQ(flags(list), QStringList({"J", ""}));
+    EXPECT_EQ(flags(list), std::vector({ImportChoice::Import, ImportChoice::Skip}));
 }
 
 TEST_F(ACheckedImport, showsItsTextsInTheMainGridBesideTheRecords)
 {
-    addPhoto(list, "A.JPG", kShotA).Mark = QStringLiteral("D");
+    addPhoto(list, "A.JPG", kShotA).Mark = PhotoMark::Delete;
     addPhoto(list, "B.CR2", kShotB);
     name();
     PhotoGrid grid(QStringLiteral("StringGrid1"), list, MainGridColumns());
@@ -219,27 +226,30 @@ TEST(WarningColours, followTheRowAndListLevels)
     const QColor blue(0, 0, 255);
     TBildrecord e;
     struct Case {
-        const char* level;
-        const char* flag;
-        const char* list;
+        WarnLevel level;
+        ImportChoice flag;
+        WarnLevel list;
         std::optional<QColor> background;
         std::optional<QColor> text;
     };
     const Case cases[] = {
-        {"3", "J", "3", lightRed, std::nullopt},     {"2", "J", "2", yellow, std::nullopt},
-        {"0", "J", "2", std::nullopt, blue},         {"0", "N", "0", std::nullopt, lightRed},
-        {"0", "J", "3", std::nullopt, std::nullopt}, {"0", "J", "4", std::nullopt, std::nullopt},
+        {WarnLevel::TargetExists, ImportChoice::Import, WarnLevel::TargetExists, lightRed, std::nullopt},
+        {WarnLevel::RawWithoutJpg, ImportChoice::Import, WarnLevel::RawWithoutJpg, yellow, std::nullopt},
+        {WarnLevel::None, ImportChoice::Import, WarnLevel::RawWithoutJpg, std::nullopt, blue},
+        {WarnLevel::None, ImportChoice::Skip, WarnLevel::None, std::nullopt, lightRed},
+        {WarnLevel::None, ImportChoice::Import, WarnLevel::TargetExists, std::nullopt, std::nullopt},
+        {WarnLevel::None, ImportChoice::Import, WarnLevel::ImportFailed, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        e.WarningLevel = QString::fromUtf8(c.level);
-        e.ImportFlag = QString::fromUtf8(c.flag);
-        const WarningCellColours colours = WarningCellColoursFor(e, QString::fromUtf8(c.list));
-        EXPECT_EQ(colours.background, c.background) << c.level << c.flag << c.list;
-        EXPECT_EQ(colours.text, c.text) << c.level << c.flag << c.list;
+        e.WarningLevel = c.level;
+        e.ImportFlag = c.flag;
+        const WarningCellColours colours = WarningCellColoursFor(e, c.list);
+        SCOPED_TRACE(testing::Message() << int(c.level) << int(c.flag) << int(c.list));
+        EXPECT_EQ(colours.background, c.background);
+        EXPECT_EQ(colours.text, c.text);
     }
-    EXPECT_EQ(WarningTitleColour("4"), QColor(255, 0, 0));
-    EXPECT_EQ(WarningTitleColour("3"), QColor(255, 0, 0));
-    EXPECT_EQ(WarningTitleColour("2"), yellow);
-    EXPECT_EQ(WarningTitleColour("1"), std::nullopt);
-    EXPECT_EQ(WarningTitleColour("0"), std::nullopt);
+    EXPECT_EQ(WarningTitleColour(WarnLevel::ImportFailed), QColor(255, 0, 0));
+    EXPECT_EQ(WarningTitleColour(WarnLevel::TargetExists), QColor(255, 0, 0));
+    EXPECT_EQ(WarningTitleColour(WarnLevel::RawWithoutJpg), yellow);
+    EXPECT_EQ(WarningTitleColour(WarnLevel::None), std::nullopt);
 }

@@ -77,8 +77,15 @@ struct ImportSetup {
     NamingState naming;
     ImportRunInput input;
     QStringList windowCalls;
-    ImportRunWindow window{[this] { windowCalls << "StopThread"; },
-                           [this] { windowCalls << "disableImport"; },
+    // Records when the run stops the read-ahead, among the window's calls.
+    struct RecordingReadAhead final : ReadAheadControl {
+        QStringList& calls;
+        explicit RecordingReadAhead(QStringList& c) : calls(c) {}
+        void StopThread() override { calls << "StopThread"; }
+        void FreeAllImages() override {}
+        void resetRange() override {}
+    } readAhead{windowCalls};
+    ImportRunWindow window{[this] { windowCalls << "disableImport"; },
                            [this](bool on) { windowCalls << (on ? "enable" : "disable"); },
                            [this] { windowCalls << "clearGrid"; }};
 
@@ -121,7 +128,15 @@ struct ImportSetup {
         input.gridRowCount = app.fileliste.count();
         SG1CheckFiles(app.fileliste, input.gridRowCount, selection);
     }
-    ImportRunResult run() { return btnImportClick(app, input, naming, window); }
+    // The read-ahead is attached for the run only: building the list in the
+    // test stops it too, which is not the run's doing.
+    ImportRunResult run()
+    {
+        app.attachReadAhead(&readAhead);
+        ImportRunResult result = btnImportClick(app, input, naming, window);
+        app.attachReadAhead(nullptr);
+        return result;
+    }
 
     QString importFolder() const { return archive.filePath(QStringLiteral("2024-06-01-Hochzeit")); }
     // The line that tells the user what this run put into the archive.
@@ -144,7 +159,7 @@ struct ImportSetup {
     }
     // Stopped runs leave the window usable with "Import" off, and no
     // question.
-    void expectStopped(const ImportRunResult& result, const QString& listWarningLevel)
+    void expectStopped(const ImportRunResult& result, std::optional<WarnLevel> listWarningLevel)
     {
         EXPECT_EQ(result.end, ImportRunEnd::Stopped);
         EXPECT_EQ(result.ListWarningLevel, listWarningLevel);
@@ -194,13 +209,13 @@ TEST_F(AnImport, copiesByteIdenticalFilesWithTheirTimesIntoTheKindFolders)
     EXPECT_EQ(windowCalls, (QStringList{"disableImport", "StopThread", "disable", "enable", "disableImport",
                                         "clearGrid"}));
     EXPECT_EQ(result.end, ImportRunEnd::Beenden);
-    EXPECT_TRUE(result.ListWarningLevel.isEmpty());
+    EXPECT_FALSE(result.ListWarningLevel);
 }
 
 TEST_F(AnImport, deletesExactlyTheImportedSourcesAndGoesOnAfterNein)
 {
     photo("A.JPG", kShotA);
-    photo("B.JPG", kShotB).Mark = QStringLiteral("D");
+    photo("B.JPG", kShotB).Mark = PhotoMark::Delete;
     photo("C.JPG", kShotC);
     nameAndCheck();
     input.QuelleLoeschen = true;
@@ -269,7 +284,7 @@ TEST_F(AnImport, stopsOnAbbruchDuringAnyCopyWithoutDeletingAnySource)
                   "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!\n" +
                       t.copiedLine(cancelAt == 1 ? "1 Foto" : QString::number(cancelAt) + " Fotos"));
         EXPECT_EQ(result.copied, cancelAt);
-        t.expectStopped(result, QString());
+        t.expectStopped(result, std::nullopt);
     }
 }
 
@@ -318,7 +333,7 @@ TEST_F(AnImport, stopsAtAVanishedSourceNamingItAndKeepingTheCopiesBeforeIt)
               (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}));
     EXPECT_EQ(filesBelow(card.path()).size(), 4);
     EXPECT_EQ(result.copied, 2);
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // Another program may write into the archive between the check and the copy.
@@ -341,7 +356,7 @@ TEST_F(AnImport, neverOverwritesAFileThatAppearedAtATargetAfterTheCheck)
     EXPECT_FALSE(QFileInfo::exists(target(3)));
     EXPECT_EQ(filesBelow(card.path()).size(), 5);
     expectNoTemporaryFiles();
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 TEST_F(AnImport, stopsWithTheFolderAndTheReasonWhenAFolderCannotBeCreated)
@@ -376,7 +391,7 @@ TEST_F(AnImport, stopsWithTheFolderAndTheReasonWhenAFolderCannotBeCreated)
                                               "\n" + c.reason.arg(t.archive.path()));
         EXPECT_EQ(result.copied, 0);
         EXPECT_EQ(filesBelow(t.archive.path()).size(), c.folder.startsWith("fehlt") ? 0 : 1);
-        t.expectStopped(result, QStringLiteral("4"));
+        t.expectStopped(result, WarnLevel::ImportFailed);
     }
 }
 
@@ -400,7 +415,7 @@ TEST_F(AnImport, stopsWithTheReasonWhenASourceCannotBeDeleted)
     EXPECT_EQ(result.copied, 2);
     EXPECT_EQ(result.deleted, 0);
     EXPECT_TRUE(QFileInfo::exists(app.fileliste[2].Path));
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // A small file system of its own, mounted for one test; nothing when this
@@ -476,7 +491,7 @@ TEST_F(AnImport, tellsWhyACopyFailed)
                 .toStdString());
         t.expectCopied(1);
         t.expectNoTemporaryFiles();
-        t.expectStopped(result, QStringLiteral("4"));
+        t.expectStopped(result, WarnLevel::ImportFailed);
     }
 }
 
@@ -493,7 +508,7 @@ TEST_F(AnImport, tellsThatAReadOnlyArchiveCannotTakeTheFolder)
     EXPECT_EQ(dialogs.shown.last(), "Failed to create directory: " + importFolder() +
                                         "\nDer Datenträger von \"" + importFolder() +
                                         "\" ist schreibgeschützt.");
-    expectStopped(result, QStringLiteral("4"));
+    expectStopped(result, WarnLevel::ImportFailed);
 }
 
 // A crash leaves a hidden full-size temporary copy; the next import into

@@ -43,13 +43,25 @@ protected:
 
 TEST_F(AListRebuild, stopsTheReadAheadBeforeTheActiveListIsReplaced)
 {
-    ASSERT_EQ(filelisteErstellen(app, readAhead, input).end, ScanEnd::Done);
+    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(readAhead.hasThread());
 
     app.fileliste.clear();
 
     EXPECT_FALSE(readAhead.hasThread());
+}
+
+TEST_F(AListRebuild, stopsTheReadAheadBeforeTheActiveListIsRebound)
+{
+    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
+    readAhead.BildbereichVorlesen(1);
+    ASSERT_TRUE(readAhead.hasThread());
+
+    app.bindActiveList(app.suchliste);
+
+    EXPECT_FALSE(readAhead.hasThread());
+    EXPECT_EQ(&app.activeList(), &app.suchliste);
 }
 
 // What a click on "Liste neu laden" during a scan did: a second scan inside
@@ -62,12 +74,12 @@ TEST_F(AListRebuild, aScanStartedInsideAScanCannotLeaveTheThreadOnTheOldList)
         if (nested || position != 3)
             return;
         nested = true;
-        ASSERT_EQ(filelisteErstellen(app, readAhead, input).end, ScanEnd::Done);
+        ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
         readAhead.BildbereichVorlesen(1);
         ASSERT_TRUE(readAhead.hasThread());
     };
 
-    ASSERT_EQ(filelisteErstellen(app, readAhead, input).end, ScanEnd::Done);
+    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
 
     ASSERT_TRUE(nested);
     EXPECT_FALSE(readAhead.hasThread());
@@ -77,7 +89,7 @@ TEST_F(AListRebuild, aScanStartedInsideAScanCannotLeaveTheThreadOnTheOldList)
     // The read-ahead works on the new list as on any other.
     readAhead.BildbereichVorlesen(1);
     readAhead.StopThread();
-    EXPECT_TRUE(readAhead.readFoto(2, QStringLiteral("test")));
+    EXPECT_TRUE(readAhead.readFoto(2));
     EXPECT_FALSE(app.fileliste[2].Image.isNull());
 }
 

@@ -16,7 +16,7 @@ inline TBildrecord& addPhoto(TPhotoList& list, const QString& fileName, const QS
     e.Extension = fileName.mid(dot);
     e.NameStem = fileName.left(dot).toUpper();
     const QString ext = e.Extension.toUpper();
-    e.Kind = ext == u".JPG" || ext == u".JPEG" ? u'0' : u'1';
+    e.Kind = ext == u".JPG" || ext == u".JPEG" ? FileKind::Jpg : FileKind::Raw;
     e.AufnahmedatumZeit = capture;
     return e;
 }

@@ -66,7 +66,7 @@ protected:
         return in;
     }
 
-    ScanResult scan(const ScanInput& in) { return filelisteErstellen(app, readAhead, in); }
+    ScanResult scan(const ScanInput& in) { return filelisteErstellen(app, in); }
 
     QTemporaryDir card;
     QTemporaryDir archive;
@@ -116,14 +116,14 @@ TEST_F(ASourceScan, listsACardByCaptureTimeWithTheJpgOfAShotBeforeItsRaw)
     EXPECT_FALSE(broken.ThumbValid);
 
     const TBildrecord& raw = app.fileliste[4];
-    EXPECT_EQ(raw.Kind, u'1');
+    EXPECT_EQ(raw.Kind, FileKind::Raw);
     EXPECT_EQ(raw.Extension, ".CR2");
     EXPECT_EQ(raw.NameStem, "IMG_0001");
     EXPECT_EQ(raw.Folder, card.filePath("DCIM/100CANON/"));
     EXPECT_EQ(raw.AufnahmedatumZeit, "2024:05:30 10:00:01");
 
     const TBildrecord& turned = app.fileliste[5];
-    EXPECT_EQ(turned.Kind, u'0');
+    EXPECT_EQ(turned.Kind, FileKind::Jpg);
     EXPECT_EQ(turned.Make, "Canon");
     EXPECT_EQ(turned.Orientation, 6);
     EXPECT_TRUE(turned.ThumbValid);
@@ -169,14 +169,22 @@ TEST_F(ASourceScan, acceptsJpgAlwaysAndOtherFilesOnlyByTheRawExtensions)
     struct Case {
         QString rawExtensions;
         QString file;
-        QChar kind;  // null: left out
+        std::optional<FileKind> kind;  // none: left out
     };
     const QString standard = QStringLiteral("cr2,nef");
     const std::vector<Case> cases = {
-        {standard, "a.jpeg", u'0'}, {standard, "b.JPG", u'0'},  {standard, "c.Jpg", u'0'},
-        {standard, "d.jpe", {}},    {standard, "e.tif", {}},    {"cr2,tif", "e.tif", u'1'},
-        {standard, "f.Cr2", u'1'},  {"CR2,NEF", "g.nef", u'1'}, {standard, "h.cr2.bak", {}},
-        {standard, "noext", {}},    {"", "notes.txt", u'1'},    {"", "noext", u'1'},
+        {standard, "a.jpeg", FileKind::Jpg},
+        {standard, "b.JPG", FileKind::Jpg},
+        {standard, "c.Jpg", FileKind::Jpg},
+        {standard, "d.jpe", {}},
+        {standard, "e.tif", {}},
+        {"cr2,tif", "e.tif", FileKind::Raw},
+        {standard, "f.Cr2", FileKind::Raw},
+        {"CR2,NEF", "g.nef", FileKind::Raw},
+        {standard, "h.cr2.bak", {}},
+        {standard, "noext", {}},
+        {"", "notes.txt", FileKind::Raw},
+        {"", "noext", FileKind::Raw},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -185,11 +193,11 @@ TEST_F(ASourceScan, acceptsJpgAlwaysAndOtherFilesOnlyByTheRawExtensions)
         const QString folder = QStringLiteral("case%1").arg(++n);
         put(folder + "/" + c.file, fixture::bytesOf("x"));
         scan(input(card.filePath(folder)));
-        if (c.kind.isNull()) {
+        if (!c.kind) {
             EXPECT_TRUE(app.fileliste.isEmpty());
         } else {
             ASSERT_EQ(fileNames(app.fileliste), QStringList{c.file});
-            EXPECT_EQ(app.fileliste[1].Kind, c.kind);
+            EXPECT_EQ(app.fileliste[1].Kind, *c.kind);
         }
     }
 }

@@ -26,7 +26,7 @@ TEST(FormThread, showsTheBindingAndTheThreadsStatus)
     EXPECT_EQ(form.ui.labelPointer->text(), "Form1.fileliste");
 
     // A list of one RAW file: the thread only reports its steps.
-    app.fileliste.append().Kind = u'1';
+    app.fileliste.append().Kind = FileKind::Raw;
     app.settings.AnzahlBilderVorlesen = 4;
     readAhead.BildbereichVorlesen(1);
     readAhead.StopThread();

@@ -83,7 +83,7 @@ TEST_F(ReadFoto, decodesA32BitImageTurnedUprightForItsOrientation)
         SCOPED_TRACE(c.orientation);
         TPhotoList photos;
         addRecord(photos, jpg, c.orientation);
-        ASSERT_TRUE(readFoto(photos, 1, QStringLiteral("FotoAnzeigen")));
+        ASSERT_TRUE(readFoto(photos, 1));
         const TBildrecord& e = photos[1];
         EXPECT_TRUE(e.ImageLoaded);
         EXPECT_FALSE(e.ImageLocked);
@@ -104,13 +104,13 @@ TEST_F(ReadFoto, leavesRawFilesAndLoadedImagesAlone)
     loaded.Image = QImage(4, 4, QImage::Format_RGB32);
     loaded.ImageLoaded = true;
 
-    EXPECT_TRUE(readFoto(list, 1, QStringLiteral("thread")));
+    EXPECT_TRUE(readFoto(list, 1));
     EXPECT_TRUE(list[1].Image.isNull());
     EXPECT_FALSE(list[1].ImageLoaded);
     EXPECT_FALSE(list[1].ImageLocked);
 
     // Loaded already: the file (which does not even exist) is not read again.
-    EXPECT_TRUE(readFoto(list, 2, QStringLiteral("thread")));
+    EXPECT_TRUE(readFoto(list, 2));
     EXPECT_EQ(list[2].Image.size(), QSize(4, 4));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ReadFoto, refusesRowsOutsideTheList)
     addRecord(list, jpg);
     for (const int row : {-1, 0, 2}) {
         SCOPED_TRACE(row);
-        EXPECT_FALSE(readFoto(list, row, QStringLiteral("FotoAnzeigen")));
+        EXPECT_FALSE(readFoto(list, row));
     }
     EXPECT_FALSE(list[1].ImageLoaded);
 }
@@ -158,7 +158,7 @@ TEST_F(ReadFoto, showsFilesTheDecoderOnlyWarnsAbout)
         SCOPED_TRACE(path.toStdString());
         TPhotoList photos;
         addRecord(photos, path);
-        EXPECT_TRUE(readFoto(photos, 1, QStringLiteral("FotoAnzeigen")));
+        EXPECT_TRUE(readFoto(photos, 1));
         EXPECT_FALSE(photos[1].ImageFailed);
         if (!photos[1].ImageLoaded) {
             ADD_FAILURE() << "not shown";
@@ -192,7 +192,7 @@ TEST_F(ReadFoto, failsOnceOnAFileItCannotDecodeAndThenNeitherWaitsNorTriesAgain)
 
     for (int i = 1; i <= list.lastIndex(); ++i) {
         SCOPED_TRACE(list[i].FileName.toStdString());
-        EXPECT_FALSE(readFoto(list, i, QStringLiteral("thread"), counting));
+        EXPECT_FALSE(readFoto(list, i, counting));
         EXPECT_TRUE(list[i].ImageFailed);
         EXPECT_FALSE(list[i].ImageLoaded);
         EXPECT_FALSE(list[i].ImageLocked);  // nobody waits for a claim that is never given up
@@ -200,7 +200,7 @@ TEST_F(ReadFoto, failsOnceOnAFileItCannotDecodeAndThenNeitherWaitsNorTriesAgain)
     }
     // Asked again, by the viewer this time: no second attempt.
     for (int i = 1; i <= list.lastIndex(); ++i)
-        EXPECT_FALSE(readFoto(list, i, QStringLiteral("FotoAnzeigen"), counting));
+        EXPECT_FALSE(readFoto(list, i, counting));
     EXPECT_EQ(decodes, list.lastIndex());
 }
 
@@ -221,9 +221,9 @@ TEST_F(ReadFoto, decodesARecordOnceWhenTwoLoadersAskAtOnce)
         };
 
         bool threadResult = false;
-        std::thread reader([&] { threadResult = readFoto(photos, 1, QStringLiteral("thread"), slow); });
+        std::thread reader([&] { threadResult = readFoto(photos, 1, slow); });
         decoding.wait();
-        const bool viewerResult = readFoto(photos, 1, QStringLiteral("FotoAnzeigen"), slow);
+        const bool viewerResult = readFoto(photos, 1, slow);
         reader.join();
 
         const bool good = path == jpg;
@@ -255,7 +255,7 @@ TEST_F(ReadFoto, manyLoadersOnTheSameRecordsDecodeEachOnce)
         loaders.emplace_back([&] {
             start.arrive_and_wait();
             for (int i = 1; i <= kPhotos; ++i)
-                EXPECT_EQ(readFoto(list, i, QStringLiteral("thread"), counting), good(i)) << i;
+                EXPECT_EQ(readFoto(list, i, counting), good(i)) << i;
         });
     for (std::thread& t : loaders)
         t.join();

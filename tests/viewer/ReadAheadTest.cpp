@@ -213,7 +213,7 @@ protected:
         ReadAheadTest::onStatus(text);
         ++checks;
         std::size_t outside = 0;
-        for (const int row : loadedRows(*app.FileListPointer)) {
+        for (const int row : loadedRows(app.activeList())) {
             if (row >= readAhead.old_Min && row <= readAhead.old_Max)
                 continue;
             ++outside;
@@ -222,9 +222,9 @@ protected:
                 << text.toStdString() << " glo " << readAhead.glo_Min << " " << readAhead.glo_Max
                 << " moved to " << lastMove;
         }
-        EXPECT_LE(loadedRows(*app.FileListPointer).size(),
+        EXPECT_LE(loadedRows(app.activeList()).size(),
                   static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 1) + outside);
-        maxHeld = std::max(maxHeld, loadedRows(*app.FileListPointer).size());
+        maxHeld = std::max(maxHeld, loadedRows(app.activeList()).size());
     }
     std::set<int> onDemand;
     int lastMove = 0;
@@ -244,7 +244,7 @@ TEST_F(ReadAheadMemoryTest, neverHoldsMoreThanTheRangePlusRowsReadOnDemand)
     for (int row = 89; row >= 1; row -= 7)
         path.push_back(row);
     for (const int row : path) {
-        if (readAhead.readFoto(row, QStringLiteral("FotoAnzeigen")))
+        if (readAhead.readFoto(row))
             onDemand.insert(row);
         lastMove = row;
         readAhead.BildbereichVorlesen(row);
@@ -286,7 +286,7 @@ TEST_F(ReadAheadTest, aPhotoThatFailedIsNotTriedAgainUntilTheListIsBoundAfresh)
     EXPECT_FALSE(app.fileliste[4].ImageLocked);
 
     // Neither the viewer nor the next thread over the same rows tries again.
-    EXPECT_FALSE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    EXPECT_FALSE(readAhead.readFoto(4));
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(waitForThread());
     EXPECT_EQ(attempts, 1);
@@ -296,7 +296,7 @@ TEST_F(ReadAheadTest, aPhotoThatFailedIsNotTriedAgainUntilTheListIsBoundAfresh)
     QFile::remove(broken);
     ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("template.jpg")), broken));
     readAhead.FreeAllImages();
-    EXPECT_TRUE(readAhead.readFoto(4, QStringLiteral("FotoAnzeigen")));
+    EXPECT_TRUE(readAhead.readFoto(4));
     EXPECT_EQ(attempts, 2);
 }
 
@@ -341,19 +341,19 @@ TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsThe
     readAhead.SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), &sgSuche);
     EXPECT_FALSE(readAhead.hasThread());
     EXPECT_TRUE(loadedRows(app.fileliste).empty());
-    EXPECT_EQ(app.FileListPointer, &app.suchliste);  // bound although it holds only its header
-    EXPECT_EQ(app.activeGrid, &sgSuche);
+    EXPECT_EQ(&app.activeList(), &app.suchliste);  // bound although it holds only its header
+    EXPECT_EQ(app.activeGrid(), &sgSuche);
     ASSERT_EQ(binding.size(), 1);
     EXPECT_EQ(binding[0], (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
 
     readAhead.SwitchFilelistpointer(QStringLiteral("FormInfo"), nullptr);
     EXPECT_EQ(dialogs.shown, QStringList{"Form nicht definiert in procedure SwitchFlielistpointer"});
-    EXPECT_EQ(app.FileListPointer, &app.suchliste);
-    EXPECT_EQ(app.activeGrid, &sgSuche);
+    EXPECT_EQ(&app.activeList(), &app.suchliste);
+    EXPECT_EQ(app.activeGrid(), &sgSuche);
     EXPECT_EQ(binding.last(), (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
 
     readAhead.SwitchFilelistpointer(QStringLiteral("FormReorg"), nullptr);
-    EXPECT_EQ(app.FileListPointer, &app.reorgliste);
+    EXPECT_EQ(&app.activeList(), &app.reorgliste);
     EXPECT_EQ(binding.last(), (QStringList{"", "FormReorg.reorgliste"}));
 }
 

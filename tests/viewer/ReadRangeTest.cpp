@@ -11,7 +11,7 @@ TPhotoList listOf(const QString& pattern, int count)
 {
     TPhotoList list;
     for (int i = 0; i < count; ++i)
-        list.append().Kind = pattern[i % pattern.size()] == u'J' ? u'0' : u'1';
+        list.append().Kind = pattern[i % pattern.size()] == u'J' ? FileKind::Jpg : FileKind::Raw;
     return list;
 }
 

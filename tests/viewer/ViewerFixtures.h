@@ -48,7 +48,7 @@ inline TBildrecord& addRecord(TPhotoList& list, const QString& path, int orienta
     e.Path = path;
     e.FileName = path.section(u'/', -1);
     const QString ext = e.FileName.section(u'.', -1).toUpper();
-    e.Kind = ext == u"JPG" || ext == u"JPEG" ? u'0' : u'1';
+    e.Kind = ext == u"JPG" || ext == u"JPEG" ? FileKind::Jpg : FileKind::Raw;
     e.Orientation = orientation;
     return e;
 }

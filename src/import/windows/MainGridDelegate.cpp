@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 
-MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const QString& listWarningLevel, QObject* parent)
+MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const WarnLevel& listWarningLevel, QObject* parent)
     : QStyledItemDelegate(parent),
       grid_(grid),
       listWarningLevel_(listWarningLevel),
@@ -40,7 +40,9 @@ void MainGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const TBildrecord& e = grid_.list()[row];
     if (index.column() == markColumn_) {
-        const QIcon* icon = e.Mark == u"M" ? &markM_ : e.Mark == u"D" ? &markD_ : nullptr;
+        const QIcon* icon = e.Mark == PhotoMark::Keep     ? &markM_
+                            : e.Mark == PhotoMark::Delete ? &markD_
+                                                          : nullptr;
         if (icon)
             icon->paint(painter, QRect(option.rect.left() + 5, option.rect.top(), 20, 20));
         return;

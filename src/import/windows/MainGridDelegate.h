@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordValues.h"
+
 #include <QIcon>
 #include <QStyledItemDelegate>
 
@@ -11,14 +13,14 @@ class PhotoGrid;
 class MainGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    MainGridDelegate(PhotoGrid& grid, const QString& listWarningLevel, QObject* parent = nullptr);
+    MainGridDelegate(PhotoGrid& grid, const WarnLevel& listWarningLevel, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
     PhotoGrid& grid_;
-    const QString& listWarningLevel_;
+    const WarnLevel& listWarningLevel_;
     int markColumn_;
     int warningColumn_;
     QIcon markM_;

@@ -160,28 +160,26 @@ void TForm1::connectHandlers()
     popup_ = new QMenu(this);
     popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex() &&
-            !app_.shell.showInFileManager((*app_.FileListPointer)[row].Path))
-            ReportNotOpened(app_.dialogs, QFileInfo((*app_.FileListPointer)[row].Path).absolutePath());
+        if (row >= 1 && row <= app_.activeList().lastIndex() &&
+            !app_.shell.showInFileManager(app_.activeList()[row].Path))
+            ReportNotOpened(app_.dialogs, QFileInfo(app_.activeList()[row].Path).absolutePath());
     });
     popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this] {
         const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.FileListPointer->lastIndex() &&
-            !app_.shell.openWithFileManager((*app_.FileListPointer)[row].Path))
-            ReportNotOpened(app_.dialogs, (*app_.FileListPointer)[row].Path);
+        if (row >= 1 && row <= app_.activeList().lastIndex() &&
+            !app_.shell.openWithFileManager(app_.activeList()[row].Path))
+            ReportNotOpened(app_.dialogs, app_.activeList()[row].Path);
     });
     popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
-                      [this] { markShot(QStringLiteral("D")); });
-    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
-                      [this] { markShot(QStringLiteral("M")); });
+    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this, [this] { markShot(PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this, [this] { markShot(PhotoMark::Keep); });
     popup_->addSeparator();
     popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] {
-        MarkAll(app_, QStringLiteral("D"));
+        MarkAll(app_, PhotoMark::Delete);
         SG1CheckFiles();
     });
     popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] {
-        MarkAll(app_, QStringLiteral("M"));
+        MarkAll(app_, PhotoMark::Keep);
         SG1CheckFiles();
     });
 
@@ -359,7 +357,7 @@ std::optional<ScanResult> TForm1::scanSource()
     grid_->setRowCount(1);
     ui.btnImport->setEnabled(false);
     ui.btnVollbild->setEnabled(false);
-    ListWarningLevel = QStringLiteral("0");
+    ListWarningLevel = WarnLevel::None;
 
     ScanInput input;
     input.Quellpfad = ui.EditQuellpfad->text();
@@ -367,7 +365,7 @@ std::optional<ScanResult> TForm1::scanSource()
     input.Prefix = ui.EditPrefix->text();
     input.Unterordner = ui.CheckUnterordner->isChecked();
     input.filter = filter_;
-    ScanResult result = ::filelisteErstellen(app_, readAhead_, input);
+    ScanResult result = ::filelisteErstellen(app_, input);
     colourEdit(ui.EditQuellpfad, result.eingabe.QuellpfadFalsch);
     colourEdit(ui.EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(ui.EditPrefix, result.eingabe.PrefixLeer);
@@ -413,10 +411,9 @@ void TForm1::FileListe_to_Stringrid()
         grid_->setCurrentRow(1);
         BildAnzeigen(1);
         ui.StringGrid1->setFocus();
-        readAhead_.StopThread();
+        app_.bindActiveList(app_.fileliste);
         readAhead_.resetRange();
         WriteLog(QStringLiteral("SG1.setfocus: FileListPointer := fileliste"));
-        app_.FileListPointer = &app_.fileliste;
         readAhead_.BildbereichVorlesen(1);
     }
 }
@@ -424,10 +421,8 @@ void TForm1::FileListe_to_Stringrid()
 void TForm1::SG1CheckFiles()
 {
     WriteLog(QStringLiteral("SG1.checkfiles: FileListPointer := fileliste"));
-    if (app_.FileListPointer != &app_.fileliste) {
-        readAhead_.StopThread();
-        app_.FileListPointer = &app_.fileliste;
-    }
+    if (&app_.activeList() != &app_.fileliste)
+        app_.bindActiveList(app_.fileliste);
     ui.btnImport->setEnabled(false);
     const ImportSelection selection{ui.CheckMarkierte->isChecked(), ui.RadioRAW->isChecked(),
                                     ui.RadioJPG->isChecked(), ui.RadioALLE->isChecked()};
@@ -478,7 +473,7 @@ void TForm1::BildAnzeigen(int row)
             ui.ImageHoch->hide();
             ui.ImageQuer->show();
             showPicture(ui.ImageQuer, QImage());
-            readAhead_.readFoto(row, QStringLiteral("BildAnzeingen"));
+            readAhead_.readFoto(row);
         }
         const QImage image = e.ImageLoaded ? e.Image : QImage();
         if (o == 3 || o == 6 || o == 8) {
@@ -512,11 +507,11 @@ void TForm1::fillMetadata(int row)
 {
     ui.SG2->clearContents();
     ui.SG2->setRowCount(0);
-    if (row < 1 || row > app_.FileListPointer->lastIndex()) {
+    if (row < 1 || row > app_.activeList().lastIndex()) {
         ui.SG2->setRowCount(1);
         return;
     }
-    const auto rows = MetadataPanelRows((*app_.FileListPointer)[row]);
+    const auto rows = MetadataPanelRows(app_.activeList()[row]);
     ui.SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         ui.SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
@@ -666,7 +661,6 @@ void TForm1::btnImportClick()
     input.QuelleLoeschen = ui.CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     ImportRunWindow window;
-    window.StopThread = [this] { readAhead_.StopThread(); };
     window.disableImport = [this] { ui.btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     window.clearGrid = [this] { grid_->setRowCount(1); };
@@ -678,8 +672,8 @@ void TForm1::btnImportClick()
         run = ::btnImportClick(app_, input, naming_, window);
     }
     const ImportRunResult& result = *run;
-    if (!result.ListWarningLevel.isEmpty()) {
-        ListWarningLevel = result.ListWarningLevel;
+    if (result.ListWarningLevel) {
+        ListWarningLevel = *result.ListWarningLevel;
         grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));
     }
     if (result.end != ImportRunEnd::Stopped)
@@ -803,21 +797,21 @@ void TForm1::StringGrid1KeyDown(QKeyEvent* event)
     switch (event->key()) {
         case Qt::Key_Insert:
         case Qt::Key_M:
-            markShot(QStringLiteral("M"));
+            markShot(PhotoMark::Keep);
             break;
         case Qt::Key_Delete:
         case Qt::Key_D:
         case Qt::Key_L:
-            markShot(QStringLiteral("D"));
+            markShot(PhotoMark::Delete);
             break;
         default:
             break;
     }
 }
 
-void TForm1::markShot(const QString& letter)
+void TForm1::markShot(PhotoMark mark)
 {
-    ToggleMark(app_, letter);
+    ToggleMark(app_, mark);
     // The import works on the flags of the last check: without a new one a
     // photo just marked "D" would still be imported.
     SG1CheckFiles();

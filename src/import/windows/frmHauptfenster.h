@@ -33,7 +33,7 @@ public:
     ~TForm1() override;
 
     PhotoGrid& grid() { return *grid_; }
-    const QString& listWarningLevel() const { return ListWarningLevel; }
+    WarnLevel listWarningLevel() const { return ListWarningLevel; }
     const FilterRange& filterRange() const { return filter_; }
 
     // Applies the stored settings to the window and the program-wide values,
@@ -84,7 +84,7 @@ private:
     void EditEditingDone(QLineEdit* edit);
     void StringGrid1SelectCell(int row);
     void StringGrid1KeyDown(QKeyEvent* event);
-    void markShot(const QString& letter);
+    void markShot(PhotoMark mark);
     void StringGrid1MouseDown(QMouseEvent* event);
     bool FormKeyDown(QKeyEvent* event);
     void fillMetadata(int row);
@@ -103,7 +103,7 @@ private:
     bool shown_ = false;
 
     QString EnteredText;
-    QString ListWarningLevel = QStringLiteral("0");
+    WarnLevel ListWarningLevel = WarnLevel::None;
     bool NavigationWanted = false;
     FilterRange filter_;
     NamingState naming_;

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordValues.h"
+
+QString markText(PhotoMark mark)
+{
+    switch (mark) {
+        case PhotoMark::Keep:
+            return QStringLiteral("M");
+        case PhotoMark::Delete:
+            return QStringLiteral("D");
+        case PhotoMark::Missing:
+            return QStringLiteral("F");
+        case PhotoMark::None:
+            break;
+    }
+    return {};
+}
