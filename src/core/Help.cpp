@@ -2,6 +2,7 @@
 #include "Help.h"
 
 #include "DesktopShell.h"
+#include "ErrorReport.h"
 #include "Logs.h"
 #include "UserDialogs.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <stdexcept>
 
 namespace {
 const QString kHelpTail = QStringLiteral("/hilfe/lumora2_hilfe.html");
@@ -59,9 +59,12 @@ void ShowHelp(DesktopShell& shell, UserDialogs& dialogs, const QString& topic)
     if (folder.startsWith(u'/'))
         folder.remove(0, 1);
     const QByteArray line = (HelpRedirectLine(folder, topic) + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line) != line.size())
-        throw std::runtime_error(
-            QStringLiteral("Die Hilfe kann nicht geöffnet werden: %1").arg(path).toStdString());
+    // Reported here rather than thrown: the click that asked for the help is
+    // still being delivered, and Qt's event delivery is not made to unwind.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line) != line.size()) {
+        ReportError(dialogs, QStringLiteral("Die Hilfe kann nicht geöffnet werden: %1").arg(path));
+        return;
+    }
     file.close();
     if (!shell.openDocument(path))
         dialogs.message(QStringLiteral("Hilfe"),
