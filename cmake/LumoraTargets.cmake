@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings for our own targets only; third-party headers come in as system includes.
+# Beyond -Wall -Wextra: a local that hides another name, a base class deleted
+# through a pointer without a virtual destructor, an override that hides the
+# other overloads, and C casts that say nothing about what they convert.
 function(lumora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra
+    $<$<COMPILE_LANGUAGE:CXX>:-Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast>)
   if(LUMORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(, ATrashLocation,
                                            // A relative XDG_DATA_HOME is invalid and ignored.
                                            TrashPlace{"inTheHomeFolderForARelativeXdgDataHome", "relativ",
                                                       "/home/.local/share/Trash"}),
-                         [](const ::testing::TestParamInfo<TrashPlace>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<TrashPlace>& place) {
+                             return std::string(place.param.name);
                          });
 
 TEST_F(ATrash, keepsTwoFilesOfTheSameNameApart)

@@ -126,7 +126,7 @@ TEST_P(ACataloguedTag, becomesItsField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, ACataloguedTag, ::testing::ValuesIn(tagCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& named) { return std::string(named.param.name); });
 
 TEST_F(ReaderTest, aTagMetAgainInALaterIfdOverwritesTheField)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ARawFile,
                                            RawLayout{"MotorolaAt8", ByteOrder::Motorola, 8},
                                            RawLayout{"MotorolaAt16", ByteOrder::Motorola, 16},
                                            RawLayout{"IntelAt300", ByteOrder::Intel, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& named) { return std::string(named.param.name); });
 
 TEST_F(ReaderTest, anIfdChainThatLeadsBackEndsInsteadOfLoopingForever)
 {

@@ -93,7 +93,7 @@ TEST_P(ADatedFile, getsOnlyTheBytesOfTheCaptureDateReplaced)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ADatedFile,
                          ::testing::Values(DatedLayout{"Jpeg", false}, DatedLayout{"Cr2", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& named) { return std::string(named.param.name); });
 
 struct UnchangedCase {
     const char* name;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"Count21", jpeg({app1Exif(tiff(datedCamera(ascii(0x9003, kOld, 21))))})},
         UnchangedCase{"ValueOutsideTheFile",
                       jpeg({app1Exif(tiff(datedCamera(raw(0x9003, type::Ascii, 20, 0x7FFFFF00))))})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST_F(ADateRewrite, aPngSourceLeavesTheFieldsEmpty)
 {

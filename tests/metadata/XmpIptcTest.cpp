@@ -40,7 +40,7 @@ TEST_P(AnXmpRating, isTheCharacterBehindTheQuote)
 INSTANTIATE_TEST_SUITE_P(Ratings, AnXmpRating,
                          ::testing::Values(RatingCase{"Four", "4", '4'}, RatingCase{"MinusOne", "-1", '-'},
                                            RatingCase{"None", std::nullopt, '0'}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& named) { return std::string(named.param.name); });
 
 TEST_F(ReaderTest, subjectsOfTheBagAreJoinedInFileOrder)
 {

@@ -53,6 +53,6 @@ TEST_P(DateRewriteSeenByExiftool, changesTheCaptureDateAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraLayouts, DateRewriteSeenByExiftool, ::testing::ValuesIn(cameraLayouts()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& named) { return named.param.name; });
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_P(AgreementWithExiftool, readsWhatExiftoolReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraLayouts, AgreementWithExiftool, ::testing::ValuesIn(cameraLayouts()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& named) { return named.param.name; });
 
 TEST(AFileCutInsideItsThumbnail, failsButKeepsTheFieldsExiftoolReadBeforeTheCut)
 {

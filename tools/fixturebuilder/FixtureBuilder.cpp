@@ -127,7 +127,7 @@ private:
             case Entry::Kind::Numbers:
                 field = encode(e.type, e.numbers);
                 break;
-            case Entry::Kind::Bytes:
+            case Entry::Kind::Verbatim:
                 field = e.bytes;
                 break;
             case Entry::Kind::Raw:
@@ -189,7 +189,7 @@ Entry ascii(std::uint16_t tag, const std::string& text, std::optional<std::uint3
     Entry e;
     e.tag = tag;
     e.type = type::Ascii;
-    e.kind = Entry::Kind::Bytes;
+    e.kind = Entry::Kind::Verbatim;
     e.count = count.value_or(static_cast<std::uint32_t>(text.size() + 1));
     e.bytes.assign(text.begin(), text.end());
     e.bytes.resize(std::max<std::size_t>(e.count, text.size()), 0);
@@ -227,7 +227,7 @@ Entry undefined(std::uint16_t tag, const Bytes& data)
     Entry e;
     e.tag = tag;
     e.type = type::Undefined;
-    e.kind = Entry::Kind::Bytes;
+    e.kind = Entry::Kind::Verbatim;
     e.count = static_cast<std::uint32_t>(data.size());
     e.bytes = data;
     return e;

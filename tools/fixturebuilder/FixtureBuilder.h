@@ -43,18 +43,18 @@ struct Ifd;
 
 struct Entry {
     enum class Kind {
-        Numbers,  // numbers of the entry's type, inline when they fit in 4 bytes
-        Bytes,    // bytes as they stand (ASCII, UNDEFINED), inline when they fit
-        Raw,      // the value field given as a 32-bit number in file order
-        SubIfd,   // the offset of a child IFD
-        Blob,     // the offset of bytes placed elsewhere in the file
+        Numbers,   // numbers of the entry's type, inline when they fit in 4 bytes
+        Verbatim,  // bytes as they stand (ASCII, UNDEFINED), inline when they fit
+        Raw,       // the value field given as a 32-bit number in file order
+        SubIfd,    // the offset of a child IFD
+        Blob,      // the offset of bytes placed elsewhere in the file
     };
     std::uint16_t tag = 0;
     std::uint16_t type = 0;
     std::uint32_t count = 0;
     Kind kind = Kind::Numbers;
     std::vector<std::uint32_t> numbers;  // rationals as numerator, denominator pairs
-    fixture::Bytes bytes;
+    Bytes bytes;
     std::uint32_t rawValue = 0;
     std::shared_ptr<Ifd> child;
 };

@@ -873,9 +873,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                     (mouse->position().toPoint() - dragStart_).manhattanLength() >=
                         QApplication::startDragDistance()) {
                     auto* drag = new QDrag(ui.StringGrid1);
-                    auto* data = new QMimeData;
-                    data->setData(kRowMime, QByteArray::number(grid_->currentRow()));
-                    drag->setMimeData(data);
+                    auto* mime = new QMimeData;
+                    mime->setData(kRowMime, QByteArray::number(grid_->currentRow()));
+                    drag->setMimeData(mime);
                     drag->exec(Qt::CopyAction);
                     return true;
                 }
