@@ -105,7 +105,7 @@ double importRun(const Card& card, const QString& root)
     QDir().mkpath(root);
     settle();
     const auto start = Clock::now();
-    const ImportRunResult result = btnImportClick(app, input, naming, {});
+    const ImportRunResult result = runImport(app, input, naming, {});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (result.end == ImportRunEnd::Stopped || result.copied != card.paths.size()) {
         std::fprintf(stderr, "the import stopped after %d copies\n", result.copied);

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         }
     };
     ScanResult result;
-    const auto scan = [&] { result = filelisteErstellen(app, input); };
+    const auto scan = [&] { result = scanSource(app, input); };
 
     // One untimed round each warms the page cache alike; then the two take
     // turns, so drift on the machine hits both.
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s %10s   %s\n", "", "ms", "us/file", "photos dated thumbs");
     std::printf("%-34s %10.1f %10.1f   %6zu %5d %6s\n", "bare reads (readmin)", bare * 1e3, bare / n * 1e6,
                 card.files().size(), dated, "-");
-    std::printf("%-34s %10.1f %10.1f   %6d %5d %6d\n", "scan (filelisteErstellen)", full * 1e3,
-                full / n * 1e6, app.fileliste.lastIndex(), scanDated, thumbnails);
+    std::printf("%-34s %10.1f %10.1f   %6d %5d %6d\n", "scan (scanSource)", full * 1e3, full / n * 1e6,
+                app.fileliste.lastIndex(), scanDated, thumbnails);
     // Each round's two runs follow each other closely, so their ratio sees
     // the same load on the machine; the median of these ratios is the figure.
     std::vector<double> ratios;

@@ -98,8 +98,8 @@ QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString
     return unreadable;
 }
 
-bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
-                  QStringList& unreadable)
+bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
+                            QStringList& unreadable)
 {
     if (!store.keyExists())
         return false;

@@ -39,8 +39,8 @@ struct MainWindowSettings {
 // colour that is none) counts as missing, with the substitutions for a
 // missing value, and its error is added to unreadable: one value written
 // wrongly by hand must not keep the others from being read.
-bool ReadRegistry(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
-                  QStringList& unreadable);
+bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
+                            QStringList& unreadable);
 
 // Tells the user once which values could not be read; nothing when all could.
 void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,

@@ -30,7 +30,7 @@ QString targetKey(const QString& path)
 }
 }  // namespace
 
-ImportCheckResult SG1CheckFiles(TPhotoList& list, int gridRowCount, const ImportSelection& selection)
+ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection)
 {
     ImportCheckResult result;
     const int rows = std::min(gridRowCount, list.count());

@@ -39,7 +39,7 @@ struct ImportCheckResult {
 // file exists, or whose target another selected photo above it already
 // takes, blocks the whole import; a RAW file without its JPG is only
 // flagged.
-ImportCheckResult SG1CheckFiles(TPhotoList& list, int gridRowCount, const ImportSelection& selection);
+ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection);
 
 // How the cell of the column "Warnung" is drawn; no value means the
 // grid's default.

@@ -231,8 +231,8 @@ QString ImportSummary(int copied, int deleted)
         .arg(deleted);
 }
 
-ImportRunResult btnImportClick(AppState& app, const ImportRunInput& input, const NamingState& naming,
-                               const ImportRunWindow& window)
+ImportRunResult runImport(AppState& app, const ImportRunInput& input, const NamingState& naming,
+                          const ImportRunWindow& window)
 {
     return ImportRun(app, input, naming, window).run();
 }

@@ -58,8 +58,8 @@ struct ImportRunResult {
 // source's size. Then carries the running number on and asks whether the
 // program shall end. A failure stops the run at once with its message;
 // nothing is undone.
-ImportRunResult btnImportClick(AppState& app, const ImportRunInput& input, const NamingState& naming,
-                               const ImportRunWindow& window);
+ImportRunResult runImport(AppState& app, const ImportRunInput& input, const NamingState& naming,
+                          const ImportRunWindow& window);
 
 // The closing question's text.
 QString ImportSummary(int copied, int deleted);

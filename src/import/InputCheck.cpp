@@ -30,7 +30,7 @@ bool FolderExists(const QString& text)
     return QDir::isAbsolutePath(text) && QFileInfo(text).isDir();
 }
 
-EingabeResult Eingabefehler(const EingabeInput& input)
+EingabeResult checkInput(const EingabeInput& input)
 {
     // Each unusable edit takes the focus in turn, so the last one keeps it.
     EingabeResult result;
@@ -75,8 +75,8 @@ bool InFilterRange(const FilterRange& range, const TBildrecord& e)
     return true;
 }
 
-bool FilterVonDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
-                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
+bool dropOnFilterFrom(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                      const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
 {
     const TBildrecord* e = droppedRecord(list, gridRowCount, currentRow, confirmMarksLost);
     if (!e)
@@ -90,8 +90,8 @@ bool FilterVonDrop(FilterRange& range, const TPhotoList& list, int gridRowCount,
     return true;
 }
 
-bool FilterBisDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
-                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
+bool dropOnFilterTo(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                    const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs)
 {
     const TBildrecord* e = droppedRecord(list, gridRowCount, currentRow, confirmMarksLost);
     if (!e)
@@ -105,7 +105,7 @@ bool FilterBisDrop(FilterRange& range, const TPhotoList& list, int gridRowCount,
     return true;
 }
 
-bool FilterLoeschen(FilterRange& range, const std::function<bool()>& confirmMarksLost)
+bool clearFilter(FilterRange& range, const std::function<bool()>& confirmMarksLost)
 {
     if (!confirmMarksLost())
         return false;

@@ -36,7 +36,7 @@ struct EingabeResult {
     bool PrefixLeer = false;  // coloured as a hint only; an empty prefix is allowed
     EingabeFeld focus = EingabeFeld::Keines;
 };
-EingabeResult Eingabefehler(const EingabeInput& input);
+EingabeResult checkInput(const EingabeInput& input);
 
 // The filter range the user sets by dragging rows onto the two filter edits.
 struct FilterRange {
@@ -56,9 +56,9 @@ bool InFilterRange(const FilterRange& range, const TBildrecord& e);
 // data rows or when the user keeps the marks; a bound that would pass the
 // other one is refused with a message. True when the range changed and the
 // source folder is to be scanned again.
-bool FilterVonDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
-                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs);
-bool FilterBisDrop(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
-                   const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs);
+bool dropOnFilterFrom(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                      const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs);
+bool dropOnFilterTo(FilterRange& range, const TPhotoList& list, int gridRowCount, int currentRow,
+                    const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs);
 // The button "x": true when the range was cleared and a scan is due.
-bool FilterLoeschen(FilterRange& range, const std::function<bool()>& confirmMarksLost);
+bool clearFilter(FilterRange& range, const std::function<bool()>& confirmMarksLost);

@@ -190,7 +190,7 @@ bool NameAll(TPhotoList& list, NamingInput& input, const SettingsValues& setting
     return true;
 }
 
-NummerierungView DisableNummerierung(const QString& nummerierung, std::int32_t storedNextNumber)
+NummerierungView numberingView(const QString& nummerierung, std::int32_t storedNextNumber)
 {
     // Continuous numbering always goes on where the last import stopped, so
     // the user cannot type over it.

@@ -90,7 +90,7 @@ struct NummerierungView {
     QString NaechsteNummer;  // the edit's text
     bool enabled = true;     // whether the user may type a number
 };
-NummerierungView DisableNummerierung(const QString& nummerierung, std::int32_t storedNextNumber);
+NummerierungView numberingView(const QString& nummerierung, std::int32_t storedNextNumber);
 
 // After an import: returns the text for the next-number edit, where
 // numbering goes on, and in mode "fortlaufend" stores the number for the

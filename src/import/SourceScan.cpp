@@ -234,14 +234,14 @@ ScanResult sourceGone(AppState& app, ScanResult result)
 
 }  // namespace
 
-ScanResult filelisteErstellen(AppState& app, const ScanInput& input)
+ScanResult scanSource(AppState& app, const ScanInput& input)
 {
     ReadAheadControl& readAhead = app.readAhead();
     readAhead.resetRange();
 
     ScanResult result;
     result.Quellpfad = input.Quellpfad;
-    result.eingabe = Eingabefehler({input.Quellpfad, input.Zielpfad, input.Prefix});
+    result.eingabe = checkInput({input.Quellpfad, input.Zielpfad, input.Prefix});
     if (result.eingabe.error)
         return result;
 

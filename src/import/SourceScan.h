@@ -38,7 +38,7 @@ enum class ScanEnd {
 
 struct ScanResult {
     ScanEnd end = ScanEnd::InputError;
-    // How the window colours the three edits (from Eingabefehler).
+    // How the window colours the three edits (from checkInput).
     EingabeResult eingabe;
     // The source text as the scan used it, without a trailing "/"; the
     // source edit shows it.
@@ -62,4 +62,4 @@ struct ScanResult {
 //
 // Before the call the window empties its grid, disables "Import" and
 // "Vollbild" and sets ListWarningLevel to "0".
-ScanResult filelisteErstellen(AppState& app, const ScanInput& input);
+ScanResult scanSource(AppState& app, const ScanInput& input);

@@ -369,7 +369,7 @@ TEST_F(TheSettingsReader, readsNothingWhenTheKeyIsMissing)
     values.StoredNextNumber = 42;
     window.EditQuellpfad = QStringLiteral("vorher");
 
-    EXPECT_FALSE(ReadRegistry(store, values, window, unreadable));
+    EXPECT_FALSE(readMainWindowSettings(store, values, window, unreadable));
     EXPECT_EQ(values.Fileformat, QStringLiteral("vorher"));
     EXPECT_EQ(values.StoredNextNumber, 42);
     EXPECT_EQ(window.EditQuellpfad, QStringLiteral("vorher"));
@@ -378,7 +378,7 @@ TEST_F(TheSettingsReader, readsNothingWhenTheKeyIsMissing)
 TEST_F(TheSettingsReader, takesTheFirstStartValues)
 {
     firstrun(store, values, QStringLiteral("4.0.2"));
-    ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
+    ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
 
     EXPECT_EQ(window.EditQuellpfad, QStringLiteral("nicht definiert"));
     EXPECT_EQ(values.TargetRoot, window.EditZielpfad);
@@ -414,7 +414,7 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
-        ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
+        ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
         EXPECT_EQ(values.StoredNextNumber, c.nextNumber) << c.ini.constData();
         EXPECT_EQ(values.AnzahlBilderVorlesen, c.readAhead) << c.ini.constData();
         EXPECT_EQ(window.CheckUnterordner, c.subfolders) << c.ini.constData();
@@ -432,7 +432,7 @@ TEST_F(TheSettingsReader, takesAnUnreadableValueAsMissingAndStillReadsTheOthers)
     values.RawExtension = QStringLiteral("vorher");
     values.Hintergrundfarbe = Qt::white;
 
-    ASSERT_TRUE(ReadRegistry(store, values, window, unreadable));
+    ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Nummer"));
     EXPECT_EQ(values.RawExtension, QString());
     EXPECT_EQ(values.AnzahlBilderVorlesen, 5);

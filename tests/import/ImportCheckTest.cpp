@@ -52,7 +52,7 @@ protected:
     }
     ImportCheckResult check(const ImportSelection& selection = alle())
     {
-        return SG1CheckFiles(list, list.count(), selection);
+        return checkImport(list, list.count(), selection);
     }
     void createTarget(int row)
     {
@@ -188,12 +188,12 @@ TEST_F(ACheckedImport, checksOnlyTheRowsTheGridShows)
     addPhoto(list, "A.JPG", kShotA);
     addPhoto(list, "B.JPG", kShotB);
     name();
-    const ImportCheckResult none = SG1CheckFiles(list, 1, alle());
+    const ImportCheckResult none = checkImport(list, 1, alle());
     EXPECT_FALSE(none.importEnabled);
     EXPECT_EQ(none.ok, 0);
     EXPECT_EQ(flags(list), std::vector({ImportChoice::Skip, ImportChoice::Skip}));
 
-    const ImportCheckResult first = SG1CheckFiles(list, 2, alle());
+    const ImportCheckResult first = checkImport(list, 2, alle());
     EXPECT_EQ(first.ok, 1);
     EXPECT_EQ(flags(list), std::vector({ImportChoice::Import, ImportChoice::Skip}));
 }

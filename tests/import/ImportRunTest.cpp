@@ -126,14 +126,14 @@ struct ImportSetup {
                                 QStringLiteral("1")};
         ASSERT_TRUE(NameAll(app.fileliste, namingInput, app.settings, naming, dialogs));
         input.gridRowCount = app.fileliste.count();
-        SG1CheckFiles(app.fileliste, input.gridRowCount, selection);
+        checkImport(app.fileliste, input.gridRowCount, selection);
     }
     // The read-ahead is attached for the run only: building the list in the
     // test stops it too, which is not the run's doing.
     ImportRunResult run()
     {
         app.attachReadAhead(&readAhead);
-        ImportRunResult result = btnImportClick(app, input, naming, window);
+        ImportRunResult result = runImport(app, input, naming, window);
         app.attachReadAhead(nullptr);
         return result;
     }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Eingabefehler, coloursTheUnusableEditsAndFocusesTheLastOfThem)
+TEST(checkInput, coloursTheUnusableEditsAndFocusesTheLastOfThem)
 {
     QTemporaryDir quelle;
     QTemporaryDir ziel;
@@ -59,7 +59,7 @@ TEST(Eingabefehler, coloursTheUnusableEditsAndFocusesTheLastOfThem)
          F::Keines},
     };
     for (const Case& c : cases) {
-        const EingabeResult r = Eingabefehler(c.input);
+        const EingabeResult r = checkInput(c.input);
         EXPECT_EQ(r.error, c.error) << c.what;
         EXPECT_EQ(r.QuellpfadFalsch, c.quelleFalsch) << c.what;
         EXPECT_EQ(r.ZielpfadFalsch, c.zielFalsch) << c.what;
@@ -103,8 +103,8 @@ protected:
         addPhoto(list, "IMG_0003.JPG", "2024:05:30 12:00:00");
         addPhoto(list, "IMG_0004.JPG", "2024:05:30 13:00:00");
     }
-    bool von(int row) { return FilterVonDrop(range, list, list.count(), row, confirm, dialogs); }
-    bool bis(int row) { return FilterBisDrop(range, list, list.count(), row, confirm, dialogs); }
+    bool von(int row) { return dropOnFilterFrom(range, list, list.count(), row, confirm, dialogs); }
+    bool bis(int row) { return dropOnFilterTo(range, list, list.count(), row, confirm, dialogs); }
     QStringList kept() const
     {
         QStringList names;
@@ -155,19 +155,19 @@ TEST_F(AFilterRange, refusesABoundThatPassesTheOtherOne)
 
 TEST_F(AFilterRange, changesNothingWithoutDataRowsOrWhenTheUserKeepsTheMarks)
 {
-    EXPECT_FALSE(FilterVonDrop(range, list, 1, 0, confirm, dialogs));
-    EXPECT_FALSE(FilterBisDrop(range, list, 1, 1, confirm, dialogs));
+    EXPECT_FALSE(dropOnFilterFrom(range, list, 1, 0, confirm, dialogs));
+    EXPECT_FALSE(dropOnFilterTo(range, list, 1, 1, confirm, dialogs));
     EXPECT_EQ(asked, 0);
 
     keepMarks = true;
     EXPECT_FALSE(von(2));
-    EXPECT_FALSE(FilterLoeschen(range, confirm));
+    EXPECT_FALSE(clearFilter(range, confirm));
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(range.Von.isEmpty());
 
     keepMarks = false;
     ASSERT_TRUE(von(2));
-    EXPECT_TRUE(FilterLoeschen(range, confirm));
+    EXPECT_TRUE(clearFilter(range, confirm));
     EXPECT_TRUE(range.Von.isEmpty() && range.FromDate.isEmpty());
     EXPECT_EQ(kept().size(), 5);
 }

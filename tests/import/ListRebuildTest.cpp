@@ -43,7 +43,7 @@ protected:
 
 TEST_F(AListRebuild, stopsTheReadAheadBeforeTheActiveListIsReplaced)
 {
-    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
+    ASSERT_EQ(scanSource(app, input).end, ScanEnd::Done);
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(readAhead.hasThread());
 
@@ -54,7 +54,7 @@ TEST_F(AListRebuild, stopsTheReadAheadBeforeTheActiveListIsReplaced)
 
 TEST_F(AListRebuild, stopsTheReadAheadBeforeTheActiveListIsRebound)
 {
-    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
+    ASSERT_EQ(scanSource(app, input).end, ScanEnd::Done);
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(readAhead.hasThread());
 
@@ -74,12 +74,12 @@ TEST_F(AListRebuild, aScanStartedInsideAScanCannotLeaveTheThreadOnTheOldList)
         if (nested || position != 3)
             return;
         nested = true;
-        ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
+        ASSERT_EQ(scanSource(app, input).end, ScanEnd::Done);
         readAhead.BildbereichVorlesen(1);
         ASSERT_TRUE(readAhead.hasThread());
     };
 
-    ASSERT_EQ(filelisteErstellen(app, input).end, ScanEnd::Done);
+    ASSERT_EQ(scanSource(app, input).end, ScanEnd::Done);
 
     ASSERT_TRUE(nested);
     EXPECT_FALSE(readAhead.hasThread());

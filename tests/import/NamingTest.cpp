@@ -170,7 +170,7 @@ TEST_F(ANamingRun, refusesANextNumberThatIsNoInteger)
 
 TEST_F(ANamingRun, continuesFromTheStoredNumberInContinuousMode)
 {
-    const NummerierungView fortlaufend = DisableNummerierung(QStringLiteral("fortlaufend"), 57);
+    const NummerierungView fortlaufend = numberingView(QStringLiteral("fortlaufend"), 57);
     EXPECT_EQ(fortlaufend.NaechsteNummer, "57");
     EXPECT_FALSE(fortlaufend.enabled);
 
@@ -202,7 +202,7 @@ TEST_F(ANamingRun, countsPastTheLargestStoredNumberWithoutOverflow)
 
 TEST(ManualNumbering, startsAtOneAndLetsTheUserTypeWithoutStoringTheNumber)
 {
-    const NummerierungView manuell = DisableNummerierung(QStringLiteral("manuell"), 57);
+    const NummerierungView manuell = numberingView(QStringLiteral("manuell"), 57);
     EXPECT_EQ(manuell.NaechsteNummer, "1");
     EXPECT_TRUE(manuell.enabled);
 

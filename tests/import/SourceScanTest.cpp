@@ -66,7 +66,7 @@ protected:
         return in;
     }
 
-    ScanResult scan(const ScanInput& in) { return filelisteErstellen(app, in); }
+    ScanResult scan(const ScanInput& in) { return scanSource(app, in); }
 
     QTemporaryDir card;
     QTemporaryDir archive;

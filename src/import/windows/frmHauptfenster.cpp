@@ -286,7 +286,7 @@ void TForm1::ReadRegistry()
 {
     MainWindowSettings window;
     QStringList unreadable;
-    if (!::ReadRegistry(app_.store, app_.settings, window, unreadable))
+    if (!readMainWindowSettings(app_.store, app_.settings, window, unreadable))
         return;
     ui.EditQuellpfad->setText(window.EditQuellpfad);
     ui.EditZielpfad->setText(window.EditZielpfad);
@@ -317,7 +317,7 @@ void TForm1::ReadRegistry()
 void TForm1::DisableNummerierung()
 {
     const NummerierungView numbering =
-        ::DisableNummerierung(ui.ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
+        numberingView(ui.ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
     ui.EditNaechsteNummer->setText(numbering.NaechsteNummer);
     ui.EditNaechsteNummer->setEnabled(numbering.enabled);
 }
@@ -343,12 +343,12 @@ void TForm1::init_all()
 
 void TForm1::filelisteErstellen()
 {
-    const std::optional<ScanResult> result = scanSource();
+    const std::optional<ScanResult> result = scanIntoList();
     if (result && result->fillGrid)
         FileListe_to_Stringrid();
 }
 
-std::optional<ScanResult> TForm1::scanSource()
+std::optional<ScanResult> TForm1::scanIntoList()
 {
     const OperationGuard running(app_);
     if (!running.entered())
@@ -365,7 +365,7 @@ std::optional<ScanResult> TForm1::scanSource()
     input.Prefix = ui.EditPrefix->text();
     input.Unterordner = ui.CheckUnterordner->isChecked();
     input.filter = filter_;
-    ScanResult result = ::filelisteErstellen(app_, input);
+    ScanResult result = scanSource(app_, input);
     colourEdit(ui.EditQuellpfad, result.eingabe.QuellpfadFalsch);
     colourEdit(ui.EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(ui.EditPrefix, result.eingabe.PrefixLeer);
@@ -426,7 +426,7 @@ void TForm1::SG1CheckFiles()
     ui.btnImport->setEnabled(false);
     const ImportSelection selection{ui.CheckMarkierte->isChecked(), ui.RadioRAW->isChecked(),
                                     ui.RadioJPG->isChecked(), ui.RadioALLE->isChecked()};
-    const ImportCheckResult result = ::SG1CheckFiles(app_.fileliste, grid_->rowCount(), selection);
+    const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection);
     const int warningColumn = ColumnByTitle(*grid_, kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
         grid_->setCell(warningColumn, row, result.Warnung[static_cast<std::size_t>(row)]);
@@ -442,7 +442,7 @@ bool TForm1::Eingabefehler()
 {
     const SilenceDriveErrors quiet;
     const EingabeResult result =
-        ::Eingabefehler({ui.EditQuellpfad->text(), ui.EditZielpfad->text(), ui.EditPrefix->text()});
+        checkInput({ui.EditQuellpfad->text(), ui.EditZielpfad->text(), ui.EditPrefix->text()});
     colourEdit(ui.EditQuellpfad, result.QuellpfadFalsch);
     colourEdit(ui.EditZielpfad, result.ZielpfadFalsch);
     colourEdit(ui.EditPrefix, result.PrefixLeer);
@@ -626,7 +626,7 @@ void TForm1::btnRefreshClick()
 
 void TForm1::btnFilterLoeschenClick()
 {
-    if (!FilterLoeschen(filter_, [this] { return ConfirmMarksLost(app_, *grid_); }))
+    if (!clearFilter(filter_, [this] { return ConfirmMarksLost(app_, *grid_); }))
         return;
     ui.EditFilterVon->clear();
     ui.EditFilterBis->clear();
@@ -635,7 +635,7 @@ void TForm1::btnFilterLoeschenClick()
 
 void TForm1::EditFilterVonDragDrop()
 {
-    if (!FilterVonDrop(
+    if (!dropOnFilterFrom(
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
@@ -645,7 +645,7 @@ void TForm1::EditFilterVonDragDrop()
 
 void TForm1::EditFilterBisDragDrop()
 {
-    if (!FilterBisDrop(
+    if (!dropOnFilterTo(
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
@@ -669,7 +669,7 @@ void TForm1::btnImportClick()
         const OperationGuard running(app_);
         if (!running.entered())
             return;
-        run = ::btnImportClick(app_, input, naming_, window);
+        run = runImport(app_, input, naming_, window);
     }
     const ImportRunResult& result = *run;
     if (result.ListWarningLevel) {

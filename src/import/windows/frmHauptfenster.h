@@ -78,7 +78,7 @@ private:
     void FormClose();
     void ReadRegistry();
     // The scan half of filelisteErstellen; nothing when another operation runs.
-    std::optional<ScanResult> scanSource();
+    std::optional<ScanResult> scanIntoList();
     void DisableNummerierung();
     void connectHandlers();
     void EditEditingDone(QLineEdit* edit);
