@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+namespace lumora {
+
 namespace {
 
 struct Scratch {
@@ -48,6 +50,10 @@ Scratch& scratch()
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

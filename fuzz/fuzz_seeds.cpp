@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace lumora {
+
 using namespace fixture;
 
 namespace {
@@ -72,6 +74,10 @@ Bytes cameraJpeg(ByteOrder order, std::uint32_t ifd0Offset, const Ifd& ifd0)
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumora {
+
 // The small helpers every benchmark program shares.
 namespace bench {
 
@@ -26,3 +28,5 @@ inline int intOption(int argc, char** argv, const char* name, int fallback)
 }
 
 }  // namespace bench
+
+}  // namespace lumora

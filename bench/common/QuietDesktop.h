@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace lumora {
+
 // The program's dialogs and desktop as a benchmark needs them: nothing is
 // shown and nothing waits, messages go to stderr, questions get "Ja".
 namespace bench {
@@ -38,3 +40,5 @@ public:
 };
 
 }  // namespace bench
+
+}  // namespace lumora

@@ -31,6 +31,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace lumora {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -150,6 +152,10 @@ void verify(const Card& card, const QString& folder)
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

@@ -10,6 +10,8 @@
 
 #include <stdlib.h>
 
+namespace lumora {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -162,3 +164,5 @@ void Corpus::makeRawFiles(int count)
         files_.push_back(target.string());
     }
 }
+
+}  // namespace lumora

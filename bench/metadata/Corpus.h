@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace lumora {
+
 // The benchmark's files, made at run time in a temporary folder that goes
 // again with the object: camera-like JPEG files (EXIF with thumbnail, XMP
 // with subjects, hierarchical subjects and rating, IPTC keywords), written by
@@ -28,3 +30,5 @@ private:
     std::vector<std::string> files_;
     int jpegCount_ = 0;
 };
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <exiv2/exiv2.hpp>
 
+namespace lumora {
+
 namespace {
 
 template <typename Data, typename Key>
@@ -70,3 +72,5 @@ Exiv2Fields readWithExiv2(const std::string& path)
     f.rating = textOf<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.xmp.Rating");
     return f;
 }
+
+}  // namespace lumora

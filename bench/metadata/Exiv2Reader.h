@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace lumora {
+
 // The reference reader of the benchmark: libexiv2 fetching the same fields as
 // our reader in "readall", the thumbnail included.
 struct Exiv2Fields {
@@ -19,3 +21,5 @@ void initExiv2();
 
 // Throws what libexiv2 throws when the file cannot be read.
 Exiv2Fields readWithExiv2(const std::string& path);
+
+}  // namespace lumora

@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace lumora {
+
 using bench::intOption;
 using bench::median;
 
@@ -84,6 +86,10 @@ void readExiv2(const std::string& path, Seen& seen)
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

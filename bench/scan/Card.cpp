@@ -10,6 +10,8 @@
 
 #include <stdlib.h>
 
+namespace lumora {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,3 +96,5 @@ Card::~Card()
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lumora {
+
 // A camera card as the scan meets it, made at run time in a temporary folder
 // that goes again with the object: DCIM/100CANON, DCIM/101CANON, ... each
 // with up to 100 shots, every shot an IMG_nnnn.JPG and its IMG_nnnn.CR2, all
@@ -29,3 +31,5 @@ private:
     std::filesystem::path archive_;
     std::vector<std::string> files_;
 };
+
+}  // namespace lumora

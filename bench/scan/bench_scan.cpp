@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace lumora {
+
 using bench::intOption;
 using bench::median;
 
@@ -39,6 +41,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

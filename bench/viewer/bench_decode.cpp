@@ -27,6 +27,8 @@
 
 #include <turbojpeg.h>
 
+namespace lumora {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -102,6 +104,10 @@ double fastest(const std::vector<double>& values)
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

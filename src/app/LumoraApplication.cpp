@@ -6,6 +6,8 @@
 #include <QScopedValueRollback>
 #include <QtDebug>
 
+namespace lumora {
+
 LumoraApplication::LumoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 LumoraApplication* LumoraApplication::instance()
@@ -33,3 +35,5 @@ bool LumoraApplication::notify(QObject* receiver, QEvent* event)
         return false;
     }
 }
+
+}  // namespace lumora

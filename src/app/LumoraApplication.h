@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+namespace lumora {
+
 class UserDialogs;
 
 // The application object of the program. Every event handler runs inside its
@@ -26,3 +28,5 @@ private:
     UserDialogs* dialogs_ = nullptr;
     bool reporting_ = false;
 };
+
+}  // namespace lumora

@@ -16,6 +16,8 @@
 #include "msg.h"
 #include "msgTimed.h"
 
+namespace lumora {
+
 namespace {
 template <typename Window, typename... Args>
 Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
@@ -54,3 +56,5 @@ QWidget* Roster::window(int index) const
 {
     return owned_[index].get();
 }
+
+}  // namespace lumora

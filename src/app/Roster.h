@@ -5,9 +5,12 @@
 
 #include <memory>
 
+class QWidget;
+
+namespace lumora {
+
 class AppState;
 class ReadAhead;
-class QWidget;
 class TForm1;
 class TFormProgress;
 class TFormMSG;
@@ -40,3 +43,5 @@ private:
     // Destroyed last to first, so the main window, which the others serve, goes last.
     std::unique_ptr<QWidget> owned_[kCount];
 };
+
+}  // namespace lumora

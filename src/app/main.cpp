@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace lumora;
+
 int main(int argc, char** argv)
 {
     LumoraApplication application(argc, argv);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 
+namespace lumora {
+
 namespace {
 // Stands in while no read-ahead is attached (before main() creates it, and
 // in tests that need none): there is no thread to stop and nothing loaded.
@@ -43,3 +45,5 @@ void AppState::attachReadAhead(ReadAheadControl* readAhead)
             list->setBeforeRebuild({});
     }
 }
+
+}  // namespace lumora

@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+namespace lumora {
+
 class PhotoGrid;
 
 inline const QString kVersionText = QStringLiteral("4.0.2");
@@ -83,3 +85,5 @@ signals:
     // A mark of the active list changed; the viewer redraws its indicator.
     void markIndicatorChanged();
 };
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 namespace {
 template <typename Record>
 void copyFields(TBildrecord& to, Record&& from)
@@ -97,3 +99,5 @@ void TPhotoList::reserve(int n)
     rebuilding();
     items_.reserve(static_cast<std::size_t>(std::max(0, n)) + 1);
 }
+
+}  // namespace lumora

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace lumora {
+
 // One photo of a list. Texts are copies of the metadata reader's fields of the
 // same name. The read-ahead thread writes Image, ImageLoaded, ImageLocked and
 // ImageFailed; the flags are atomics so that a claim is one test-and-set and a
@@ -109,3 +111,5 @@ private:
     std::vector<TBildrecord> items_;
     std::function<void()> beforeRebuild_;
 };
+
+}  // namespace lumora

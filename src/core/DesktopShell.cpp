@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+namespace lumora {
+
 void ReportNotOpened(UserDialogs& dialogs, const QString& pathOrUrl)
 {
     // The addresses the program hands over are mails and web pages; anything
@@ -19,3 +21,5 @@ void ReportNotOpened(UserDialogs& dialogs, const QString& pathOrUrl)
                         .arg(pathOrUrl),
                     UserDialogs::Icon::Warning);
 }
+
+}  // namespace lumora

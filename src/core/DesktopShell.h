@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 class UserDialogs;
 
 // What the program hands to the desktop. The real implementation talks to the
@@ -42,3 +44,5 @@ public:
     SilenceDriveErrors(const SilenceDriveErrors&) = delete;
     SilenceDriveErrors& operator=(const SilenceDriveErrors&) = delete;
 };
+
+}  // namespace lumora

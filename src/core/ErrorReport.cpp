@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace lumora {
+
 void ReportError(UserDialogs& dialogs, const QString& text)
 {
     dialogs.message(QStringLiteral("Fehler"), QStringLiteral("Es ist ein Fehler aufgetreten:\n") + text,
@@ -33,3 +35,5 @@ bool RunReported(UserDialogs& dialogs, const std::function<void()>& work)
         return false;
     }
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace lumora {
+
 class UserDialogs;
 
 // The program's default error report. An error that no routine handles ends
@@ -18,3 +20,5 @@ QString CurrentErrorText();
 // Runs work and reports an error that leaves it. False when one did; what
 // work had not done by then stays undone.
 bool RunReported(UserDialogs& dialogs, const std::function<void()>& work);
+
+}  // namespace lumora

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+namespace lumora {
 
 namespace {
 const QString kHelpTail = QStringLiteral("/hilfe/lumora2_hilfe.html");
@@ -71,3 +72,5 @@ void ShowHelp(DesktopShell& shell, UserDialogs& dialogs, const QString& topic)
                         QStringLiteral("Die Hilfe konnte nicht geöffnet werden: %1").arg(path),
                         UserDialogs::Icon::Warning);
 }
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 class DesktopShell;
 class UserDialogs;
 
@@ -18,3 +20,5 @@ QString HelpRedirectLine(const QString& folder, const QString& topic);
 // the desktop open it; when the desktop cannot, a message names the file.
 // Throws std::runtime_error when the file cannot be written.
 void ShowHelp(DesktopShell& shell, UserDialogs& dialogs, const QString& topic);
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 bool isJpg(const QString& fileNameOrPath)
 {
     // The extension starts at the last dot of the file name; a name without a
@@ -57,3 +59,5 @@ QColor HexToColor(const QString& text)
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
 }
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace lumora {
+
 // True when the extension, upper-cased, is ".JPG" or ".JPEG".
 bool isJpg(const QString& fileNameOrPath);
 
@@ -26,3 +28,5 @@ public:
 // Converts a "#RRGGBB" colour text: characters 2 to 7 are taken whatever the
 // first one is; an empty or one-character text is black.
 QColor HexToColor(const QString& text);
+
+}  // namespace lumora

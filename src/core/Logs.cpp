@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+namespace lumora {
+
 namespace {
 Q_LOGGING_CATEGORY(lcTrace, "lumora.trace", QtWarningMsg)
 
@@ -70,3 +72,5 @@ void Logs::CloseProgramLog()
 {
     program_.close();
 }
+
+}  // namespace lumora

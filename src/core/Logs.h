@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 // The per-user folder of the logs and the help redirect:
 // $XDG_CACHE_HOME/Lumora (default ~/.cache/Lumora), created 0700.
 QString LumoraCacheFolder();
@@ -38,3 +40,5 @@ private:
     FileLogSink program_;
     FileLogSink exif_;
 };
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 #include "Logs.h"
 #include "PhotoGrid.h"
 
+namespace lumora {
+
 namespace {
 const QString kMarkTitle = QStringLiteral("Mark");
 
@@ -122,3 +124,5 @@ int MoveToRecycleBin(AppState& app, const QString& path)
 {
     return app.shell.moveToRecycleBin(path);
 }
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace lumora {
+
 class AppState;
 class PhotoGrid;
 class TPhotoList;
@@ -34,3 +36,5 @@ bool ConfirmMarksLost(AppState& app, const PhotoGrid& grid);
 
 // Moves the file to the trash; 0 when it is there.
 int MoveToRecycleBin(AppState& app, const QString& path);
+
+}  // namespace lumora

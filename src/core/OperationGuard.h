@@ -3,6 +3,8 @@
 
 #include "AppState.h"
 
+namespace lumora {
+
 // Scans, naming runs and imports let the window system's events through
 // while they run, so a click could start another one inside them. Each holds
 // this guard for as long as it runs; one that finds another running does not
@@ -28,3 +30,5 @@ private:
     AppState& app_;
     const bool entered_;
 };
+
+}  // namespace lumora

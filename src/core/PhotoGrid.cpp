@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 PhotoGrid::PhotoGrid(QString name, TPhotoList& list, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent),
       name_(std::move(name)),
@@ -121,3 +123,5 @@ void PhotoGrid::setTitleColour(int c, std::optional<QColor> colour)
     titleColours_[static_cast<std::size_t>(c)] = colour;
     emit headerDataChanged(Qt::Horizontal, c, c);
 }
+
+}  // namespace lumora

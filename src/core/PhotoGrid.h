@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace lumora {
+
 // One column of a photo grid. A column with a text function shows a field of
 // the record; a column without one holds texts that the program writes into
 // its cells (the warning column, for example).
@@ -67,3 +69,5 @@ private:
         titleColours_;                // [row][column], only for columns without a text function
     QItemSelectionModel* selection_;  // a child of the model
 };
+
+}  // namespace lumora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+namespace lumora {
+
 // What the program outside the viewer needs of the read-ahead. Its thread
 // decodes into the records of the active list, so it must be gone before a
 // list changes its length or the active list is rebound; a list built
@@ -16,3 +18,5 @@ public:
     // Forgets the range read so far.
     virtual void resetRange() = 0;
 };
+
+}  // namespace lumora

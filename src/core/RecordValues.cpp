@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordValues.h"
 
+namespace lumora {
+
 QString markText(PhotoMark mark)
 {
     switch (mark) {
@@ -15,3 +17,5 @@ QString markText(PhotoMark mark)
     }
     return {};
 }
+
+}  // namespace lumora

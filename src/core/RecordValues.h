@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 // The flags, kinds, marks and levels of a photo record. Inside the program
 // they are these enums; their letters and digits exist only where the program
 // meets the outside (a grid cell, a log line, the database).
@@ -38,3 +40,5 @@ enum class ReorgVerdict { None, Master, Stays, Deleted };
 
 // Reorganisation: "D" when the companion will be deleted, else empty.
 enum class ReorgDeletion { None, Delete };
+
+}  // namespace lumora

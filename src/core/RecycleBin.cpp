@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumora {
+
 // The trash is driven with plain system calls: O_EXCL creation, rename and
 // errno are exactly what the trash layout relies on, and the errno value is
 // the result the callers get.
@@ -212,3 +214,5 @@ int MoveFileToTrash(const QString& path)
     }
     return EEXIST;
 }
+
+}  // namespace lumora

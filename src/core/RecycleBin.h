@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 // Moves one file into the user's freedesktop.org trash, where file managers
 // list it and can put it back. A file on the home volume goes to
 // $XDG_DATA_HOME/Trash (default ~/.local/share/Trash); a file on another
@@ -14,3 +16,5 @@
 // of the step that failed (ENOENT for a missing file, EISDIR for a folder);
 // the file then stays where it was and no .trashinfo is left behind.
 int MoveFileToTrash(const QString& path);
+
+}  // namespace lumora

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace lumora {
+
 namespace {
 
 const QString kPrefix = QStringLiteral("secretbox1:");
@@ -166,3 +168,5 @@ QString SecretProtection::unprotect(const QString& stored) const
     sodium_memzero(plain.data(), static_cast<std::size_t>(plain.size()));
     return secret;
 }
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 // Keeps a secret (the database password) unreadable in the settings file.
 // It is sealed with a random key that only this user can read; the key lives
 // in its own file, created on the first protect().
@@ -23,3 +25,5 @@ public:
 private:
     QString keyPath_;
 };
+
+}  // namespace lumora

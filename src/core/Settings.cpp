@@ -6,6 +6,8 @@
 
 #include <QStandardPaths>
 
+namespace lumora {
+
 namespace {
 
 QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
@@ -205,3 +207,5 @@ QString RawFileMask(const SettingsValues& values)
         mask = u'*' + values.RawExtensionList.join(QStringLiteral(";*"));
     return mask.isEmpty() ? QStringLiteral("*.undefined") : mask;
 }
+
+}  // namespace lumora

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace lumora {
+
 class UserDialogs;
 
 // First start: when the key does not exist yet, writes the first-start values
@@ -60,3 +62,5 @@ void BuildRawExtensionList(SettingsValues& values);
 bool IsRawExtension(const SettingsValues& values, QStringView extension);
 // "*.raw;*.crw;…" for the file listing; "*.undefined" when there is none.
 QString RawFileMask(const SettingsValues& values);
+
+}  // namespace lumora

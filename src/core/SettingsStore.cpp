@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+namespace lumora {
+
 namespace {
 
 bool isPasswordName(const QString& name)
@@ -135,3 +137,5 @@ QString SettingsStore::keyFilePath() const
 {
     return QFileInfo(path_).absolutePath() + QStringLiteral("/Lumora.key");
 }
+
+}  // namespace lumora

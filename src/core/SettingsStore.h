@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace lumora {
+
 // Raised when a stored value is not a plain string (for example a list that
 // QSettings made of an unquoted comma). The main window's settings reader
 // takes such a value as missing, reports it and reads the others.
@@ -45,3 +47,5 @@ private:
 
     QString path_;
 };
+
+}  // namespace lumora

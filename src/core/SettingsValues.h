@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace lumora {
+
 // The program-wide values that the main window's settings reader fills and
 // that the naming, the scan, the read-ahead and the viewer use.
 struct SettingsValues {
@@ -30,3 +32,5 @@ struct SettingsValues {
     QString Ersteschritte;
     QString Version;
 };
+
+}  // namespace lumora

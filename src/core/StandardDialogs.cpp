@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+namespace lumora {
+
 bool LoadQtGermanTranslations()
 {
     // A child of the application, so it lives as long as its texts are used.
@@ -30,3 +32,5 @@ QString FolderPickerStart(const QString& editText)
         return pictures;
     return QDir::homePath();
 }
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 // Installs Qt's own German texts (qtbase_de of the Debian package
 // qt6-translations-l10n) into the running application, so that the standard
 // dialogs and buttons say "Abbrechen", not "Cancel". False when they are not
@@ -13,3 +15,5 @@ bool LoadQtGermanTranslations();
 // is an existing absolute folder, else the user's pictures folder, else the
 // home folder. Never the working folder, which means nothing to the user.
 QString FolderPickerStart(const QString& editText);
+
+}  // namespace lumora

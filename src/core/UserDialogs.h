@@ -7,6 +7,8 @@
 
 class QDialog;
 
+namespace lumora {
+
 // Every question, message and progress display of the program goes through
 // this interface: the real one shows Qt windows, the scripted one in the
 // tests records what was shown and answers as told.
@@ -42,3 +44,5 @@ public:
     // enables it again.
     virtual void progressCancellable(bool cancellable) = 0;
 };
+
+}  // namespace lumora

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+namespace lumora {
+
 namespace {
 
 const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
@@ -133,3 +135,5 @@ void XdgDesktopShell::uninhibit(uint cookie)
     call << cookie;
     bus_.call(call, QDBus::NoBlock);
 }
+
+}  // namespace lumora

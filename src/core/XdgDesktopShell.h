@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace lumora {
+
 // The desktop shell of a freedesktop.org session: documents open with
 // QDesktopServices, files are shown through the file manager's D-Bus
 // interface, the trash is MoveFileToTrash and the screen saver is held off
@@ -49,3 +51,5 @@ private:
     bool inhibitPending_ = false;
     std::optional<uint> cookie_;
 };
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace lumora {
+
 namespace {
 QString quoted(const QString& path)
 {
@@ -69,3 +71,5 @@ QString CopyFailureReason(const SafeCopy::Failure& failure)
     }
     return {};
 }
+
+}  // namespace lumora

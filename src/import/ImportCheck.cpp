@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 namespace {
 const QColor kLightRed{233, 182, 182};
 const QColor kYellow{215, 215, 0};
@@ -96,3 +98,5 @@ std::optional<QColor> WarningTitleColour(WarnLevel listWarningLevel)
         return kYellow;
     return std::nullopt;
 }
+
+}  // namespace lumora

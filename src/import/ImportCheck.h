@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace lumora {
+
 inline const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
 inline const QString kWirdImportiert = QStringLiteral("wird importiert");
 inline const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
@@ -50,3 +52,5 @@ struct WarningCellColours {
 WarningCellColours WarningCellColoursFor(const TBildrecord& e, WarnLevel listWarningLevel);
 // The text colour of the title of the column "Warnung".
 std::optional<QColor> WarningTitleColour(WarnLevel listWarningLevel);
+
+}  // namespace lumora

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumora {
+
 namespace {
 const QString kFortlaufend = QStringLiteral("fortlaufend");
 
@@ -236,3 +238,5 @@ ImportRunResult runImport(AppState& app, const ImportRunInput& input, const Nami
 {
     return ImportRun(app, input, naming, window).run();
 }
+
+}  // namespace lumora

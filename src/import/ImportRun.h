@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace lumora {
+
 inline const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
 inline const QString kVorgangAbgebrochen =
     QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
@@ -63,3 +65,5 @@ ImportRunResult runImport(AppState& app, const ImportRunInput& input, const Nami
 
 // The closing question's text.
 QString ImportSummary(int copied, int deleted);
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace lumora {
+
 namespace {
 // Ordinal comparison of the texts' bytes, as the names are stored.
 bool bytesLess(const QString& a, const QString& b)
@@ -112,3 +114,5 @@ bool clearFilter(FilterRange& range, const std::function<bool()>& confirmMarksLo
     range = {};
     return true;
 }
+
+}  // namespace lumora

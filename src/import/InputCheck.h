@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace lumora {
+
 // The background of an edit whose text is unusable.
 inline const QColor kEingabefehlerFarbe{233, 182, 182};
 
@@ -62,3 +64,5 @@ bool dropOnFilterTo(FilterRange& range, const TPhotoList& list, int gridRowCount
                     const std::function<bool()>& confirmMarksLost, UserDialogs& dialogs);
 // The button "x": true when the range was cleared and a scan is due.
 bool clearFilter(FilterRange& range, const std::function<bool()>& confirmMarksLost);
+
+}  // namespace lumora

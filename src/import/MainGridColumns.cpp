@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainGridColumns.h"
 
+namespace lumora {
+
 std::vector<GridColumn> MainGridColumns()
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -17,3 +19,5 @@ std::vector<GridColumn> MainGridColumns()
         {kSpalteWarnung, 239, left, {}},
     };
 }
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace lumora {
+
 namespace {
 const QString kFortlaufend = QStringLiteral("fortlaufend");
 
@@ -207,3 +209,5 @@ QString ContinueNumbering(const NamingState& state, const QString& nummerierung,
         SaveNextNumber(store, static_cast<std::int32_t>(state.NextNumber));
     return QString::number(state.NextNumber);
 }
+
+}  // namespace lumora

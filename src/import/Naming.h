@@ -13,6 +13,8 @@
 #include <map>
 #include <tuple>
 
+namespace lumora {
+
 // The texts of the main window's naming controls at the moment of a run.
 struct NamingInput {
     QString Zielpfad;        // EditZielpfad: target root
@@ -97,3 +99,5 @@ NummerierungView numberingView(const QString& nummerierung, std::int32_t storedN
 // next start. A number beyond the 32-bit range is not stored: the stored
 // value would not read back.
 QString ContinueNumbering(const NamingState& state, const QString& nummerierung, SettingsStore& store);
+
+}  // namespace lumora

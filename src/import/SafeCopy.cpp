@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumora {
+
 namespace {
 // Closes its descriptor when it goes; the copy has many ways out.
 class Fd {
@@ -297,3 +299,5 @@ std::optional<QString> SafeCopy::flush()
     }
     return std::nullopt;
 }
+
+}  // namespace lumora

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace lumora {
+
 // Copies photos into the archive so that a name in the archive only ever
 // stands for a complete copy, and an existing file is never replaced.
 //
@@ -96,3 +98,5 @@ private:
     std::set<QByteArray> cleanedFolders_;
     Failure failure_;
 };
+
+}  // namespace lumora

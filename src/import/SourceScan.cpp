@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace lumora {
+
 namespace {
 
 enum class ReadOutcome { Read, Unreadable };
@@ -311,3 +313,5 @@ ScanResult scanSource(AppState& app, const ScanInput& input)
     result.fillGrid = true;
     return result;
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lumora {
+
 class AppState;
 
 inline const QString kScanLabel = QStringLiteral("Vorschaubilder + EXIF werden gelesen");
@@ -63,3 +65,5 @@ struct ScanResult {
 // Before the call the window empties its grid, disables "Import" and
 // "Vollbild" and sets ListWarningLevel to "0".
 ScanResult scanSource(AppState& app, const ScanInput& input);
+
+}  // namespace lumora

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumora {
+
 // The walk reads the folders itself: a card holds thousands of photos, and a
 // general directory iterator spends more per entry than the scan may.
 
@@ -134,3 +136,5 @@ SourceListing SourceFiles(const QString& source, bool subfolders)
     }
     return listing;
 }
+
+}  // namespace lumora

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace lumora {
+
 // What the walk of a source folder found, and what it could not read.
 struct SourceListing {
     QStringList paths;
@@ -25,3 +27,5 @@ struct SourceListing {
 // folder that does not exist adds nothing; one that exists but cannot be
 // read is counted as unreadable.
 SourceListing SourceFiles(const QString& source, bool subfolders);
+
+}  // namespace lumora

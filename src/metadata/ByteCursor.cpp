@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+namespace lumora {
+
 namespace {
 
 // Large enough for the segment headers, the EXIF block and a typical
@@ -128,3 +130,5 @@ std::uint32_t ByteCursor::u32(bool bigEndian)
     read(b, 4);
     return get32(b, bigEndian);
 }
+
+}  // namespace lumora

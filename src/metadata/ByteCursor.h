@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace lumora {
+
 // Every byte the metadata reader takes from a file comes through here. The
 // cursor behaves like a file stream (a position that seek() may put anywhere,
 // reads that advance it) and checks each read against the file size once, so
@@ -72,3 +74,5 @@ inline std::uint32_t get32(const std::uint8_t* p, bool bigEndian)
         return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
     return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
+
+}  // namespace lumora

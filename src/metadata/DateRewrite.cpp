@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <random>
 
+namespace lumora {
+
 namespace {
 
 constexpr std::size_t kDateLength = 19;   // "yyyy:mm:dd hh:nn:ss"
@@ -133,3 +135,5 @@ void TExif::writeOutput()
     }
     output.commitAs(OutFileName);
 }
+
+}  // namespace lumora

@@ -2,6 +2,8 @@
 // The two entry points the rest of the program calls.
 #include "exifvelden.h"
 
+namespace lumora {
+
 // The reader itself answers false for a file that does not exist, so the
 // entry points test for the file through it rather than with a look of their
 // own. The file may also vanish between that test and the read; in both cases
@@ -25,3 +27,5 @@ bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::st
     }
     return true;
 }
+
+}  // namespace lumora

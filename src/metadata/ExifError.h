@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace lumora {
+
 // The one way a read or a date rewrite fails. what() is a German sentence
 // without the file name; callers put the file name in front for their message.
 class ExifError : public std::runtime_error {
@@ -28,3 +30,5 @@ private:
     Kind kind_;
     std::int64_t position_;
 };
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+namespace lumora {
+
 namespace {
 
 constexpr std::size_t kPendingLimit = std::size_t{64} * 1024;
@@ -87,3 +89,5 @@ void FileLogSink::close()
     if (std::fclose(file) != 0 || !written)
         throwIo("Log-Datei kann nicht geschlossen werden:", path_);
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumora {
+
 // Where the metadata reader writes its trace ("Exif.log"). The reader hands
 // over each line complete with its "\r\n" ending, so a sink writes the bytes
 // exactly as given. Failures are thrown as std::system_error.
@@ -46,3 +48,5 @@ private:
     std::string path_;
     std::string pending_;
 };
+
+}  // namespace lumora

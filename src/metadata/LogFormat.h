@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumora {
+
 // Number texts of the metadata log: decimal, or upper-case hexadecimal with a
 // fixed number of digits. Independent of the process locale.
 
@@ -83,3 +85,5 @@ private:
     std::uint64_t unsigned_ = 0;
     int digits_ = 0;
 };
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace lumora {
+
 namespace {
 
 // Make, Model and the like are short; the cap keeps a damaged count from
@@ -262,3 +264,5 @@ std::uint32_t TExif::ReadFocalLength(std::int64_t position)
         return 0;
     return static_cast<std::uint32_t>(std::llround(static_cast<double>(numerator) / denominator));
 }
+
+}  // namespace lumora

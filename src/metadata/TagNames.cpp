@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+namespace lumora {
+
 namespace {
 
 using TagRow = std::pair<std::uint16_t, std::string_view>;
@@ -298,3 +300,5 @@ std::string_view TagName(std::uint16_t tag)
         return "unknown";
     return row->second;
 }
+
+}  // namespace lumora

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace lumora {
+
 namespace {
 
 // Keyword texts longer than this are cut.
@@ -202,3 +204,5 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
         }
     }
 }
+
+}  // namespace lumora

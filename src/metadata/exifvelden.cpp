@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+namespace lumora {
+
 namespace {
 
 // Limits against damaged or hostile files. Real cameras stay far below them:
@@ -341,3 +343,5 @@ void TExif::readThumbnail()
         trace(line);
     }
 }
+
+}  // namespace lumora

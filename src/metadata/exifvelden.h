@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lumora {
+
 class ByteCursor;
 class LogPart;
 
@@ -170,3 +172,5 @@ bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::st
 
 // Name of a TIFF, EXIF, GPS or DNG tag for the log; "unknown" for others.
 std::string_view TagName(std::uint16_t tag);
+
+}  // namespace lumora

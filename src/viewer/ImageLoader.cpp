@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTransform>
 
+namespace lumora {
+
 namespace {
 // Waiting for another loader: 20 rounds of 100 ms.
 constexpr int kWaitRounds = 20;
@@ -84,3 +86,5 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
     WriteLog(QStringLiteral("Foto ist nicht vorhanden aber gelockt: %1").arg(i));
     return false;
 }
+
+}  // namespace lumora

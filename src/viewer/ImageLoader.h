@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace lumora {
+
 // Decodes a file turned upright for an orientation; decodeJpegFile unless a
 // test puts another in its place.
 using JpegDecoder = std::function<QImage(const QString& path, int orientation)>;
@@ -28,3 +30,5 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // its claim given up: later calls, and a loader waiting for it, return false
 // at once without decoding again, until FreeAllImages clears the mark.
 bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {});
+
+}  // namespace lumora

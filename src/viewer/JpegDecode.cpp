@@ -12,6 +12,8 @@
 
 #include <jpeglib.h>
 
+namespace lumora {
+
 // The decoder reads scanlines through libjpeg(-turbo)'s own interface rather
 // than TurboJPEG's whole-picture call: a turned picture is then written
 // straight into its final place strip by strip, instead of being decoded
@@ -206,3 +208,5 @@ QImage decodeJpegFile(const QString& path, int orientation, QString* error)
         return fail(error, QString::fromLocal8Bit(text));
     return job.image;
 }
+
+}  // namespace lumora

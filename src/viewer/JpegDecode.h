@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+namespace lumora {
+
 // Decodes a JPEG file into a 32-bit image (QImage::Format_RGB32), turned
 // upright for a metadata orientation on the way: 3 by 180 degrees, 6 by 90
 // degrees clockwise, 8 by 90 degrees counter-clockwise; any other value gives
@@ -12,3 +14,5 @@
 // missing or unreadable file, one the decoder cannot decode, or one too big to
 // hold gives a null image and, when asked for, the reason.
 QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error = nullptr);
+
+}  // namespace lumora

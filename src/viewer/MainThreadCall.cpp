@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace lumora {
+
 void MainThreadCall::call(const std::function<void()>& work)
 {
     std::unique_lock lock(mutex_);
@@ -53,3 +55,5 @@ void MainThreadCall::serveUntilFinished()
         }
     }
 }
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+namespace lumora {
+
 // Lets a worker thread run a piece of work on the main thread and wait until
 // it has run, in a way that a main thread which is itself waiting for that
 // worker still serves: the work is posted to the main thread's event loop,
@@ -43,3 +45,5 @@ private:
     bool done_ = false;
     bool finished_ = false;
 };
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 namespace {
 // The value in kB of a line such as "MemTotal:       24683620 kB"; -1 when absent.
 qint64 field(const QByteArray& meminfo, const QByteArray& name)
@@ -39,3 +41,5 @@ std::int32_t MemoryLoad()
     // /proc files report size 0, so read until the end rather than by size.
     return MemoryLoadFrom(file.readAll());
 }
+
+}  // namespace lumora

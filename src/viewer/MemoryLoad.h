@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace lumora {
+
 // The percentage (0 to 100) of physical memory in use, as the read-ahead
 // thread sees it: 100 - MemAvailable * 100 / MemTotal from /proc/meminfo.
 // 0 when the figures cannot be read, so that a missing /proc never narrows
@@ -13,3 +15,5 @@ std::int32_t MemoryLoad();
 
 // The same figure from the text of a meminfo file.
 std::int32_t MemoryLoadFrom(const QByteArray& meminfo);
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+namespace lumora {
+
 std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& e)
 {
     std::vector<std::pair<QString, QString>> rows;
@@ -54,3 +56,5 @@ QString FormatHierarchicalSubject(const QString& text)
     result += QStringLiteral(", ") + previous;
     return result.mid(2);
 }
+
+}  // namespace lumora

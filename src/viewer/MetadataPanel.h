@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace lumora {
+
 // The labelled metadata of one photo, in the order the panels show them;
 // a row is there only when the record has a value for it.
 std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& record);
@@ -16,3 +18,5 @@ std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& re
 // by a longer one that starts with it is left out, so only the deepest entry
 // of such a run is shown ("Tiere,Tiere|Hund" gives "Tiere|Hund").
 QString FormatHierarchicalSubject(const QString& text);
+
+}  // namespace lumora

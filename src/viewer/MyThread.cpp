@@ -3,6 +3,8 @@
 
 #include "ReadAhead.h"
 
+namespace lumora {
+
 namespace {
 // Above this share of memory in use, every further image narrows the range.
 constexpr std::int32_t kMemoryLimitPercent = 90;
@@ -99,3 +101,5 @@ bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
     }
     return true;
 }
+
+}  // namespace lumora

@@ -11,6 +11,8 @@
 #include <stop_token>
 #include <thread>
 
+namespace lumora {
+
 class ReadAhead;
 
 // The read-ahead thread. It decodes the images of the range it is given when
@@ -64,3 +66,5 @@ private:
     MainThreadCall calls_;
     std::jthread thread_;  // last: it starts once everything above exists
 };
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 #include "PhotoGrid.h"
 #include "ReadRange.h"
 
+namespace lumora {
+
 namespace {
 // Below this count read-ahead is off; the viewer still loads on demand.
 constexpr std::int32_t kMinReadAheadCount = 4;
@@ -29,7 +31,7 @@ std::int32_t& ReadAhead::ReadAheadCount()
 
 bool ReadAhead::readFoto(int i)
 {
-    return ::readFoto(app_.activeList(), i, decoder);
+    return lumora::readFoto(app_.activeList(), i, decoder);
 }
 
 void ReadAhead::BildbereichVorlesen(int row)
@@ -150,3 +152,5 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
     WriteLog(QStringLiteral("SWITCH Pointer - Ende"));
     emit bindingChanged(app_.activeGrid() ? app_.activeGrid()->name() : QString(), bindingText_);
 }
+
+}  // namespace lumora

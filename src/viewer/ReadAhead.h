@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace lumora {
+
 class AppState;
 class PhotoGrid;
 
@@ -86,3 +88,5 @@ private:
     std::unique_ptr<TMyThread> MyThread;
     QString bindingText_;
 };
+
+}  // namespace lumora

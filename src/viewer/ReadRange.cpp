@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReadRange.h"
 
+namespace lumora {
+
 namespace {
 bool isJpgRecord(const TBildrecord& record)
 {
@@ -47,3 +49,5 @@ bool needsNewThread(int row, int oldMin, int oldMax, int n)
     // n / 4 as a real number: "oldMax - n/4 < row" is "4 oldMax - n < 4 row".
     return 4 * oldMax - n < 4 * row || 4 * oldMin - n > 4 * row || row == 1;
 }
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include "Bildrecord.h"
 
+namespace lumora {
+
 // The rows to hold decoded around a row: about n JPG photos, half before and
 // half after it. Only JPG records count, so RAW companions in the list do not
 // shrink the range; near the start of the list the part before the row is
@@ -22,3 +24,5 @@ ReadRange computeReadRange(const TPhotoList& list, int row, int n);
 // more than a quarter of n below the range's start, so that stepping back a
 // little keeps the images already read. Row 1 always starts afresh.
 bool needsNewThread(int row, int oldMin, int oldMax, int n);
+
+}  // namespace lumora

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 const QString kErrorMessage = QStringLiteral("Es ist ein Fehler aufgetreten:\n");

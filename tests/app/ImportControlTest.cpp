@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 class AnImportWithItsWindows : public ::testing::Test {

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 using camera::Shot;

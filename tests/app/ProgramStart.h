@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+using namespace lumora;
+
 // One program start as main() makes it: the state, errors reported through
 // the scripted dialogs, the roster and the shown main window.
 struct ProgramStart {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 // Remembers where each folder selection started.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 struct SmallWindows : ::testing::Test {

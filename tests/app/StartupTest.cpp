@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 // Each test starts with a user who never ran the program.
@@ -43,20 +45,20 @@ TEST_F(Startup, rosterHoldsTheFourteenWindowsInOrderWithTheirCaptionsAndSizes)
         int width, height;
     };
     const Expected expected[Roster::kCount] = {
-        {"TForm1", "Lumora Version 4.0.2", 1169, 700},
-        {"TFormVoreinstellungen", "Voreinstellungen", 723, 609},
-        {"TFormFotoanzeige", nullptr, 0, 0},
-        {"TFormNavigation", "Navigation", 304, 397},
-        {"TFormInfo", "Info", 656, 350},
-        {"TForm8", "ErsteSchritte", 670, 318},
-        {"TFormReorg", "Reorganisation / Löschen", 1014, 590},
-        {"TFormProgress", "Lumora Fortschrittsanzeige", 696, 132},
-        {"TFormSynchronisieren", "Fotos synchronisieren", 0, 0},
-        {"TFormMSG", "FormMSG", 418, 176},
-        {"TFormKeywordsuche", "Keywordsuche", 1173, 703},
-        {"TFormMsgTimed", "Meldung", 462, 196},
-        {"TFormThread", "FormThread", 666, 137},
-        {"TFormFilter", "FormFilter", 764, 520},
+        {"lumora::TForm1", "Lumora Version 4.0.2", 1169, 700},
+        {"lumora::TFormVoreinstellungen", "Voreinstellungen", 723, 609},
+        {"lumora::TFormFotoanzeige", nullptr, 0, 0},
+        {"lumora::TFormNavigation", "Navigation", 304, 397},
+        {"lumora::TFormInfo", "Info", 656, 350},
+        {"lumora::TForm8", "ErsteSchritte", 670, 318},
+        {"lumora::TFormReorg", "Reorganisation / Löschen", 1014, 590},
+        {"lumora::TFormProgress", "Lumora Fortschrittsanzeige", 696, 132},
+        {"lumora::TFormSynchronisieren", "Fotos synchronisieren", 0, 0},
+        {"lumora::TFormMSG", "FormMSG", 418, 176},
+        {"lumora::TFormKeywordsuche", "Keywordsuche", 1173, 703},
+        {"lumora::TFormMsgTimed", "Meldung", 462, 196},
+        {"lumora::TFormThread", "FormThread", 666, 137},
+        {"lumora::TFormFilter", "FormFilter", 764, 520},
     };
     for (int i = 0; i < Roster::kCount; ++i) {
         const QWidget* window = start.roster->window(i);

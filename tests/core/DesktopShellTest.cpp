@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 // Collects the URLs the shell hands to the desktop instead of starting a

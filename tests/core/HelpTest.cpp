@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 QString readFile(const QString& path)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 struct Photo {

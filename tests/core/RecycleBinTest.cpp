@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 QByteArray readAll(const QString& path)

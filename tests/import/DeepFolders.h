@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace lumora;
+
 // A chain of folders below a root, nested until the full path is longer than
 // PATH_MAX, with a photo in the deepest one: no call that takes a path can
 // reach it, also not for root. It is built and removed through descriptors,

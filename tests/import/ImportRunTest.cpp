@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace lumora;
+
 namespace {
 const QString kShotA = QStringLiteral("2024:05:30 14:12:00");
 const QString kShotB = QStringLiteral("2024:05:30 14:13:00");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 TEST(checkInput, coloursTheUnusableEditsAndFocusesTheLastOfThem)
 {
     QTemporaryDir quelle;

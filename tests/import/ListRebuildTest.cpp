@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 class AListRebuild : public ::testing::Test {

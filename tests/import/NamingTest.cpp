@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+using namespace lumora;
+
 namespace {
 const QString kCapture = QStringLiteral("2024:05:30 14:12:00");
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+using namespace lumora;
+
 // Appends a photo as the scan would fill it: the name stem is the file name
 // without its extension, upper-cased; kind "1" for anything but JPG.
 inline TBildrecord& addPhoto(TPhotoList& list, const QString& fileName, const QString& capture = {})

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

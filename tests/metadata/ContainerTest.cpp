@@ -2,6 +2,8 @@
 // Segments, TIFF headers, the IFD walk and the thumbnail.
 #include "ReaderTest.h"
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

@@ -2,6 +2,8 @@
 // Mode Write: the copy with a new capture date.
 #include "ReaderTest.h"
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

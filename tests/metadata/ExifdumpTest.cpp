@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

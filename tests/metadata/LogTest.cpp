@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace lumora;
+
 using namespace fixture;
 
 TEST_F(ReaderTest, theLogShowsEveryStepOfAWalkInItsOwnWords)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace lumora;
+
 // Keeps the log in memory, split into the lines the reader wrote.
 class StringLogSink : public ExifLogSink {
 public:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace lumora;
+
 namespace {
 
 struct NameCase {

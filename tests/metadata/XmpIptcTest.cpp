@@ -2,6 +2,8 @@
 // Keywords and rating from the XMP packet and the IPTC resource.
 #include "ReaderTest.h"
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

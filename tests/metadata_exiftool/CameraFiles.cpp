@@ -8,6 +8,8 @@
 
 #include <turbojpeg.h>
 
+using namespace lumora;
+
 std::vector<std::uint8_t> makeCameraJpeg(int width, int height, unsigned seed)
 {
     std::mt19937 random(seed);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace lumora;
+
 // Pieces of camera-like files: a real JPEG body and the exiftool arguments
 // that put a camera's metadata into a file.
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace lumora;
+
 using namespace fixture;
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+namespace lumora {
+
 TempHome::TempHome()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "lumora-test-XXXXXX").string();
@@ -29,3 +31,5 @@ TempHome::~TempHome()
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
+
+}  // namespace lumora

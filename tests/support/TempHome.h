@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace lumora {
+
 // Points HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME at a fresh
 // temporary folder, so that no test touches the real user's files. The folder
 // is removed again when the object goes.
@@ -18,3 +20,5 @@ public:
 private:
     std::string root_;
 };
+
+}  // namespace lumora

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 int main(int argc, char** argv)
 {
     TempHome home;

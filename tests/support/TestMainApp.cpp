@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 // The program's own application object, so that the tests run the windows
 // under the same guard at the event loop as the program does.
 int main(int argc, char** argv)

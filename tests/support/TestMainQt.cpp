@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 int main(int argc, char** argv)
 {
     TempHome home;  // before Qt reads any of the XDG folders

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace lumora {
+
 // Lets the main thread's events run until the condition holds or the limit
 // has passed; returns the condition, for ASSERT_TRUE. The limit only keeps a
 // fault from hanging the suite: use one far above what the wait needs.
@@ -19,3 +21,5 @@ inline bool waitUntil(const std::function<bool()>& condition, int limitMs)
     }
     return condition();
 }
+
+}  // namespace lumora

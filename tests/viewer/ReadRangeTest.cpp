@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lumora;
+
 namespace {
 
 // A list from a pattern of kinds: 'J' a JPG, 'R' a RAW file, repeated.

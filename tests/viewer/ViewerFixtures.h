@@ -13,6 +13,8 @@
 #include <ostream>
 #include <thread>
 
+using namespace lumora;
+
 // Lets test failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out)
 {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace lumora {
+
 // Camera files for the tests and the screenshots' demo card: real JPEG
 // pictures with an EXIF block in front of them, and CR2-like RAW files,
 // written byte by byte.
@@ -83,3 +85,5 @@ inline QString put(const QDir& folder, const QString& relative, const Bytes& byt
 }
 
 }  // namespace camera
+
+}  // namespace lumora

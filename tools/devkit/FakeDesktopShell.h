@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace lumora {
+
 // Records every shell call in order instead of reaching the desktop, so no
 // browser or file manager starts in a test. Moving to the trash is real: it
 // runs MoveFileToTrash in the test's own HOME, so a test sees the file leave
@@ -59,3 +61,5 @@ public:
     void hideTaskbar() override { calls.push_back({QStringLiteral("hideTaskbar"), QString()}); }
     void showTaskbar() override { calls.push_back({QStringLiteral("showTaskbar"), QString()}); }
 };
+
+}  // namespace lumora

@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 
+namespace lumora {
+
 // Records every message, question and progress step and answers questions
 // from a script, so tests drive the program without a modal window.
 class ScriptedDialogs : public UserDialogs {
@@ -83,3 +85,5 @@ public:
     void progressHide() override { progressVisible = false; }
     void progressCancellable(bool cancellable) override { cancelOffered = cancellable; }
 };
+
+}  // namespace lumora

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lumora {
+
 namespace {
 
 // Length of the UTF-8 sequence starting at text[i], 0 when it is not valid.
@@ -157,6 +159,10 @@ int usage()
 }
 
 }  // namespace
+
+}  // namespace lumora
+
+using namespace lumora;
 
 int main(int argc, char** argv)
 {

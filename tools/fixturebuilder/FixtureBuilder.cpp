@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace lumora {
+
 namespace fixture {
 
 namespace {
@@ -464,3 +466,5 @@ Bytes firstHalf(const Bytes& bytes)
 }
 
 }  // namespace fixture
+
+}  // namespace lumora

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace lumora {
+
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -128,3 +130,5 @@ Bytes readFile(const std::filesystem::path& path);
 Bytes firstHalf(const Bytes& bytes);
 
 }  // namespace fixture
+
+}  // namespace lumora

@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace lumora;
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -80,7 +82,8 @@ int main(int argc, char** argv)
         QWidget* window = roster.window(i);
         render(window, QStringLiteral("%1-%2")
                            .arg(i + 1, 2, 10, QLatin1Char('0'))
-                           .arg(QString::fromLatin1(window->metaObject()->className())));
+                           .arg(QString::fromLatin1(window->metaObject()->className())
+                                    .section(QStringLiteral("::"), -1)));
         if (i > 0)
             window->hide();
     }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace lumora {
+
 void FitColumnsToWidth(QTableView& grid)
 {
     const QAbstractItemModel* model = grid.model();
@@ -33,3 +35,5 @@ void FitColumnsToWidth(QTableView& grid)
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         grid.setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
 }
+
+}  // namespace lumora

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+namespace lumora {
+
 namespace {
 // No window is a child of the main window (the roster alone owns them), so
 // the message and progress windows stay usable while a long operation
@@ -134,3 +136,5 @@ void QtDialogs::progressCancellable(bool cancellable)
 {
     progress_->ui.btnAbbruch->setEnabled(cancellable);
 }
+
+}  // namespace lumora

@@ -4,6 +4,9 @@
 #include "UserDialogs.h"
 
 class QWidget;
+
+namespace lumora {
+
 class TFormMSG;
 class TFormMsgTimed;
 class TFormProgress;
@@ -34,3 +37,5 @@ private:
     TFormMsgTimed* msgTimed_ = nullptr;
     TFormProgress* progress_ = nullptr;
 };
+
+}  // namespace lumora

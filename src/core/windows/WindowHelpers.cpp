@@ -7,6 +7,14 @@
 #include <QScreen>
 #include <QWidget>
 
+// The resource initialiser Qt generates lives in the global namespace.
+static void initLumoraResources()
+{
+    Q_INIT_RESOURCE(lumora);
+}
+
+namespace lumora {
+
 void PlaceCenteredTopQuarter(QWidget& window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -18,8 +26,10 @@ void PlaceCenteredTopQuarter(QWidget& window)
 void LoadLumoraResources()
 {
     static const bool loaded = [] {
-        Q_INIT_RESOURCE(lumora);
+        initLumoraResources();
         return true;
     }();
     Q_UNUSED(loaded);
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 #include "Help.h"
 #include "WindowHelpers.h"
 
+namespace lumora {
+
 TForm8::TForm8(AppState& app) : app_(app)
 {
     ui.setupUi(this);
@@ -32,3 +34,5 @@ void TForm8::btnCancelClick()
     writeErsteSchritte();
     reject();
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace lumora {
+
 class AppState;
 
 // The first-steps welcome window.
@@ -24,3 +26,5 @@ private:
 
     AppState& app_;
 };
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 
+namespace lumora {
+
 TFormInfo::TFormInfo(AppState& app) : app_(app)
 {
     ui.setupUi(this);
@@ -70,3 +72,5 @@ bool TFormInfo::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace lumora {
+
 class AppState;
 
 inline const QString kContactAddress = QStringLiteral("kontakt@lumora.example");
@@ -33,3 +35,5 @@ private:
 
     AppState& app_;
 };
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 
+namespace lumora {
+
 TFormProgress::TFormProgress(AppState& app)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
 {
@@ -21,3 +23,5 @@ void TFormProgress::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace lumora {
+
 class AppState;
 
 // The progress window of the long operations; the user cannot close it,
@@ -26,3 +28,5 @@ protected:
 private:
     AppState& app_;
 };
+
+}  // namespace lumora

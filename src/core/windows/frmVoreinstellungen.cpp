@@ -15,6 +15,8 @@
 #include <exception>
 #include <optional>
 
+namespace lumora {
+
 namespace {
 
 const QString kCaption = QStringLiteral("Voreinstellungen");
@@ -322,3 +324,5 @@ void TFormVoreinstellungen::reportError(const QString& text)
 {
     app_.dialogs.message(kCaption, text, UserDialogs::Icon::Error);
 }
+
+}  // namespace lumora

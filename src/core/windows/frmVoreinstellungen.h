@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 
+namespace lumora {
+
 class AppState;
 
 // The settings dialog: every showing reloads all settings into the controls;
@@ -47,3 +49,5 @@ private:
     QList<QPair<QString, QWidget*>> bindings_;
     QHash<const QWidget*, QString> helpTopics_;
 };
+
+}  // namespace lumora

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace lumora {
+
 namespace {
 // The window may take this share of the screen before its text scrolls.
 constexpr int kScreenShare = 80;
@@ -69,3 +71,5 @@ void TFormMSG::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     ui.Ok->setFocus();
 }
+
+}  // namespace lumora

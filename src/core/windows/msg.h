@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace lumora {
+
 // The modal message window. It grows with its text up to most of the
 // screen, so that long paths and advice stay readable, and its text can be
 // selected and copied.
@@ -24,3 +26,5 @@ protected:
 private:
     void fitText();
 };
+
+}  // namespace lumora

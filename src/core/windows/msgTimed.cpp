@@ -3,6 +3,8 @@
 
 #include <QTextOption>
 
+namespace lumora {
+
 TFormMsgTimed::TFormMsgTimed()
 {
     ui.setupUi(this);
@@ -30,3 +32,5 @@ void TFormMsgTimed::Timer1Timer()
     if (isVisible())
         accept();
 }
+
+}  // namespace lumora

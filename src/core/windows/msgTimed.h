@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QTimer>
 
+namespace lumora {
+
 // The message window that closes itself after its display time.
 class TFormMsgTimed : public QDialog {
     Q_OBJECT
@@ -27,3 +29,5 @@ private slots:
 private:
     int displayTime_ = 0;
 };
+
+}  // namespace lumora

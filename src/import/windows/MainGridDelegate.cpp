@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QPainter>
 
+namespace lumora {
+
 MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const WarnLevel& listWarningLevel, QObject* parent)
     : QStyledItemDelegate(parent),
       grid_(grid),
@@ -57,3 +59,5 @@ void MainGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
     painter->restore();
 }
+
+}  // namespace lumora

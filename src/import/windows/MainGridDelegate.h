@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
+namespace lumora {
+
 class PhotoGrid;
 
 // Draws the main grid: the marks as icons and the warning column in the
@@ -26,3 +28,5 @@ private:
     QIcon markM_;
     QIcon markD_;
 };
+
+}  // namespace lumora

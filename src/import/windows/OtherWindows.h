@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+namespace lumora {
+
 class TFormFotoanzeige;
 class TFormInfo;
 class TFormKeywordsuche;
@@ -26,3 +28,5 @@ struct OtherWindows {
     TFormKeywordsuche* FormKeywordsuche = nullptr;
     TFormThread* FormThread = nullptr;
 };
+
+}  // namespace lumora

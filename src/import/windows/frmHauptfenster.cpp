@@ -41,6 +41,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+namespace lumora {
+
 namespace {
 const QString kRowMime = QStringLiteral("application/x-lumora-row");
 
@@ -903,3 +905,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace lumora

@@ -13,11 +13,14 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
+class QMenu;
+
+namespace lumora {
+
 class AppState;
 class MainGridDelegate;
 class PhotoGrid;
-class QLineEdit;
-class QMenu;
 struct OtherWindows;
 class ReadAhead;
 
@@ -112,3 +115,5 @@ private:
     // The share of grid and top part before "Gross" enlarged the preview.
     QList<int> smallSplit_;
 };
+
+}  // namespace lumora

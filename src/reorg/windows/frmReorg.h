@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace lumora {
+
 class AppState;
 
 class TFormReorg : public QDialog {
@@ -17,3 +19,5 @@ public:
 private:
     AppState& app_;
 };
+
+}  // namespace lumora

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace lumora {
+
 TFormThread::TFormThread(ReadAhead& readAhead)
 {
     ui.setupUi(this);
@@ -22,3 +24,5 @@ TFormThread::TFormThread(ReadAhead& readAhead)
                 ui.labelPointer->setText(binding);
             });
 }
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace lumora {
+
 class ReadAhead;
 
 // The read-ahead status window: the active grid, the list it is bound to and
@@ -16,3 +18,5 @@ public:
 
     explicit TFormThread(ReadAhead& readAhead);
 };
+
+}  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace lumora {
+
 class AppState;
 
 class TFormNavigation : public QWidget {
@@ -17,3 +19,5 @@ public:
 private:
     AppState& app_;
 };
+
+}  // namespace lumora
