@@ -208,6 +208,7 @@ void SafeCopy::removeLeftovers(const QByteArray& folder)
     if (!dir)
         return;
     const QByteArray prefix = QFile::encodeName(kTempPrefix);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): this stream is used by this thread only
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
             continue;

@@ -180,7 +180,8 @@ void shellSort(std::vector<int>& order, const TPhotoList& scanliste, FirstKey fi
             for (int j = i - g; j > 0; j -= g) {
                 if (strictlyBefore(at(j), at(j + g), first))
                     break;
-                std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
+                std::swap(order[static_cast<std::size_t>(j)],
+                          order[static_cast<std::size_t>(j) + static_cast<std::size_t>(g)]);
             }
         }
     }

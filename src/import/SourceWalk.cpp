@@ -84,6 +84,7 @@ void listFolder(const QByteArray& folder, bool followLink, SourceListing& listin
     const QString prefixText = QFile::decodeName(prefix);
     for (;;) {
         errno = 0;
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): this stream is used by this thread only
         const dirent* entry = readdir(dir);
         if (!entry) {
             if (errno != 0)  // a read error, not the end of the folder

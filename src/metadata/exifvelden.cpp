@@ -335,7 +335,8 @@ void TExif::readThumbnail()
     trace(line);
     if (ThumbOffset == 0 || ThumbLength == 0)
         return;
-    const auto bytes = in_->view(ThumbOffset, ThumbLength);
+    // The offset is the TIFF base plus a 32-bit value, far below the signed range.
+    const auto bytes = in_->view(static_cast<std::int64_t>(ThumbOffset), ThumbLength);
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
         Thumbnail.assign(bytes.begin(), bytes.end());
         ThumbValid = true;

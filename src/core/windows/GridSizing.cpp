@@ -31,7 +31,8 @@ void FitColumnsToWidth(QTableView& grid)
     if (sum >= available)
         return;
     // Rounded to the nearest whole pixel, a half to the even neighbour.
-    const int extra = static_cast<int>(std::nearbyint(static_cast<double>(available - sum) / widths.size()));
+    const int extra = static_cast<int>(
+        std::nearbyint(static_cast<double>(available - sum) / static_cast<double>(widths.size())));
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         grid.setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
 }
