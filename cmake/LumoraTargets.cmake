@@ -23,9 +23,3 @@ function(lumora_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
-
-# A windows library: its headers include the ui_*.h files that AUTOUIC makes,
-# so the libraries and programs that use the windows need those too.
-function(lumora_expose_ui target)
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
-endfunction()

@@ -2,11 +2,15 @@
 #include "ProgramStart.h"
 #include "TempHome.h"
 #include "frmFotoanzeige.h"
+#include "Controls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -89,9 +93,10 @@ TEST_F(AnError, inAHandWrittenSettingIsReportedOnceAndTheStartGoesOnWithTheOther
         // Values read after the bad one arrive, and the start ran to its end.
         TForm1& form = *start.roster->Form1;
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(form.ui.RadioJPG->isChecked()) << c.line;
+        EXPECT_TRUE(control<QRadioButton>(form, "RadioJPG")->isChecked()) << c.line;
         EXPECT_TRUE(start.readAhead.hasThread()) << c.line;
-        EXPECT_EQ(form.ui.EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(control<QLineEdit>(form, "EditImportdatum")->text(),
+                  QDate::currentDate().toString("yyyy-MM-dd"));
     }
     // The bad colour counts as none: black.
     ProgramStart again;
@@ -131,7 +136,7 @@ TEST_F(AnError, writingTheHelpRedirectIsReportedAndTheProgramGoesOn)
     const QString redirect = LumoraCacheFolder() + QStringLiteral("/hilfsfile.html");
     ASSERT_TRUE(QDir().mkpath(redirect));
 
-    QTest::mouseClick(start.roster->Form1->ui.btnHilfe, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(start.roster->Form1, "btnHilfe"), Qt::LeftButton);
     const QStringList errors = errorsShown(start.dialogs);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().contains(redirect)) << errors.front().toStdString();
@@ -139,7 +144,7 @@ TEST_F(AnError, writingTheHelpRedirectIsReportedAndTheProgramGoesOn)
 
     // The event loop went on: once the way is free, the same button works.
     ASSERT_TRUE(QDir(redirect).removeRecursively());
-    QTest::mouseClick(start.roster->Form1->ui.btnHilfe, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(start.roster->Form1, "btnHilfe"), Qt::LeftButton);
     EXPECT_EQ(start.shell.arguments("openDocument"), QStringList{redirect});
     EXPECT_EQ(errorsShown(start.dialogs).size(), 1);
 }

@@ -15,12 +15,18 @@
 #include "frmHauptfenster.h"
 #include "frmProgress.h"
 #include "msg.h"
+#include "Controls.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +55,8 @@ protected:
         form().show();
         QApplication::setActiveWindow(&form());
         ASSERT_EQ(form().grid().rowCount(), 7);
-        ASSERT_TRUE(form().ui.btnImport->isEnabled());
-        form().ui.CheckQuelleLoeschen->setChecked(true);
+        ASSERT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
+        control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
         // Every message is answered the way a user does: Return on it.
         QObject::connect(&answerer, &QTimer::timeout, [this] { answerWithReturn(); });
         answerer.start(10);
@@ -75,7 +81,7 @@ protected:
             return;
         if (tries++ == 0) {
             if (auto* msg = qobject_cast<TFormMSG*>(message))
-                messages << msg->ui.Memo1->toPlainText();
+                messages << control<QPlainTextEdit>(msg, "Memo1")->toPlainText();
             else if (auto* box = qobject_cast<QMessageBox*>(message))
                 messages << box->text();
             messageWasEnabled << message->isEnabled();
@@ -113,16 +119,17 @@ TEST_F(AnImportWithItsWindows, stopsWhenTheUserClicksAbbruchAndDeletesNoSource)
     bool mainWindowDisabledAtClick = false;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (clicked || !progress.isVisible() || progress.ui.ProgressBar1->value() < 2 ||
-            !progress.ui.Label1->text().startsWith(kBilderWerdenImportiert))
+        if (clicked || !progress.isVisible() ||
+            control<QProgressBar>(progress, "ProgressBar1")->value() < 2 ||
+            !control<QLabel>(progress, "Label1")->text().startsWith(kBilderWerdenImportiert))
             return;
         clicked = true;
         mainWindowDisabledAtClick = !form().isEnabled();
-        QTest::mouseClick(progress.ui.btnAbbruch, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(progress, "btnAbbruch"), Qt::LeftButton);
     });
     clicker.start(0);
 
-    QTest::mouseClick(form().ui.btnImport, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form(), "btnImport"), Qt::LeftButton);
     clicker.stop();
 
     ASSERT_TRUE(clicked);
@@ -144,7 +151,7 @@ TEST_F(AnImportWithItsWindows, aFailureMessageIsAnsweredWithReturnAndGivesTheWin
     const TBildrecord& third = app.fileliste[3];
     const QString target = third.TargetFolder + u'/' + third.TargetName;
 
-    QTest::mouseClick(form().ui.btnImport, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form(), "btnImport"), Qt::LeftButton);
 
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(kNichtKopiert.arg(QDir::cleanPath(target))))
@@ -153,7 +160,7 @@ TEST_F(AnImportWithItsWindows, aFailureMessageIsAnsweredWithReturnAndGivesTheWin
     EXPECT_EQ(messageWasEnabled, QList<bool>{true});
     EXPECT_FALSE(roster->FormMSG->isVisible());
     EXPECT_TRUE(form().isEnabled());
-    EXPECT_FALSE(form().ui.btnImport->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form(), "btnImport")->isEnabled());
     // No source went: the copies were not all made.
     EXPECT_EQ(filesIn(card.filePath("DCIM")), 5);
 }

@@ -20,11 +20,19 @@
 #include "frmVoreinstellungen.h"
 #include "frmkeywordsuche.h"
 #include "frmnavigation.h"
+#include "Controls.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -76,9 +84,9 @@ protected:
         form().show();
         QApplication::setActiveWindow(&form());
         // The import date is today; the expected target names use 2024-06-01.
-        form().ui.EditImportdatum->setFocus();
-        form().ui.EditImportdatum->setText("2024-06-01");
-        emit form().ui.EditImportdatum->editingFinished();
+        control<QLineEdit>(form(), "EditImportdatum")->setFocus();
+        control<QLineEdit>(form(), "EditImportdatum")->setText("2024-06-01");
+        emit control<QLineEdit>(form(), "EditImportdatum")->editingFinished();
     }
     TForm1& form() { return *roster->Form1; }
     PhotoGrid& grid() { return form().grid(); }
@@ -93,7 +101,7 @@ protected:
     void key(int row, Qt::Key k)
     {
         grid().setCurrentRow(row);
-        QTest::keyClick(form().ui.StringGrid1, k);
+        QTest::keyClick(control<QTableView>(form(), "StringGrid1"), k);
     }
     QString target(const QString& relative) const
     {
@@ -124,8 +132,8 @@ TEST_F(TheMainWindow, showsTheScannedCardWithEachPhotosTargetNameAndFolder)
                                                "2024-06-01-Hochzeit-0002.JPG"}));
     EXPECT_EQ(column("Zielpfad"), (QStringList{target("jpg"), target("raw"), target("jpg")}));
     EXPECT_EQ(column("Warnung"), (QStringList(3, "wird importiert")));
-    EXPECT_TRUE(form().ui.btnImport->isEnabled());
-    EXPECT_TRUE(form().ui.btnVollbild->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(form(), "btnVollbild")->isEnabled());
     EXPECT_EQ(grid().currentRow(), 1);
 }
 
@@ -134,8 +142,8 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     start();
     key(2, Qt::Key_M);  // the RAW marks its JPG as well
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
-    EXPECT_TRUE(form().ui.SGMark->isVisibleTo(&form()));
-    EXPECT_EQ(form().ui.SGMark->item(0, 1)->text(), "2");
+    EXPECT_TRUE(control<QTableWidget>(form(), "SGMark")->isVisibleTo(&form()));
+    EXPECT_EQ(control<QTableWidget>(form(), "SGMark")->item(0, 1)->text(), "2");
     key(3, Qt::Key_Delete);
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", "D"}));
     // The check runs again at once, so the excluded photo is not imported.
@@ -144,14 +152,14 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     key(3, Qt::Key_L);
     key(1, Qt::Key_Insert);
     EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
-    EXPECT_FALSE(form().ui.SGMark->isVisibleTo(&form()));
+    EXPECT_FALSE(control<QTableWidget>(form(), "SGMark")->isVisibleTo(&form()));
 }
 
 TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnNein)
 {
     start();
     dialogs.answers = {UserDialogs::Answer::No};
-    form().ui.btnImport->click();
+    control<QPushButton>(form(), "btnImport")->click();
 
     const std::pair<const char*, const char*> copies[] = {
         {"DCIM/IMG_0001.JPG", "jpg/2024-06-01-Hochzeit-0001.JPG"},
@@ -167,7 +175,7 @@ TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnN
     EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 0));
     // "Nein" scans again: the copies now block the same names.
     EXPECT_EQ(grid().rowCount(), 4);
-    EXPECT_EQ(form().ui.EditNaechsteNummer->text(), "3");
+    EXPECT_EQ(control<QLineEdit>(form(), "EditNaechsteNummer")->text(), "3");
     EXPECT_TRUE(form().isVisible());
 }
 
@@ -175,9 +183,9 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
 {
     start();
     key(3, Qt::Key_D);
-    form().ui.CheckQuelleLoeschen->setChecked(true);
+    control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
     dialogs.answers = {UserDialogs::Answer::No};
-    form().ui.btnImport->click();
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.JPG")));
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.CR2")));
     EXPECT_TRUE(QFile::exists(card.filePath("DCIM/IMG_0002.JPG")));
@@ -191,7 +199,7 @@ TEST_F(TheMainWindow, answeringJaEndsTheProgram)
 {
     start();
     dialogs.answers = {UserDialogs::Answer::Yes};
-    form().ui.btnImport->click();
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_FALSE(form().isVisible());
 }
 
@@ -204,13 +212,13 @@ TEST_F(TheMainWindow, abbruchAfterTwoCopiesLeavesTwoCopiesAndDeletesNoSource)
     QFile::remove(card.filePath("DCIM/IMG_0001.CR2"));
     start();
     ASSERT_EQ(grid().rowCount(), 6);
-    form().ui.CheckQuelleLoeschen->setChecked(true);
+    control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
     int copiesSeen = 0;
     dialogs.onProgressStep = [&](int) {
         if (dialogs.progressLabels.back().startsWith("Bilder werden importiert Nr.") && ++copiesSeen == 2)
             app.ProgressCancelled = true;
     };
-    form().ui.btnImport->click();
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_TRUE(dialogs.shown.last().startsWith(kVorgangAbgebrochen));
     EXPECT_EQ(QDir(target("jpg")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(QDir(card.filePath("DCIM")).entryList(QDir::Files).size(), 5);
@@ -220,7 +228,7 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
 {
     start();
     QFile::remove(card.filePath("DCIM/IMG_0002.JPG"));
-    form().ui.btnImport->click();
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_TRUE(
         dialogs.shown.last().startsWith(kNichtKopiert.arg(target("jpg/2024-06-01-Hochzeit-0002.JPG"))))
         << dialogs.shown.join("\n").toStdString();
@@ -229,11 +237,11 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
     QTemporaryDir gone;
     const QString root = gone.path();
     gone.remove();
-    form().ui.EditZielpfad->setFocus();
-    form().ui.EditZielpfad->setText(root);
-    emit form().ui.EditZielpfad->editingFinished();
-    ASSERT_TRUE(form().ui.btnImport->isEnabled());
-    form().ui.btnImport->click();
+    control<QLineEdit>(form(), "EditZielpfad")->setFocus();
+    control<QLineEdit>(form(), "EditZielpfad")->setText(root);
+    emit control<QLineEdit>(form(), "EditZielpfad")->editingFinished();
+    ASSERT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_TRUE(dialogs.shown.last().startsWith(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit\n"))
         << dialogs.shown.join("\n").toStdString();
 }
@@ -248,15 +256,15 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
         if (clickedInside)
             return;
         clickedInside = true;
-        form().ui.btnRefresh->click();
+        control<QPushButton>(form(), "btnRefresh")->click();
         form().btnImportClick();
         form().FileListe_to_Stringrid();
-        form().ui.btnVoreinstellungen->click();
+        control<QPushButton>(form(), "btnVoreinstellungen")->click();
     };
     dialogs.progressLabels.clear();
     dialogs.modalWindows.clear();
 
-    form().ui.btnRefresh->click();
+    control<QPushButton>(form(), "btnRefresh")->click();
 
     ASSERT_TRUE(clickedInside);
     EXPECT_EQ(dialogs.progressLabels.count("Vorschaubilder + EXIF werden gelesen"), 1);
@@ -264,7 +272,7 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
     EXPECT_TRUE(dialogs.modalWindows.isEmpty());
     EXPECT_EQ(column("Zielname"), (QStringList{"2024-06-01-Hochzeit-0001.JPG", "2024-06-01-Hochzeit-0001.CR2",
                                                "2024-06-01-Hochzeit-0002.JPG"}));
-    EXPECT_TRUE(form().ui.btnImport->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
     EXPECT_TRUE(QDir(archive.path()).isEmpty());
 }
 
@@ -273,21 +281,21 @@ TEST_F(TheMainWindow, startsNoScanNamingRunOrImportWhileAScanRuns)
 TEST_F(TheMainWindow, aStoppedNamingRunLeavesNoNamesAndNoImport)
 {
     start();
-    ASSERT_TRUE(form().ui.btnImport->isEnabled());
+    ASSERT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
     app.settings.Ordnerformat = QStringLiteral("unbekannt");
-    form().ui.EditPrefix->setFocus();
-    form().ui.EditPrefix->setText("Taufe");
-    emit form().ui.EditPrefix->editingFinished();
+    control<QLineEdit>(form(), "EditPrefix")->setFocus();
+    control<QLineEdit>(form(), "EditPrefix")->setText("Taufe");
+    emit control<QLineEdit>(form(), "EditPrefix")->editingFinished();
 
     EXPECT_EQ(dialogs.shown.last(), kOrdnerformatNichtDefiniert);
     EXPECT_EQ(grid().rowCount(), 1);
-    EXPECT_FALSE(form().ui.btnImport->isEnabled());
-    EXPECT_FALSE(form().ui.btnVollbild->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form(), "btnImport")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form(), "btnVollbild")->isEnabled());
     // Coming back to the window checks the list again, and still allows nothing.
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&form());
-    EXPECT_FALSE(form().ui.btnImport->isEnabled());
-    form().ui.btnImport->click();
+    EXPECT_FALSE(control<QPushButton>(form(), "btnImport")->isEnabled());
+    control<QPushButton>(form(), "btnImport")->click();
     EXPECT_TRUE(QDir(archive.path()).isEmpty());
 }
 
@@ -300,12 +308,12 @@ TEST_F(TheMainWindow, asksBeforeANewSourceDropsTheMarksAndNeinKeepsThem)
     dialogs.answers = {UserDialogs::Answer::No};
     form().btnQuellpfadClick();
     EXPECT_EQ(dialogs.questions.back().text, "Markierungen gehen verloren. Wollen Sie weiterfahren.");
-    EXPECT_EQ(form().ui.EditQuellpfad->text(), card.filePath("DCIM"));
+    EXPECT_EQ(control<QLineEdit>(form(), "EditQuellpfad")->text(), card.filePath("DCIM"));
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", ""}));
 
     // "Liste neu laden" scans without asking and drops the marks.
     const auto asked = dialogs.questions.size();
-    form().ui.btnRefresh->click();
+    control<QPushButton>(form(), "btnRefresh")->click();
     EXPECT_EQ(dialogs.questions.size(), asked);
     EXPECT_EQ(column("Mark"), (QStringList{"", "", ""}));
 }
@@ -315,19 +323,20 @@ TEST_F(TheMainWindow, theFilterRangeNarrowsTheListAndXClearsIt)
     start();
     grid().setCurrentRow(3);
     form().EditFilterVonDragDrop();
-    EXPECT_EQ(form().ui.EditFilterVon->text(), "IMG_0002");
+    EXPECT_EQ(control<QLineEdit>(form(), "EditFilterVon")->text(), "IMG_0002");
     EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
-    form().ui.btnFilterLoeschen->click();
+    control<QPushButton>(form(), "btnFilterLoeschen")->click();
     EXPECT_EQ(grid().rowCount(), 4);
-    EXPECT_TRUE(form().ui.EditFilterVon->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(form(), "EditFilterVon")->text().isEmpty());
 }
 
 TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     start();
-    const std::pair<QWidget*, const char*> cases[] = {{form().ui.EditPrefix, "#prefix\""},
-                                                      {form().ui.CheckUnterordner, "#unterordner\""},
-                                                      {form().ui.StringGrid1, "#\""}};
+    const std::pair<QWidget*, const char*> cases[] = {
+        {control<QLineEdit>(form(), "EditPrefix"), "#prefix\""},
+        {control<QCheckBox>(form(), "CheckUnterordner"), "#unterordner\""},
+        {control<QTableView>(form(), "StringGrid1"), "#\""}};
     for (const auto& [control, anchor] : cases) {
         shell.calls.clear();
         control->setFocus();
@@ -340,14 +349,14 @@ TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
 {
     start();
-    form().ui.btnDoubleStep->click();
-    EXPECT_EQ(form().ui.btnDoubleStep->text(), "SingleStep");
+    control<QPushButton>(form(), "btnDoubleStep")->click();
+    EXPECT_EQ(control<QPushButton>(form(), "btnDoubleStep")->text(), "SingleStep");
     grid().setCurrentRow(1);
-    form().ui.StringGrid1->setFocus();
-    QTest::keyClick(form().ui.StringGrid1, Qt::Key_Down);
+    control<QTableView>(form(), "StringGrid1")->setFocus();
+    QTest::keyClick(control<QTableView>(form(), "StringGrid1"), Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
     grid().setCurrentRow(2);
-    QTest::keyClick(form().ui.StringGrid1, Qt::Key_Down);
+    QTest::keyClick(control<QTableView>(form(), "StringGrid1"), Qt::Key_Down);
     EXPECT_EQ(grid().currentRow(), 3);
 }
 
@@ -355,13 +364,13 @@ TEST_F(TheMainWindow, opensTheOtherWindowsModallyOrBesideIt)
 {
     start();
     dialogs.modalWindows.clear();
-    form().ui.btnReorg->click();
-    form().ui.ButtonSync->click();
-    form().ui.btnInfo->click();
+    control<QPushButton>(form(), "btnReorg")->click();
+    control<QPushButton>(form(), "ButtonSync")->click();
+    control<QPushButton>(form(), "btnInfo")->click();
     EXPECT_EQ(dialogs.modalWindows, (QStringList{"TFormReorg", "TFormSynchronisieren", "TFormInfo"}));
-    form().ui.btnKeywordsuche->click();
+    control<QPushButton>(form(), "btnKeywordsuche")->click();
     EXPECT_TRUE(roster->FormKeywordsuche->isVisible());
-    form().ui.btnVollbild->click();  // "Navigation" is "anzeigen" from the first start
+    control<QPushButton>(form(), "btnVollbild")->click();  // "Navigation" is "anzeigen" from the first start
     EXPECT_TRUE(roster->FormFotoanzeige->isVisible());
     EXPECT_TRUE(roster->FormNavigation->isVisible());
     for (QWidget* window :
@@ -374,14 +383,16 @@ TEST_F(TheMainWindow, aDoubleClickOnThePreviewShowsTheFullScreenViewOnlyWhenItIs
 {
     start();
     key(1, Qt::Key_Down);
-    QLabel* preview = form().ui.ImageQuer->isVisible() ? form().ui.ImageQuer : form().ui.ImageHoch;
+    QLabel* preview = control<QLabel>(form(), "ImageQuer")->isVisible()
+                          ? control<QLabel>(form(), "ImageQuer")
+                          : control<QLabel>(form(), "ImageHoch");
     ASSERT_TRUE(preview->isVisible());
 
-    form().ui.btnVollbild->setEnabled(false);
+    control<QPushButton>(form(), "btnVollbild")->setEnabled(false);
     QTest::mouseDClick(preview, Qt::LeftButton);
     EXPECT_FALSE(roster->FormFotoanzeige->isVisible());
 
-    form().ui.btnVollbild->setEnabled(true);
+    control<QPushButton>(form(), "btnVollbild")->setEnabled(true);
     QTest::mouseDClick(preview, Qt::LeftButton);
     EXPECT_TRUE(roster->FormFotoanzeige->isVisible());
     EXPECT_TRUE(roster->FormNavigation->isVisible());
@@ -395,27 +406,27 @@ TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
     dialogs.onModal = [](QDialog& dialog) {
         auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
         settings.show();  // loads the stored values
-        settings.ui.EditPrefix->setText("Taufe");
-        settings.ui.ComboFileformat->setCurrentText("Prefix-Nummer");
-        settings.ui.btnOK->click();
+        control<QLineEdit>(settings, "EditPrefix")->setText("Taufe");
+        control<QComboBox>(settings, "ComboFileformat")->setCurrentText("Prefix-Nummer");
+        control<QPushButton>(settings, "btnOK")->click();
         return settings.result() == QDialog::Accepted;
     };
-    form().ui.btnVoreinstellungen->click();
+    control<QPushButton>(form(), "btnVoreinstellungen")->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
-    EXPECT_EQ(form().ui.EditPrefix->text(), "Taufe");
+    EXPECT_EQ(control<QLineEdit>(form(), "EditPrefix")->text(), "Taufe");
     EXPECT_EQ(column("Zielname"), (QStringList{"Taufe-0001.JPG", "Taufe-0001.CR2", "Taufe-0002.JPG"}));
 
     // "Abbrechen" writes nothing and the window keeps what it shows.
     dialogs.onModal = [](QDialog& dialog) {
         auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
         settings.show();
-        settings.ui.EditPrefix->setText("Geburtstag");
-        settings.ui.btnCancel->click();
+        control<QLineEdit>(settings, "EditPrefix")->setText("Geburtstag");
+        control<QPushButton>(settings, "btnCancel")->click();
         return false;
     };
-    form().ui.btnVoreinstellungen->click();
+    control<QPushButton>(form(), "btnVoreinstellungen")->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
-    EXPECT_EQ(form().ui.EditPrefix->text(), "Taufe");
+    EXPECT_EQ(control<QLineEdit>(form(), "EditPrefix")->text(), "Taufe");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "FakeDesktopShell.h"
 #include "ScriptedDialogs.h"
 #include "frmVoreinstellungen.h"
+#include "Controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -72,39 +78,39 @@ struct SettingsDialog : ::testing::Test {
     {
         TFormVoreinstellungen& f = *form;
         return {
-            {"Quellpfad", f.ui.EditQuellpfad, "/media/karte/DCIM"},
-            {"Unterordner", f.ui.CheckUnterordner, "1"},
-            {"Zielpfad", f.ui.EditZielpfad, "/home/anna/Bilder Archiv"},
-            {"Prefix", f.ui.EditPrefix, "Urlaub"},
-            {"Fileformat", f.ui.ComboFileformat, "Prefix-Aufnahmedatum-Nummer"},
-            {"Ordnerformat", f.ui.ComboOrdnerformat, "Prefix"},
-            {"Datumformat", f.ui.ComboDatumformat, "YY.MM.DD"},
-            {"Nummerformat", f.ui.ComboNummerformat, "000_000"},
-            {"Nummerierung", f.ui.ComboNummerierung, "fortlaufend"},
-            {"NaechsteNummer", f.ui.EditNaechsteNummer, "4711"},
-            {"Trennzeichen", f.ui.ComboTrennzeichen, "Leerschlag"},
-            {"Extensionformat", f.ui.ComboExtensionformat, "belassen"},
-            {"RawOrdner", f.ui.EditRawOrdner, "RAW-Dateien"},
-            {"JpgOrdner", f.ui.EditJpgOrdner, "JPG-Dateien"},
-            {"RawExtension", f.ui.EditRawExtension, "cr2,nef"},
-            {"AnzahlBilderVorlesen", f.ui.EditAnzahlBilderVorlesen, "12"},
-            {"ExifAnzeigen", f.ui.CheckExifAnzeigen, "0"},
-            {"VorschauAnzeigen", f.ui.CheckVorschauAnzeigen, "1"},
-            {"MarkierteImportieren", f.ui.CheckMarkierte, "1"},
-            {"QuelleLoeschen", f.ui.CheckQuelleLoeschen, "1"},
-            {"VorlesenStop", f.ui.CheckVorlesenStop, "1"},
-            {"Hintergrundfarbe", f.ui.ComboHintergrundfarbe, "#333333"},
-            {"Navigation", f.ui.ComboNavigation, "nicht anzeigen"},
-            {"ExifDatumAendern", f.ui.CheckExifDatumAendern, "1"},
-            {"Ausgabeordner", f.ui.EditAusgabeOrdner, "/home/anna/Export"},
-            {"Bilderordner", f.ui.EditBilderordner, "/home/anna/Bilder"},
-            {"Unterordner2", f.ui.CheckUnterordner2, "1"},
-            {"DuplikateVermeiden", f.ui.CheckDuplikateVermeiden, "1"},
-            {"Ordner", f.ui.EditOrdner, "2023"},
-            {"DBHostname", f.ui.EditDBHostname, "fotoserver"},
-            {"DBName", f.ui.EditDBName, "fotos"},
-            {"DBUserName", f.ui.EditDBUserName, "anna"},
-            {"DBPassword", f.ui.EditDBPassword, "geheim, mit Komma"},
+            {"Quellpfad", control<QLineEdit>(f, "EditQuellpfad"), "/media/karte/DCIM"},
+            {"Unterordner", control<QCheckBox>(f, "CheckUnterordner"), "1"},
+            {"Zielpfad", control<QLineEdit>(f, "EditZielpfad"), "/home/anna/Bilder Archiv"},
+            {"Prefix", control<QLineEdit>(f, "EditPrefix"), "Urlaub"},
+            {"Fileformat", control<QComboBox>(f, "ComboFileformat"), "Prefix-Aufnahmedatum-Nummer"},
+            {"Ordnerformat", control<QComboBox>(f, "ComboOrdnerformat"), "Prefix"},
+            {"Datumformat", control<QComboBox>(f, "ComboDatumformat"), "YY.MM.DD"},
+            {"Nummerformat", control<QComboBox>(f, "ComboNummerformat"), "000_000"},
+            {"Nummerierung", control<QComboBox>(f, "ComboNummerierung"), "fortlaufend"},
+            {"NaechsteNummer", control<QLineEdit>(f, "EditNaechsteNummer"), "4711"},
+            {"Trennzeichen", control<QComboBox>(f, "ComboTrennzeichen"), "Leerschlag"},
+            {"Extensionformat", control<QComboBox>(f, "ComboExtensionformat"), "belassen"},
+            {"RawOrdner", control<QLineEdit>(f, "EditRawOrdner"), "RAW-Dateien"},
+            {"JpgOrdner", control<QLineEdit>(f, "EditJpgOrdner"), "JPG-Dateien"},
+            {"RawExtension", control<QLineEdit>(f, "EditRawExtension"), "cr2,nef"},
+            {"AnzahlBilderVorlesen", control<QLineEdit>(f, "EditAnzahlBilderVorlesen"), "12"},
+            {"ExifAnzeigen", control<QCheckBox>(f, "CheckExifAnzeigen"), "0"},
+            {"VorschauAnzeigen", control<QCheckBox>(f, "CheckVorschauAnzeigen"), "1"},
+            {"MarkierteImportieren", control<QCheckBox>(f, "CheckMarkierte"), "1"},
+            {"QuelleLoeschen", control<QCheckBox>(f, "CheckQuelleLoeschen"), "1"},
+            {"VorlesenStop", control<QCheckBox>(f, "CheckVorlesenStop"), "1"},
+            {"Hintergrundfarbe", control<QComboBox>(f, "ComboHintergrundfarbe"), "#333333"},
+            {"Navigation", control<QComboBox>(f, "ComboNavigation"), "nicht anzeigen"},
+            {"ExifDatumAendern", control<QCheckBox>(f, "CheckExifDatumAendern"), "1"},
+            {"Ausgabeordner", control<QLineEdit>(f, "EditAusgabeOrdner"), "/home/anna/Export"},
+            {"Bilderordner", control<QLineEdit>(f, "EditBilderordner"), "/home/anna/Bilder"},
+            {"Unterordner2", control<QCheckBox>(f, "CheckUnterordner2"), "1"},
+            {"DuplikateVermeiden", control<QCheckBox>(f, "CheckDuplikateVermeiden"), "1"},
+            {"Ordner", control<QLineEdit>(f, "EditOrdner"), "2023"},
+            {"DBHostname", control<QLineEdit>(f, "EditDBHostname"), "fotoserver"},
+            {"DBName", control<QLineEdit>(f, "EditDBName"), "fotos"},
+            {"DBUserName", control<QLineEdit>(f, "EditDBUserName"), "anna"},
+            {"DBPassword", control<QLineEdit>(f, "EditDBPassword"), "geheim, mit Komma"},
         };
     }
 
@@ -139,10 +145,11 @@ TEST_F(SettingsDialog, showsEveryStoredValueInItsControl)
     form->show();
     for (const Binding& binding : bindings())
         EXPECT_EQ(shownText(binding.control), binding.value) << binding.name.toStdString();
-    EXPECT_TRUE(form->ui.RadioJPG->isChecked());
-    EXPECT_FALSE(form->ui.RadioRAW->isChecked() || form->ui.RadioALLE->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(form, "RadioJPG")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(form, "RadioRAW")->isChecked() ||
+                 control<QRadioButton>(form, "RadioALLE")->isChecked());
     // A stored colour among the greys is selected in the list.
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentIndex(), 3);
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->currentIndex(), 3);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -157,8 +164,8 @@ TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
         else if (auto* check = qobject_cast<QCheckBox*>(binding.control))
             check->setChecked(binding.value == "1");
     }
-    form->ui.RadioALLE->setChecked(true);
-    form->ui.btnOK->click();
+    control<QRadioButton>(form, "RadioALLE")->setChecked(true);
+    control<QPushButton>(form, "btnOK")->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 
@@ -170,26 +177,26 @@ TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
 
     TFormVoreinstellungen again(app);
     again.show();
-    EXPECT_EQ(again.ui.EditDBPassword->text(), "geheim, mit Komma");
-    EXPECT_EQ(again.ui.ComboHintergrundfarbe->currentText(), "#333333");
-    EXPECT_TRUE(again.ui.RadioALLE->isChecked());
+    EXPECT_EQ(control<QLineEdit>(again, "EditDBPassword")->text(), "geheim, mit Komma");
+    EXPECT_EQ(control<QComboBox>(again, "ComboHintergrundfarbe")->currentText(), "#333333");
+    EXPECT_TRUE(control<QRadioButton>(again, "RadioALLE")->isChecked());
 }
 
 TEST_F(SettingsDialog, abbrechenWritesNothing)
 {
     form->show();
-    form->ui.EditQuellpfad->setText("/irgendwo");
-    form->ui.btnCancel->click();
+    control<QLineEdit>(form, "EditQuellpfad")->setText("/irgendwo");
+    control<QPushButton>(form, "btnCancel")->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(app.store.keyExists());
 
     store(bindings());
     const QByteArray before = fileBytes(app.store.path());
     form->show();
-    form->ui.EditPrefix->setText("anders");
-    form->ui.CheckUnterordner->setChecked(false);
-    form->ui.RadioRAW->setChecked(true);
-    form->ui.btnCancel->click();
+    control<QLineEdit>(form, "EditPrefix")->setText("anders");
+    control<QCheckBox>(form, "CheckUnterordner")->setChecked(false);
+    control<QRadioButton>(form, "RadioRAW")->setChecked(true);
+    control<QPushButton>(form, "btnCancel")->click();
     EXPECT_EQ(fileBytes(app.store.path()), before);
 }
 
@@ -197,9 +204,10 @@ TEST_F(SettingsDialog, onlyExactImportFormatsTickARadioAndNoneTickedKeepsTheStor
 {
     app.store.write("ImportFormat", "alle");
     form->show();
-    EXPECT_FALSE(form->ui.RadioRAW->isChecked() || form->ui.RadioJPG->isChecked() ||
-                 form->ui.RadioALLE->isChecked());
-    form->ui.btnOK->click();
+    EXPECT_FALSE(control<QRadioButton>(form, "RadioRAW")->isChecked() ||
+                 control<QRadioButton>(form, "RadioJPG")->isChecked() ||
+                 control<QRadioButton>(form, "RadioALLE")->isChecked());
+    control<QPushButton>(form, "btnOK")->click();
     EXPECT_EQ(app.store.read("ImportFormat"), "alle");
 
     // Another text leaves the button of an earlier showing ticked.
@@ -207,7 +215,7 @@ TEST_F(SettingsDialog, onlyExactImportFormatsTickARadioAndNoneTickedKeepsTheStor
     reshow();
     app.store.write("ImportFormat", "JPG ");
     reshow();
-    EXPECT_TRUE(form->ui.RadioRAW->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(form, "RadioRAW")->isChecked());
 }
 
 TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
@@ -215,21 +223,21 @@ TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
     for (const char* stored : {"true", "", "ja", "01", "1 "}) {
         app.store.write("ExifAnzeigen", stored);
         reshow();
-        EXPECT_FALSE(form->ui.CheckExifAnzeigen->isChecked()) << stored;
-        form->ui.btnOK->click();
+        EXPECT_FALSE(control<QCheckBox>(form, "CheckExifAnzeigen")->isChecked()) << stored;
+        control<QPushButton>(form, "btnOK")->click();
         EXPECT_EQ(app.store.read("ExifAnzeigen"), "0") << stored;
     }
     app.store.write("ExifAnzeigen", "1");
     reshow();
-    EXPECT_TRUE(form->ui.CheckExifAnzeigen->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(form, "CheckExifAnzeigen")->isChecked());
 }
 
 TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
 {
     form->show();
-    form->ui.EditZielpfad->setText("/noch da");
+    control<QLineEdit>(form, "EditZielpfad")->setText("/noch da");
     reshow();
-    EXPECT_EQ(form->ui.EditZielpfad->text(), "/noch da");
+    EXPECT_EQ(control<QLineEdit>(form, "EditZielpfad")->text(), "/noch da");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -242,26 +250,26 @@ TEST_F(SettingsDialog, aValueThatIsNotAStringIsReportedAndStopsTheReading)
     ini.write("[General]\nQuellpfad=/karte\nPrefix=a,b\nFileformat=Nummer\n");
     ini.close();
     form->show();
-    EXPECT_EQ(form->ui.EditQuellpfad->text(), "/karte");
+    EXPECT_EQ(control<QLineEdit>(form, "EditQuellpfad")->text(), "/karte");
     EXPECT_EQ(dialogs.shown, QStringList{"Invalid registry data type: \"Prefix\""});
-    EXPECT_NE(form->ui.ComboFileformat->currentText(), "Nummer");
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
+    EXPECT_NE(control<QComboBox>(form, "ComboFileformat")->currentText(), "Nummer");
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->count(), 16);
 }
 
 TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     form->show();
     const std::vector<std::pair<QWidget*, QString>> cases = {
-        {form->ui.EditZielpfad, "zielpfad"},
-        {form->ui.EditAnzahlBilderVorlesen, "bildervorlesen"},
-        {form->ui.ComboTrennzeichen, "trennzeichen"},  // editable: its edit takes the keys
-        {form->ui.ComboHintergrundfarbe, "hintergrundfarbe"},
-        {form->ui.ComboNavigation, "navigationsfenster"},
-        {form->ui.CheckQuelleLoeschen, "quelleloeschen"},
-        {form->ui.CheckExifDatumAendern, "exifdatumaendern"},
-        {form->ui.btnOK, ""},
-        {form->ui.EditDBHostname, ""},
-        {form->ui.RadioRAW, ""},
+        {control<QLineEdit>(form, "EditZielpfad"), "zielpfad"},
+        {control<QLineEdit>(form, "EditAnzahlBilderVorlesen"), "bildervorlesen"},
+        {control<QComboBox>(form, "ComboTrennzeichen"), "trennzeichen"},  // editable: its edit takes the keys
+        {control<QComboBox>(form, "ComboHintergrundfarbe"), "hintergrundfarbe"},
+        {control<QComboBox>(form, "ComboNavigation"), "navigationsfenster"},
+        {control<QCheckBox>(form, "CheckQuelleLoeschen"), "quelleloeschen"},
+        {control<QCheckBox>(form, "CheckExifDatumAendern"), "exifdatumaendern"},
+        {control<QPushButton>(form, "btnOK"), ""},
+        {control<QLineEdit>(form, "EditDBHostname"), ""},
+        {control<QRadioButton>(form, "RadioRAW"), ""},
     };
     for (const auto& [control, topic] : cases) {
         const QString redirect = redirectAfterF1(control);
@@ -278,19 +286,19 @@ TEST_F(SettingsDialog, theColourListHoldsTheSixteenGreysHoweverOftenItIsShown)
     for (int i = 0; i < 3; ++i)
         reshow();
     QStringList items;
-    for (int i = 0; i < form->ui.ComboHintergrundfarbe->count(); ++i)
-        items << form->ui.ComboHintergrundfarbe->itemText(i);
+    for (int i = 0; i < control<QComboBox>(form, "ComboHintergrundfarbe")->count(); ++i)
+        items << control<QComboBox>(form, "ComboHintergrundfarbe")->itemText(i);
     EXPECT_EQ(items, (QStringList{"#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666",
                                   "#777777", "#888888", "#999999", "#AAAAAA", "#BBBBBB", "#CCCCCC", "#DDDDDD",
                                   "#EEEEEE", "#FFFFFF"}));
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentIndex(), 7);
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->currentIndex(), 7);
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->lineEdit()->palette().color(QPalette::Base),
               QColor(0x77, 0x77, 0x77));
 
     // Choosing an item colours the box.
-    form->ui.ComboHintergrundfarbe->setCurrentIndex(12);
-    emit form->ui.ComboHintergrundfarbe->activated(12);
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    control<QComboBox>(form, "ComboHintergrundfarbe")->setCurrentIndex(12);
+    emit control<QComboBox>(form, "ComboHintergrundfarbe")->activated(12);
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->lineEdit()->palette().color(QPalette::Base),
               QColor(0xCC, 0xCC, 0xCC));
 }
 
@@ -298,12 +306,12 @@ TEST_F(SettingsDialog, aStoredColourOutsideTheListIsKeptAndSavedAsItWas)
 {
     app.store.write("Hintergrundfarbe", "#102030");
     form->show();
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->currentText(), "#102030");
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->currentText(), "#102030");
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->count(), 16);
     // The digits as written: the last pair is red.
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->lineEdit()->palette().color(QPalette::Base),
               QColor(0x30, 0x20, 0x10));
-    form->ui.btnOK->click();
+    control<QPushButton>(form, "btnOK")->click();
     EXPECT_EQ(app.store.read("Hintergrundfarbe"), "#102030");
 }
 
@@ -315,15 +323,16 @@ TEST_F(SettingsDialog, aColourThatIsNotHexadecimalIsReportedAndTheBoxKeepsItsCol
     reshow();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains("\"#blau\" ist keine gültige Farbe"));
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->lineEdit()->palette().color(QPalette::Base),
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->lineEdit()->palette().color(QPalette::Base),
               QColor(0x44, 0x44, 0x44));
-    EXPECT_EQ(form->ui.ComboHintergrundfarbe->count(), 16);
+    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->count(), 16);
 }
 
 TEST_F(SettingsDialog, aColourItemIsDrawnWithItsSwatchInABlackFrame)
 {
     form->show();
-    const QModelIndex index = form->ui.ComboHintergrundfarbe->model()->index(7, 0);  // #777777
+    const QModelIndex index =
+        control<QComboBox>(form, "ComboHintergrundfarbe")->model()->index(7, 0);  // #777777
     QImage image(120, 20, QImage::Format_RGB32);
     image.fill(Qt::green);
     QStyleOptionViewItem option;
@@ -332,7 +341,7 @@ TEST_F(SettingsDialog, aColourItemIsDrawnWithItsSwatchInABlackFrame)
     option.palette.setColor(QPalette::Text, Qt::black);
     {
         QPainter painter(&image);
-        form->ui.ComboHintergrundfarbe->itemDelegate()->paint(&painter, option, index);
+        control<QComboBox>(form, "ComboHintergrundfarbe")->itemDelegate()->paint(&painter, option, index);
     }
     const QRgb black = qRgb(0, 0, 0), grey = qRgb(0x77, 0x77, 0x77), white = qRgb(255, 255, 255);
     EXPECT_EQ(image.pixel(1, 10), white);
@@ -356,10 +365,10 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
 {
     form->show();
     const std::vector<std::pair<QPushButton*, QLineEdit*>> buttons = {
-        {form->ui.btnQuellpfad, form->ui.EditQuellpfad},
-        {form->ui.btnZielpfad, form->ui.EditZielpfad},
-        {form->ui.btnAusgabeOrdner, form->ui.EditAusgabeOrdner},
-        {form->ui.btnBilderOrdner, form->ui.EditBilderordner},
+        {control<QPushButton>(form, "btnQuellpfad"), control<QLineEdit>(form, "EditQuellpfad")},
+        {control<QPushButton>(form, "btnZielpfad"), control<QLineEdit>(form, "EditZielpfad")},
+        {control<QPushButton>(form, "btnAusgabeOrdner"), control<QLineEdit>(form, "EditAusgabeOrdner")},
+        {control<QPushButton>(form, "btnBilderOrdner"), control<QLineEdit>(form, "EditBilderordner")},
     };
     for (const auto& [button, edit] : buttons) {
         edit->setText("/start");
@@ -377,14 +386,14 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
 TEST_F(SettingsDialog, numberFieldsTakeDigitsOnlyAndThePasswordIsMasked)
 {
     form->show();
-    form->ui.EditNaechsteNummer->setFocus();
-    QTest::keyClicks(form->ui.EditNaechsteNummer, "12a-3 4");
-    EXPECT_EQ(form->ui.EditNaechsteNummer->text(), "1234");
-    QTest::keyClicks(form->ui.EditAnzahlBilderVorlesen, "6x0");
-    EXPECT_EQ(form->ui.EditAnzahlBilderVorlesen->text(), "60");
-    EXPECT_EQ(form->ui.EditDBPassword->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(form->ui.CheckVorlesenStop->isVisible());
-    EXPECT_FALSE(form->ui.ComboNummerierung->isEnabled());
+    control<QLineEdit>(form, "EditNaechsteNummer")->setFocus();
+    QTest::keyClicks(control<QLineEdit>(form, "EditNaechsteNummer"), "12a-3 4");
+    EXPECT_EQ(control<QLineEdit>(form, "EditNaechsteNummer")->text(), "1234");
+    QTest::keyClicks(control<QLineEdit>(form, "EditAnzahlBilderVorlesen"), "6x0");
+    EXPECT_EQ(control<QLineEdit>(form, "EditAnzahlBilderVorlesen")->text(), "60");
+    EXPECT_EQ(control<QLineEdit>(form, "EditDBPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(control<QCheckBox>(form, "CheckVorlesenStop")->isVisible());
+    EXPECT_FALSE(control<QComboBox>(form, "ComboNummerierung")->isEnabled());
 }
 
 TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)
@@ -392,8 +401,8 @@ TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)
     // A folder where the settings file should be cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(app.store.path()));
     form->show();
-    form->ui.EditPrefix->setText("Urlaub");
-    form->ui.btnOK->click();
+    control<QLineEdit>(form, "EditPrefix")->setText("Urlaub");
+    control<QPushButton>(form, "btnOK")->click();
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().contains("konnten nicht"));

@@ -7,12 +7,16 @@
 #include "frmProgress.h"
 #include "msg.h"
 #include "msgTimed.h"
+#include "Controls.h"
 
 #include <QMouseEvent>
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -30,16 +34,16 @@ TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
 {
     TFormInfo info(app);
     info.show();
-    EXPECT_EQ(info.ui.lblVersion->text(), "LUMORA   Version: 4.0.2");
+    EXPECT_EQ(control<QLabel>(info, "lblVersion")->text(), "LUMORA   Version: 4.0.2");
     EXPECT_EQ(
-        info.ui.Memo1->toPlainText(),
+        control<QPlainTextEdit>(info, "Memo1")->toPlainText(),
         "Schreiben Sie mir Ihre Anregungen oder Kommentare.\nVerwenden Sie dazu die Schaltfläche: Kontakt.");
-    info.ui.btnKontakt->click();
-    QTest::mouseClick(info.ui.Label1, Qt::LeftButton);
+    control<QPushButton>(info, "btnKontakt")->click();
+    QTest::mouseClick(control<QLabel>(info, "Label1"), Qt::LeftButton);
     EXPECT_EQ(shell.arguments("openDocument"),
               (QStringList{"mailto:" + kContactAddress + "?subject=Anregungen oder Kommentar zu LUMORA&body=",
                            kProductWebAddress}));
-    info.ui.btnClose->click();
+    control<QPushButton>(info, "btnClose")->click();
     EXPECT_FALSE(info.isVisible());
     EXPECT_EQ(info.result(), QDialog::Rejected);
 }
@@ -49,7 +53,7 @@ TEST_F(SmallWindows, progressAbbruchOnlySetsTheFlagAndTheWindowCannotBeClosed)
     TFormProgress progress(app);
     progress.show();
     app.ProgressCancelled = false;
-    progress.ui.btnAbbruch->click();
+    control<QPushButton>(progress, "btnAbbruch")->click();
     EXPECT_TRUE(app.ProgressCancelled);
     EXPECT_TRUE(progress.isVisible());
     progress.close();
@@ -64,7 +68,7 @@ TEST_F(SmallWindows, timedMessageClosesItselfAfterItsTime)
     timed.setDisplayTime(50);
     timed.exec();  // returns only when the timer closed the window
     EXPECT_FALSE(timed.Timer1.isActive());
-    EXPECT_EQ(timed.ui.Memo1->toPlainText(), "das letzte Bild (JPG) ist erreicht.");
+    EXPECT_EQ(control<QPlainTextEdit>(timed, "Memo1")->toPlainText(), "das letzte Bild (JPG) ist erreicht.");
 }
 
 TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
@@ -72,7 +76,7 @@ TEST_F(SmallWindows, timedMessageClosedWithOkLeavesTheTimerWhichThenOnlyStops)
     TFormMsgTimed timed;
     timed.setDisplayTime(30);
     timed.show();
-    timed.ui.btnOk->click();
+    control<QPushButton>(timed, "btnOk")->click();
     EXPECT_FALSE(timed.isVisible());
     EXPECT_TRUE(timed.Timer1.isActive());
     ASSERT_TRUE(waitUntil([&] { return !timed.Timer1.isActive(); }, 20'000));
@@ -84,9 +88,9 @@ TEST_F(SmallWindows, messageWindowPutsTheFocusOnOk)
     TFormMSG msg;
     msg.setText("Hallo");
     msg.show();
-    EXPECT_EQ(msg.focusWidget(), msg.ui.Ok);
-    EXPECT_EQ(msg.ui.Memo1->toPlainText(), "Hallo");
-    msg.ui.Ok->click();
+    EXPECT_EQ(msg.focusWidget(), control<QPushButton>(msg, "Ok"));
+    EXPECT_EQ(control<QPlainTextEdit>(msg, "Memo1")->toPlainText(), "Hallo");
+    control<QPushButton>(msg, "Ok")->click();
     EXPECT_FALSE(msg.isVisible());
 }
 
@@ -108,12 +112,12 @@ TEST_F(SmallWindows, messageWindowGrowsWithItsTextAndTheTextCanBeCopied)
     EXPECT_GT(msg.width(), 418);
     EXPECT_LE(msg.width(), screen.width());
     EXPECT_LE(msg.height(), screen.height());
-    EXPECT_EQ(msg.ui.Memo1->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(msg.ui.Memo1->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(msg.focusWidget(), msg.ui.Ok);
+    EXPECT_EQ(control<QPlainTextEdit>(msg, "Memo1")->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(control<QPlainTextEdit>(msg, "Memo1")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(msg.focusWidget(), control<QPushButton>(msg, "Ok"));
 
-    msg.ui.Memo1->selectAll();
-    msg.ui.Memo1->copy();
+    control<QPlainTextEdit>(msg, "Memo1")->selectAll();
+    control<QPlainTextEdit>(msg, "Memo1")->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
 
     // A short message keeps the designed size.

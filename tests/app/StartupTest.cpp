@@ -2,10 +2,16 @@
 #include "ProgramStart.h"
 #include "TempHome.h"
 #include "frmErsteSchritte.h"
+#include "Controls.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -81,8 +87,9 @@ TEST_F(Startup, firstStartWritesTheDefaultsShowsFirstStepsAndNoNotice)
     EXPECT_EQ(SettingsStore().read("Fileformat"), "Importdatum-Prefix-Nummer");
     EXPECT_FALSE(start.dialogs.shown.contains(kNotice));
     EXPECT_EQ(start.dialogs.modalWindows, QStringList{"TForm8"});
-    EXPECT_EQ(start.roster->Form1->ui.EditImportdatum->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(start.roster->Form1->ui.EditNaechsteNummer->text(), "1");
+    EXPECT_EQ(control<QLineEdit>(start.roster->Form1, "EditImportdatum")->text(),
+              QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(control<QLineEdit>(start.roster->Form1, "EditNaechsteNummer")->text(), "1");
 }
 
 TEST_F(Startup, secondStartWritesNothing)
@@ -127,8 +134,8 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
     // "Abbrechen" with the box ticked stores "N"; "OK" opens the help.
     Start first([](QDialog& dialog) {
         auto& form8 = dynamic_cast<TForm8&>(dialog);
-        form8.ui.checkErsteSchritte->setChecked(true);
-        form8.ui.btnCancel->click();
+        control<QCheckBox>(form8, "checkErsteSchritte")->setChecked(true);
+        control<QPushButton>(form8, "btnCancel")->click();
         return false;
     });
     EXPECT_EQ(SettingsStore().read("ErsteSchritte"), "N");
@@ -136,7 +143,7 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
 
     storeValue("ErsteSchritte", "");
     Start second([](QDialog& dialog) {
-        dynamic_cast<TForm8&>(dialog).ui.btnOK->click();
+        control<QPushButton>(dynamic_cast<TForm8&>(dialog), "btnOK")->click();
         return true;
     });
     EXPECT_EQ(SettingsStore().read("ErsteSchritte"), "");
@@ -164,18 +171,18 @@ TEST_F(Startup, storedSettingsReachTheMainWindow)
     Start start;
     TForm1& form = *start.roster->Form1;
     EXPECT_EQ(form.windowTitle(), "Lumora Version 4.0.2");
-    EXPECT_EQ(form.ui.EditPrefix->text(), "Hochzeit");
-    EXPECT_EQ(form.ui.ComboNummerierung->currentText(), "fortlaufend");
-    EXPECT_EQ(form.ui.EditNaechsteNummer->text(), "42");
-    EXPECT_FALSE(form.ui.EditNaechsteNummer->isEnabled());
-    EXPECT_TRUE(form.ui.RadioJPG->isChecked());
-    EXPECT_TRUE(form.ui.CheckUnterordner->isChecked());
-    EXPECT_EQ(form.ui.EditImportdatum->text(), QDate::currentDate().toString("yyMMdd"));
+    EXPECT_EQ(control<QLineEdit>(form, "EditPrefix")->text(), "Hochzeit");
+    EXPECT_EQ(control<QComboBox>(form, "ComboNummerierung")->currentText(), "fortlaufend");
+    EXPECT_EQ(control<QLineEdit>(form, "EditNaechsteNummer")->text(), "42");
+    EXPECT_FALSE(control<QLineEdit>(form, "EditNaechsteNummer")->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>(form, "RadioJPG")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(form, "CheckUnterordner")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(form, "EditImportdatum")->text(), QDate::currentDate().toString("yyMMdd"));
 
     // An empty stored prefix keeps what the window shows.
     storeValue("Prefix", "");
     form.init_all();
-    EXPECT_EQ(form.ui.EditPrefix->text(), "Hochzeit");
+    EXPECT_EQ(control<QLineEdit>(form, "EditPrefix")->text(), "Hochzeit");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "ReadAhead.h"
 #include "ScriptedDialogs.h"
 #include "frmThread.h"
+#include "Controls.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 
 using namespace lumora;
 
@@ -24,15 +26,16 @@ TEST(FormThread, showsTheBindingAndTheThreadsStatus)
 
     PhotoGrid grid(QStringLiteral("StringGrid1"), app.fileliste, {});
     readAhead.SwitchFilelistpointer(QStringLiteral("Form1"), &grid);
-    EXPECT_EQ(form.ui.LabelSG->text(), "StringGrid1");
-    EXPECT_EQ(form.ui.labelPointer->text(), "Form1.fileliste");
+    EXPECT_EQ(control<QLabel>(form, "LabelSG")->text(), "StringGrid1");
+    EXPECT_EQ(control<QLabel>(form, "labelPointer")->text(), "Form1.fileliste");
 
     // A list of one RAW file: the thread only reports its steps.
     app.fileliste.append().Kind = FileKind::Raw;
     app.settings.AnzahlBilderVorlesen = 4;
     readAhead.BildbereichVorlesen(1);
     readAhead.StopThread();
-    EXPECT_TRUE(form.ui.LabelStatus->text().startsWith("Thread Terminated... warum auch immer..."));
+    EXPECT_TRUE(
+        control<QLabel>(form, "LabelStatus")->text().startsWith("Thread Terminated... warum auch immer..."));
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "PhotoGrid.h"
 #include "Settings.h"
 #include "frmHauptfenster.h"
+#include "Controls.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -96,7 +98,7 @@ int main(int argc, char** argv)
     roster.window(1)->resize(1920, 1080);
     render(roster.window(1), QStringLiteral("settings-maximised"));
     roster.window(1)->hide();
-    roster.Form1->ui.btnGross->click();
+    control<QPushButton>(roster.Form1, "btnGross")->click();
     render(roster.Form1, QStringLiteral("main-gross"));
     return failures == 0 ? 0 : 1;
 }

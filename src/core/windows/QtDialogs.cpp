@@ -5,6 +5,7 @@
 #include "frmProgress.h"
 #include "msg.h"
 #include "msgTimed.h"
+#include "ui_frmProgress.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -109,20 +110,20 @@ void QtDialogs::progressShow(const QString& label1, const QString& label2, int m
     if (mainWindow_)
         progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
     keepAbove(*progress_, mainWindow_);
-    progress_->ui.btnAbbruch->setEnabled(true);
+    progress_->ui->btnAbbruch->setEnabled(true);
     progress_->show();
-    progress_->ui.Label1->setText(label1);
-    progress_->ui.Label2->setText(label2);
-    progress_->ui.ProgressBar1->setMinimum(0);
-    progress_->ui.ProgressBar1->setValue(0);
-    progress_->ui.ProgressBar1->setMaximum(maximum);
+    progress_->ui->Label1->setText(label1);
+    progress_->ui->Label2->setText(label2);
+    progress_->ui->ProgressBar1->setMinimum(0);
+    progress_->ui->ProgressBar1->setValue(0);
+    progress_->ui->ProgressBar1->setMaximum(maximum);
     QApplication::processEvents();
 }
 
 void QtDialogs::progressStep(int position, const QString& label1)
 {
-    progress_->ui.ProgressBar1->setValue(position);
-    progress_->ui.Label1->setText(label1);
+    progress_->ui->ProgressBar1->setValue(position);
+    progress_->ui->Label1->setText(label1);
     // Lets the window repaint and the "Abbruch" click through.
     QApplication::processEvents();
 }
@@ -134,7 +135,7 @@ void QtDialogs::progressHide()
 
 void QtDialogs::progressCancellable(bool cancellable)
 {
-    progress_->ui.btnAbbruch->setEnabled(cancellable);
+    progress_->ui->btnAbbruch->setEnabled(cancellable);
 }
 
 }  // namespace lumora

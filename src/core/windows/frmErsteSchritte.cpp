@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmErsteSchritte.h"
+#include "ui_frmErsteSchritte.h"
 
 #include "AppState.h"
 #include "Help.h"
@@ -9,16 +10,17 @@ namespace lumora {
 
 TForm8::TForm8(AppState& app) : app_(app)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TForm8>();
+    ui->setupUi(this);
     LoadLumoraResources();
-    ui.Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
-    connect(ui.btnOK, &QPushButton::clicked, this, &TForm8::btnOKClick);
-    connect(ui.btnCancel, &QPushButton::clicked, this, &TForm8::btnCancelClick);
+    ui->Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
+    connect(ui->btnOK, &QPushButton::clicked, this, &TForm8::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TForm8::btnCancelClick);
 }
 
 void TForm8::writeErsteSchritte()
 {
-    if (ui.checkErsteSchritte->isChecked())
+    if (ui->checkErsteSchritte->isChecked())
         app_.store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N"));
 }
 
@@ -34,5 +36,7 @@ void TForm8::btnCancelClick()
     writeErsteSchritte();
     reject();
 }
+
+TForm8::~TForm8() = default;
 
 }  // namespace lumora

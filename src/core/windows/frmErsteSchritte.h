@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmErsteSchritte.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TForm8;
+}
 
 namespace lumora {
 
@@ -13,15 +16,15 @@ class AppState;
 class TForm8 : public QDialog {
     Q_OBJECT
 public:
-    Ui::TForm8 ui;
-
     explicit TForm8(AppState& app);
+    ~TForm8() override;
 
 public slots:
     void btnOKClick();
     void btnCancelClick();
 
 private:
+    std::unique_ptr<Ui::TForm8> ui;
     void writeErsteSchritte();
 
     AppState& app_;

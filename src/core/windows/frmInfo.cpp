@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmInfo.h"
+#include "ui_frmInfo.h"
 
 #include "AppState.h"
 #include "Help.h"
@@ -11,13 +12,14 @@ namespace lumora {
 
 TFormInfo::TFormInfo(AppState& app) : app_(app)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TFormInfo>();
+    ui->setupUi(this);
     LoadLumoraResources();
-    ui.Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
-    ui.Label1->setText(kProductWebAddress);
-    ui.Label1->installEventFilter(this);
-    connect(ui.btnKontakt, &QPushButton::clicked, this, &TFormInfo::btnKontaktClick);
-    connect(ui.btnClose, &QPushButton::clicked, this, &TFormInfo::btnCloseClick);
+    ui->Image1->setPixmap(QPixmap(QStringLiteral(":/lumora/welcome.svg")));
+    ui->Label1->setText(kProductWebAddress);
+    ui->Label1->installEventFilter(this);
+    connect(ui->btnKontakt, &QPushButton::clicked, this, &TFormInfo::btnKontaktClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &TFormInfo::btnCloseClick);
     PlaceCenteredTopQuarter(*this);
 }
 
@@ -29,11 +31,11 @@ void TFormInfo::showEvent(QShowEvent* event)
 
 void TFormInfo::FormShow()
 {
-    ui.Memo1->clear();
-    ui.Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
-    ui.Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
-    ui.lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
-    ui.btnClose->setFocus();
+    ui->Memo1->clear();
+    ui->Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
+    ui->Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
+    ui->lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
+    ui->btnClose->setFocus();
 }
 
 void TFormInfo::btnKontaktClick()
@@ -66,11 +68,13 @@ void TFormInfo::keyPressEvent(QKeyEvent* event)
 
 bool TFormInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui.Label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui->Label1 && event->type() == QEvent::MouseButtonRelease) {
         Label1Click();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
+
+TFormInfo::~TFormInfo() = default;
 
 }  // namespace lumora

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmInfo.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormInfo;
+}
 
 namespace lumora {
 
@@ -16,9 +19,8 @@ inline const QString kProductWebAddress = QStringLiteral("https://lumora.example
 class TFormInfo : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormInfo ui;
-
     explicit TFormInfo(AppState& app);
+    ~TFormInfo() override;
 
 public slots:
     void btnKontaktClick();
@@ -31,6 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFormInfo> ui;
     void FormShow();
 
     AppState& app_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmProgress.h"
+#include "ui_frmProgress.h"
 
 #include "AppState.h"
 
@@ -10,8 +11,9 @@ namespace lumora {
 TFormProgress::TFormProgress(AppState& app)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
 {
-    ui.setupUi(this);
-    connect(ui.btnAbbruch, &QPushButton::clicked, this, &TFormProgress::btnAbbruchClick);
+    ui = std::make_unique<Ui::TFormProgress>();
+    ui->setupUi(this);
+    connect(ui->btnAbbruch, &QPushButton::clicked, this, &TFormProgress::btnAbbruchClick);
 }
 
 void TFormProgress::btnAbbruchClick()
@@ -23,5 +25,7 @@ void TFormProgress::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }
+
+TFormProgress::~TFormProgress() = default;
 
 }  // namespace lumora

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmProgress.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormProgress;
+}
 
 namespace lumora {
 
@@ -14,9 +17,8 @@ class AppState;
 class TFormProgress : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormProgress ui;
-
     explicit TFormProgress(AppState& app);
+    ~TFormProgress() override;
 
 public slots:
     void btnAbbruchClick();
@@ -26,6 +28,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class QtDialogs;  // drives the labels, bar and button of a running operation
+
+    std::unique_ptr<Ui::TFormProgress> ui;
     AppState& app_;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmVoreinstellungen.h"
+#include "ui_frmVoreinstellungen.h"
 
 #include "AppState.h"
 #include "DesktopShell.h"
@@ -64,87 +65,88 @@ void showComboText(QComboBox& combo, const QString& text)
 
 TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TFormVoreinstellungen>();
+    ui->setupUi(this);
 
     const auto digitsOnly = QRegularExpression(QStringLiteral("[0-9]*"));
-    ui.EditNaechsteNummer->setValidator(new QRegularExpressionValidator(digitsOnly, ui.EditNaechsteNummer));
-    ui.EditAnzahlBilderVorlesen->setValidator(
-        new QRegularExpressionValidator(digitsOnly, ui.EditAnzahlBilderVorlesen));
+    ui->EditNaechsteNummer->setValidator(new QRegularExpressionValidator(digitsOnly, ui->EditNaechsteNummer));
+    ui->EditAnzahlBilderVorlesen->setValidator(
+        new QRegularExpressionValidator(digitsOnly, ui->EditAnzahlBilderVorlesen));
     // The colour is chosen from the list only; the box is editable so that it
     // can show a stored colour that is not one of the sixteen greys.
-    ui.ComboHintergrundfarbe->lineEdit()->setReadOnly(true);
-    ui.ComboHintergrundfarbe->setItemDelegate(new ColourItemDelegate(ui.ComboHintergrundfarbe));
+    ui->ComboHintergrundfarbe->lineEdit()->setReadOnly(true);
+    ui->ComboHintergrundfarbe->setItemDelegate(new ColourItemDelegate(ui->ComboHintergrundfarbe));
 
     bindings_ = {
-        {QStringLiteral("Quellpfad"), ui.EditQuellpfad},
-        {QStringLiteral("Unterordner"), ui.CheckUnterordner},
-        {QStringLiteral("Zielpfad"), ui.EditZielpfad},
-        {QStringLiteral("Prefix"), ui.EditPrefix},
-        {QStringLiteral("Fileformat"), ui.ComboFileformat},
-        {QStringLiteral("Ordnerformat"), ui.ComboOrdnerformat},
-        {QStringLiteral("Datumformat"), ui.ComboDatumformat},
-        {QStringLiteral("Nummerformat"), ui.ComboNummerformat},
-        {QStringLiteral("Nummerierung"), ui.ComboNummerierung},
-        {QStringLiteral("NaechsteNummer"), ui.EditNaechsteNummer},
-        {QStringLiteral("Trennzeichen"), ui.ComboTrennzeichen},
-        {QStringLiteral("Extensionformat"), ui.ComboExtensionformat},
-        {QStringLiteral("RawOrdner"), ui.EditRawOrdner},
-        {QStringLiteral("JpgOrdner"), ui.EditJpgOrdner},
-        {QStringLiteral("RawExtension"), ui.EditRawExtension},
-        {QStringLiteral("AnzahlBilderVorlesen"), ui.EditAnzahlBilderVorlesen},
-        {QStringLiteral("ExifAnzeigen"), ui.CheckExifAnzeigen},
-        {QStringLiteral("VorschauAnzeigen"), ui.CheckVorschauAnzeigen},
-        {QStringLiteral("MarkierteImportieren"), ui.CheckMarkierte},
-        {QStringLiteral("QuelleLoeschen"), ui.CheckQuelleLoeschen},
-        {QStringLiteral("ImportFormat"), ui.ImportformatButtons},
-        {QStringLiteral("VorlesenStop"), ui.CheckVorlesenStop},
-        {QStringLiteral("Hintergrundfarbe"), ui.ComboHintergrundfarbe},
-        {QStringLiteral("Navigation"), ui.ComboNavigation},
-        {QStringLiteral("ExifDatumAendern"), ui.CheckExifDatumAendern},
-        {QStringLiteral("Ausgabeordner"), ui.EditAusgabeOrdner},
-        {QStringLiteral("Bilderordner"), ui.EditBilderordner},
-        {QStringLiteral("Unterordner2"), ui.CheckUnterordner2},
-        {QStringLiteral("DuplikateVermeiden"), ui.CheckDuplikateVermeiden},
-        {QStringLiteral("Ordner"), ui.EditOrdner},
-        {QStringLiteral("DBHostname"), ui.EditDBHostname},
-        {QStringLiteral("DBName"), ui.EditDBName},
-        {QStringLiteral("DBUserName"), ui.EditDBUserName},
-        {QStringLiteral("DBPassword"), ui.EditDBPassword},
+        {QStringLiteral("Quellpfad"), ui->EditQuellpfad},
+        {QStringLiteral("Unterordner"), ui->CheckUnterordner},
+        {QStringLiteral("Zielpfad"), ui->EditZielpfad},
+        {QStringLiteral("Prefix"), ui->EditPrefix},
+        {QStringLiteral("Fileformat"), ui->ComboFileformat},
+        {QStringLiteral("Ordnerformat"), ui->ComboOrdnerformat},
+        {QStringLiteral("Datumformat"), ui->ComboDatumformat},
+        {QStringLiteral("Nummerformat"), ui->ComboNummerformat},
+        {QStringLiteral("Nummerierung"), ui->ComboNummerierung},
+        {QStringLiteral("NaechsteNummer"), ui->EditNaechsteNummer},
+        {QStringLiteral("Trennzeichen"), ui->ComboTrennzeichen},
+        {QStringLiteral("Extensionformat"), ui->ComboExtensionformat},
+        {QStringLiteral("RawOrdner"), ui->EditRawOrdner},
+        {QStringLiteral("JpgOrdner"), ui->EditJpgOrdner},
+        {QStringLiteral("RawExtension"), ui->EditRawExtension},
+        {QStringLiteral("AnzahlBilderVorlesen"), ui->EditAnzahlBilderVorlesen},
+        {QStringLiteral("ExifAnzeigen"), ui->CheckExifAnzeigen},
+        {QStringLiteral("VorschauAnzeigen"), ui->CheckVorschauAnzeigen},
+        {QStringLiteral("MarkierteImportieren"), ui->CheckMarkierte},
+        {QStringLiteral("QuelleLoeschen"), ui->CheckQuelleLoeschen},
+        {QStringLiteral("ImportFormat"), ui->ImportformatButtons},
+        {QStringLiteral("VorlesenStop"), ui->CheckVorlesenStop},
+        {QStringLiteral("Hintergrundfarbe"), ui->ComboHintergrundfarbe},
+        {QStringLiteral("Navigation"), ui->ComboNavigation},
+        {QStringLiteral("ExifDatumAendern"), ui->CheckExifDatumAendern},
+        {QStringLiteral("Ausgabeordner"), ui->EditAusgabeOrdner},
+        {QStringLiteral("Bilderordner"), ui->EditBilderordner},
+        {QStringLiteral("Unterordner2"), ui->CheckUnterordner2},
+        {QStringLiteral("DuplikateVermeiden"), ui->CheckDuplikateVermeiden},
+        {QStringLiteral("Ordner"), ui->EditOrdner},
+        {QStringLiteral("DBHostname"), ui->EditDBHostname},
+        {QStringLiteral("DBName"), ui->EditDBName},
+        {QStringLiteral("DBUserName"), ui->EditDBUserName},
+        {QStringLiteral("DBPassword"), ui->EditDBPassword},
     };
 
     helpTopics_ = {
-        {ui.EditZielpfad, QStringLiteral("zielpfad")},
-        {ui.EditRawOrdner, QStringLiteral("rawordner")},
-        {ui.EditRawExtension, QStringLiteral("rawextension")},
-        {ui.EditQuellpfad, QStringLiteral("quellpfad")},
-        {ui.EditPrefix, QStringLiteral("prefix")},
-        {ui.EditNaechsteNummer, QStringLiteral("naechstenummer")},
-        {ui.EditJpgOrdner, QStringLiteral("jpgordner")},
-        {ui.EditAnzahlBilderVorlesen, QStringLiteral("bildervorlesen")},
-        {ui.ComboTrennzeichen, QStringLiteral("trennzeichen")},
-        {ui.ComboOrdnerformat, QStringLiteral("ordnerformat")},
-        {ui.ComboNummerierung, QStringLiteral("nummerierung")},
-        {ui.ComboNummerformat, QStringLiteral("nummerformat")},
-        {ui.ComboNavigation, QStringLiteral("navigationsfenster")},
-        {ui.ComboHintergrundfarbe, QStringLiteral("hintergrundfarbe")},
-        {ui.ComboFileformat, QStringLiteral("fileformat")},
-        {ui.ComboExtensionformat, QStringLiteral("extensionformat")},
-        {ui.ComboDatumformat, QStringLiteral("datumformat")},
-        {ui.CheckVorschauAnzeigen, QStringLiteral("vorschauanzeigen")},
-        {ui.CheckUnterordner, QStringLiteral("unterordner")},
-        {ui.CheckQuelleLoeschen, QStringLiteral("quelleloeschen")},
-        {ui.CheckMarkierte, QStringLiteral("markierte")},
-        {ui.CheckExifDatumAendern, QStringLiteral("exifdatumaendern")},
-        {ui.CheckExifAnzeigen, QStringLiteral("exifanzeigen")},
+        {ui->EditZielpfad, QStringLiteral("zielpfad")},
+        {ui->EditRawOrdner, QStringLiteral("rawordner")},
+        {ui->EditRawExtension, QStringLiteral("rawextension")},
+        {ui->EditQuellpfad, QStringLiteral("quellpfad")},
+        {ui->EditPrefix, QStringLiteral("prefix")},
+        {ui->EditNaechsteNummer, QStringLiteral("naechstenummer")},
+        {ui->EditJpgOrdner, QStringLiteral("jpgordner")},
+        {ui->EditAnzahlBilderVorlesen, QStringLiteral("bildervorlesen")},
+        {ui->ComboTrennzeichen, QStringLiteral("trennzeichen")},
+        {ui->ComboOrdnerformat, QStringLiteral("ordnerformat")},
+        {ui->ComboNummerierung, QStringLiteral("nummerierung")},
+        {ui->ComboNummerformat, QStringLiteral("nummerformat")},
+        {ui->ComboNavigation, QStringLiteral("navigationsfenster")},
+        {ui->ComboHintergrundfarbe, QStringLiteral("hintergrundfarbe")},
+        {ui->ComboFileformat, QStringLiteral("fileformat")},
+        {ui->ComboExtensionformat, QStringLiteral("extensionformat")},
+        {ui->ComboDatumformat, QStringLiteral("datumformat")},
+        {ui->CheckVorschauAnzeigen, QStringLiteral("vorschauanzeigen")},
+        {ui->CheckUnterordner, QStringLiteral("unterordner")},
+        {ui->CheckQuelleLoeschen, QStringLiteral("quelleloeschen")},
+        {ui->CheckMarkierte, QStringLiteral("markierte")},
+        {ui->CheckExifDatumAendern, QStringLiteral("exifdatumaendern")},
+        {ui->CheckExifAnzeigen, QStringLiteral("exifanzeigen")},
     };
 
-    connect(ui.btnOK, &QPushButton::clicked, this, &TFormVoreinstellungen::btnOKClick);
-    connect(ui.btnCancel, &QPushButton::clicked, this, &TFormVoreinstellungen::btnCancelClick);
-    connect(ui.btnQuellpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnQuellpfadClick);
-    connect(ui.btnZielpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnZielpfadClick);
-    connect(ui.btnAusgabeOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnAusgabeOrdnerClick);
-    connect(ui.btnBilderOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnBilderOrdnerClick);
-    connect(ui.ComboHintergrundfarbe, &QComboBox::activated, this,
+    connect(ui->btnOK, &QPushButton::clicked, this, &TFormVoreinstellungen::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TFormVoreinstellungen::btnCancelClick);
+    connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnQuellpfadClick);
+    connect(ui->btnZielpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnZielpfadClick);
+    connect(ui->btnAusgabeOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnAusgabeOrdnerClick);
+    connect(ui->btnBilderOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnBilderOrdnerClick);
+    connect(ui->ComboHintergrundfarbe, &QComboBox::activated, this,
             &TFormVoreinstellungen::ComboHintergrundfarbeEditingDone);
 
     // The dialog sees every key before its controls do, so F1 reaches it
@@ -187,31 +189,31 @@ void TFormVoreinstellungen::readSettings()
             showComboText(*combo, value);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
             check->setChecked(value == u"1");
-        } else if (control == ui.ImportformatButtons) {
+        } else if (control == ui->ImportformatButtons) {
             // Any other text, "alle" included, leaves the buttons as they are.
             if (value == u"RAW")
-                ui.RadioRAW->setChecked(true);
+                ui->RadioRAW->setChecked(true);
             else if (value == u"JPG")
-                ui.RadioJPG->setChecked(true);
+                ui->RadioJPG->setChecked(true);
             else if (value == u"ALLE")
-                ui.RadioALLE->setChecked(true);
+                ui->RadioALLE->setChecked(true);
         }
     }
 }
 
 void TFormVoreinstellungen::fillColourList()
 {
-    const QString colour = ui.ComboHintergrundfarbe->currentText();
-    ui.ComboHintergrundfarbe->clear();
+    const QString colour = ui->ComboHintergrundfarbe->currentText();
+    ui->ComboHintergrundfarbe->clear();
     for (int i = 0; i < 16; ++i)
-        ui.ComboHintergrundfarbe->addItem(u'#' + QString(6, QString::number(i, 16).toUpper().at(0)));
-    showComboText(*ui.ComboHintergrundfarbe, colour);
+        ui->ComboHintergrundfarbe->addItem(u'#' + QString(6, QString::number(i, 16).toUpper().at(0)));
+    showComboText(*ui->ComboHintergrundfarbe, colour);
     ComboHintergrundfarbeEditingDone();
 }
 
 void TFormVoreinstellungen::ComboHintergrundfarbeEditingDone()
 {
-    const QString text = ui.ComboHintergrundfarbe->currentText();
+    const QString text = ui->ComboHintergrundfarbe->currentText();
     QColor colour;
     try {
         colour = HexToColor(text);
@@ -222,11 +224,11 @@ void TFormVoreinstellungen::ComboHintergrundfarbeEditingDone()
                         .arg(text));
         return;
     }
-    QPalette palette = ui.ComboHintergrundfarbe->lineEdit()->palette();
+    QPalette palette = ui->ComboHintergrundfarbe->lineEdit()->palette();
     palette.setColor(QPalette::Base, colour);
     // The text stays readable on the dark greys.
     palette.setColor(QPalette::Text, colour.lightness() < 128 ? Qt::white : Qt::black);
-    ui.ComboHintergrundfarbe->lineEdit()->setPalette(palette);
+    ui->ComboHintergrundfarbe->lineEdit()->setPalette(palette);
 }
 
 QList<QPair<QString, QString>> TFormVoreinstellungen::valuesToSave() const
@@ -240,13 +242,13 @@ QList<QPair<QString, QString>> TFormVoreinstellungen::valuesToSave() const
             value = combo->currentText();
         } else if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
             value = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (control == ui.ImportformatButtons) {
+        } else if (control == ui->ImportformatButtons) {
             // With no button ticked the stored value stays as it is.
-            if (ui.RadioRAW->isChecked())
+            if (ui->RadioRAW->isChecked())
                 value = QStringLiteral("RAW");
-            else if (ui.RadioJPG->isChecked())
+            else if (ui->RadioJPG->isChecked())
                 value = QStringLiteral("JPG");
-            else if (ui.RadioALLE->isChecked())
+            else if (ui->RadioALLE->isChecked())
                 value = QStringLiteral("ALLE");
         }
         if (value)
@@ -282,22 +284,22 @@ void TFormVoreinstellungen::chooseFolderFor(QLineEdit& edit)
 
 void TFormVoreinstellungen::btnQuellpfadClick()
 {
-    chooseFolderFor(*ui.EditQuellpfad);
+    chooseFolderFor(*ui->EditQuellpfad);
 }
 
 void TFormVoreinstellungen::btnZielpfadClick()
 {
-    chooseFolderFor(*ui.EditZielpfad);
+    chooseFolderFor(*ui->EditZielpfad);
 }
 
 void TFormVoreinstellungen::btnAusgabeOrdnerClick()
 {
-    chooseFolderFor(*ui.EditAusgabeOrdner);
+    chooseFolderFor(*ui->EditAusgabeOrdner);
 }
 
 void TFormVoreinstellungen::btnBilderOrdnerClick()
 {
-    chooseFolderFor(*ui.EditBilderordner);
+    chooseFolderFor(*ui->EditBilderordner);
 }
 
 bool TFormVoreinstellungen::eventFilter(QObject* watched, QEvent* event)
@@ -324,5 +326,7 @@ void TFormVoreinstellungen::reportError(const QString& text)
 {
     app_.dialogs.message(kCaption, text, UserDialogs::Icon::Error);
 }
+
+TFormVoreinstellungen::~TFormVoreinstellungen() = default;
 
 }  // namespace lumora

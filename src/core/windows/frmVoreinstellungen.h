@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmVoreinstellungen.h"
-
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class TFormVoreinstellungen;
+}
 
 namespace lumora {
 
@@ -18,9 +23,8 @@ class AppState;
 class TFormVoreinstellungen : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormVoreinstellungen ui;
-
     explicit TFormVoreinstellungen(AppState& app);
+    ~TFormVoreinstellungen() override;
 
 public slots:
     void btnOKClick();
@@ -36,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFormVoreinstellungen> ui;
     void FormShow();
     void readSettings();
     void fillColourList();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_msg.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormMSG;
+}
 
 namespace lumora {
 
@@ -13,9 +16,8 @@ namespace lumora {
 class TFormMSG : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormMSG ui;
-
     TFormMSG();
+    ~TFormMSG() override;
     // Puts the text into the memo and sizes the window for it; the caller
     // shows the window modally.
     void setText(const QString& text);
@@ -24,6 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFormMSG> ui;
     void fitText();
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "msgTimed.h"
+#include "ui_msgTimed.h"
 
 #include <QTextOption>
 
@@ -7,15 +8,16 @@ namespace lumora {
 
 TFormMsgTimed::TFormMsgTimed()
 {
-    ui.setupUi(this);
-    ui.Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    connect(ui.btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    ui = std::make_unique<Ui::TFormMsgTimed>();
+    ui->setupUi(this);
+    ui->Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(&Timer1, &QTimer::timeout, this, &TFormMsgTimed::Timer1Timer);
 }
 
 void TFormMsgTimed::setText(const QString& text)
 {
-    ui.Memo1->setPlainText(text);
+    ui->Memo1->setPlainText(text);
 }
 
 void TFormMsgTimed::showEvent(QShowEvent* event)
@@ -32,5 +34,7 @@ void TFormMsgTimed::Timer1Timer()
     if (isVisible())
         accept();
 }
+
+TFormMsgTimed::~TFormMsgTimed() = default;
 
 }  // namespace lumora

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_msgTimed.h"
-
 #include <QDialog>
 #include <QTimer>
+#include <memory>
+
+namespace Ui {
+class TFormMsgTimed;
+}
 
 namespace lumora {
 
@@ -12,9 +15,8 @@ namespace lumora {
 class TFormMsgTimed : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormMsgTimed ui;
-
     TFormMsgTimed();
+    ~TFormMsgTimed() override;
     void setText(const QString& text);
     void setDisplayTime(int milliseconds) { displayTime_ = milliseconds; }
 
@@ -27,6 +29,7 @@ private slots:
     void Timer1Timer();
 
 private:
+    std::unique_ptr<Ui::TFormMsgTimed> ui;
     int displayTime_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmHauptfenster.h"
+#include "ui_frmHauptfenster.h"
 
 #include "AppState.h"
 #include "ErrorReport.h"
@@ -61,41 +62,42 @@ void fitPicture(QLabel* box, const QImage& image)
 TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
     : app_(app), readAhead_(readAhead), others_(others)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TForm1>();
+    ui->setupUi(this);
     LoadLumoraResources();
     grid_ = std::make_unique<PhotoGrid>(QStringLiteral("StringGrid1"), app_.fileliste, MainGridColumns());
-    ui.StringGrid1->setModel(grid_.get());
-    ui.StringGrid1->setSelectionModel(grid_->selection());
-    ui.StringGrid1->verticalHeader()->hide();
-    ui.StringGrid1->verticalHeader()->setDefaultSectionSize(ui.StringGrid1->fontMetrics().height() + 6);
-    ui.StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->StringGrid1->setModel(grid_.get());
+    ui->StringGrid1->setSelectionModel(grid_->selection());
+    ui->StringGrid1->verticalHeader()->hide();
+    ui->StringGrid1->verticalHeader()->setDefaultSectionSize(ui->StringGrid1->fontMetrics().height() + 6);
+    ui->StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < grid_->columnCount(); ++c)
-        ui.StringGrid1->setColumnWidth(c, grid_->column(c).width);
+        ui->StringGrid1->setColumnWidth(c, grid_->column(c).width);
     delegate_ = new MainGridDelegate(*grid_, ListWarningLevel, this);
-    ui.StringGrid1->setItemDelegate(delegate_);
-    ui.SG2->horizontalHeader()->hide();
-    ui.SG2->verticalHeader()->hide();
-    ui.SG2->setColumnWidth(0, 168);
-    ui.SG2->setColumnWidth(1, 64);
-    ui.SGMark->horizontalHeader()->hide();
-    ui.SGMark->verticalHeader()->hide();
-    ui.SGMark->setColumnWidth(0, 100);
-    ui.SGMark->setColumnWidth(1, 100);
+    ui->StringGrid1->setItemDelegate(delegate_);
+    ui->SG2->horizontalHeader()->hide();
+    ui->SG2->verticalHeader()->hide();
+    ui->SG2->setColumnWidth(0, 168);
+    ui->SG2->setColumnWidth(1, 64);
+    ui->SGMark->horizontalHeader()->hide();
+    ui->SGMark->verticalHeader()->hide();
+    ui->SGMark->setColumnWidth(0, 100);
+    ui->SGMark->setColumnWidth(1, 100);
     // The mark counter shows both its rows whole, and keeps its room while
     // hidden so that the grid does not jump when it appears.
-    ui.SGMark->setFixedSize(ui.SGMark->horizontalHeader()->length() + 2 * ui.SGMark->frameWidth(),
-                            ui.SGMark->verticalHeader()->length() + 2 * ui.SGMark->frameWidth());
-    QSizePolicy markPolicy = ui.SGMark->sizePolicy();
+    ui->SGMark->setFixedSize(ui->SGMark->horizontalHeader()->length() + 2 * ui->SGMark->frameWidth(),
+                             ui->SGMark->verticalHeader()->length() + 2 * ui->SGMark->frameWidth());
+    QSizePolicy markPolicy = ui->SGMark->sizePolicy();
     markPolicy.setRetainSizeWhenHidden(true);
-    ui.SGMark->setSizePolicy(markPolicy);
+    ui->SGMark->setSizePolicy(markPolicy);
     // A larger window gives a third of its extra height to the preview and
     // the metadata, the rest to the photo grid.
-    ui.Teiler->setStretchFactor(0, 1);
-    ui.Teiler->setStretchFactor(1, 2);
-    ui.ImageHoch->hide();
-    ui.btnImport->setEnabled(false);
-    ui.btnVollbild->setEnabled(false);
-    ui.EditNaechsteNummer->setValidator(
+    ui->Teiler->setStretchFactor(0, 1);
+    ui->Teiler->setStretchFactor(1, 2);
+    ui->ImageHoch->hide();
+    ui->btnImport->setEnabled(false);
+    ui->btnVollbild->setEnabled(false);
+    ui->EditNaechsteNummer->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     connectHandlers();
     // An error of the creation handler is reported; the window still comes up.
@@ -106,56 +108,56 @@ TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers()
 {
-    connect(ui.btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);
-    connect(ui.btnZielpfad, &QPushButton::clicked, this, &TForm1::btnZielpfadClick);
-    connect(ui.btnVoreinstellungen, &QPushButton::clicked, this, &TForm1::btnVoreinstellungenClick);
-    connect(ui.btnVollbild, &QPushButton::clicked, this, &TForm1::btnVollbildClick);
-    connect(ui.btnReorg, &QPushButton::clicked, this, &TForm1::btnReorgClick);
-    connect(ui.ButtonSync, &QPushButton::clicked, this, &TForm1::ButtonSyncClick);
-    connect(ui.btnKeywordsuche, &QPushButton::clicked, this, &TForm1::btnKeywordsucheClick);
-    connect(ui.btnInfo, &QPushButton::clicked, this, &TForm1::btnInfoClick);
-    connect(ui.btnHilfe, &QPushButton::clicked, this, &TForm1::btnHilfeClick);
-    connect(ui.btnRefresh, &QPushButton::clicked, this, &TForm1::btnRefreshClick);
-    connect(ui.btnFilterLoeschen, &QPushButton::clicked, this, &TForm1::btnFilterLoeschenClick);
-    connect(ui.btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
-    connect(ui.btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
-    connect(ui.btnGross, &QPushButton::clicked, this, &TForm1::btnGrossClick);
-    connect(ui.btnDoubleStep, &QPushButton::clicked, this, &TForm1::btnDoubleStepClick);
-    connect(ui.btnRefine, &QPushButton::clicked, this, &TForm1::btnRefineClick);
+    connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);
+    connect(ui->btnZielpfad, &QPushButton::clicked, this, &TForm1::btnZielpfadClick);
+    connect(ui->btnVoreinstellungen, &QPushButton::clicked, this, &TForm1::btnVoreinstellungenClick);
+    connect(ui->btnVollbild, &QPushButton::clicked, this, &TForm1::btnVollbildClick);
+    connect(ui->btnReorg, &QPushButton::clicked, this, &TForm1::btnReorgClick);
+    connect(ui->ButtonSync, &QPushButton::clicked, this, &TForm1::ButtonSyncClick);
+    connect(ui->btnKeywordsuche, &QPushButton::clicked, this, &TForm1::btnKeywordsucheClick);
+    connect(ui->btnInfo, &QPushButton::clicked, this, &TForm1::btnInfoClick);
+    connect(ui->btnHilfe, &QPushButton::clicked, this, &TForm1::btnHilfeClick);
+    connect(ui->btnRefresh, &QPushButton::clicked, this, &TForm1::btnRefreshClick);
+    connect(ui->btnFilterLoeschen, &QPushButton::clicked, this, &TForm1::btnFilterLoeschenClick);
+    connect(ui->btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
+    connect(ui->btnGross, &QPushButton::clicked, this, &TForm1::btnGrossClick);
+    connect(ui->btnDoubleStep, &QPushButton::clicked, this, &TForm1::btnDoubleStepClick);
+    connect(ui->btnRefine, &QPushButton::clicked, this, &TForm1::btnRefineClick);
 
     for (QLineEdit* edit :
-         {ui.EditQuellpfad, ui.EditZielpfad, ui.EditPrefix, ui.EditImportdatum, ui.EditNaechsteNummer})
+         {ui->EditQuellpfad, ui->EditZielpfad, ui->EditPrefix, ui->EditImportdatum, ui->EditNaechsteNummer})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EditEditingDone(edit); });
 
     // CheckUnterordner: scan without asking about marks.
-    connect(ui.CheckUnterordner, &QCheckBox::toggled, this, [this] { filelisteErstellen(); });
-    connect(ui.CheckExifAnzeigen, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui->CheckUnterordner, &QCheckBox::toggled, this, [this] { filelisteErstellen(); });
+    connect(ui->CheckExifAnzeigen, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
-            ui.SG2->setRowCount(0);
+            ui->SG2->setRowCount(0);
         else if (grid_->rowCount() > 1)
             fillMetadata(grid_->currentRow());
-        ui.StringGrid1->setFocus();
+        ui->StringGrid1->setFocus();
     });
-    connect(ui.CheckVorschauAnzeigen, &QCheckBox::toggled, this, [this] {
+    connect(ui->CheckVorschauAnzeigen, &QCheckBox::toggled, this, [this] {
         BildAnzeigen(grid_->currentRow());
-        ui.StringGrid1->setFocus();
+        ui->StringGrid1->setFocus();
     });
-    for (QAbstractButton* box :
-         std::initializer_list<QAbstractButton*>{ui.CheckMarkierte, ui.RadioRAW, ui.RadioJPG, ui.RadioALLE})
+    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{ui->CheckMarkierte, ui->RadioRAW,
+                                                                        ui->RadioJPG, ui->RadioALLE})
         connect(box, &QAbstractButton::toggled, this, [this] {
             SG1CheckFiles();
-            ui.StringGrid1->setFocus();
+            ui->StringGrid1->setFocus();
         });
-    connect(ui.CheckQuelleLoeschen, &QCheckBox::toggled, this, [this] { ui.StringGrid1->setFocus(); });
-    connect(ui.ComboNummerierung, &QComboBox::currentTextChanged, this, [this] {
+    connect(ui->CheckQuelleLoeschen, &QCheckBox::toggled, this, [this] { ui->StringGrid1->setFocus(); });
+    connect(ui->ComboNummerierung, &QComboBox::currentTextChanged, this, [this] {
         DisableNummerierung();
         filelisteErstellen();
     });
 
     connect(grid_->selection(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { StringGrid1SelectCell(current.row()); });
-    connect(ui.StringGrid1, &QTableView::doubleClicked, this, [this] {
-        if (ui.btnVollbild->isEnabled())
+    connect(ui->StringGrid1, &QTableView::doubleClicked, this, [this] {
+        if (ui->btnVollbild->isEnabled())
             btnVollbildClick();
     });
 
@@ -187,24 +189,24 @@ void TForm1::connectHandlers()
 
     connect(&app_, &AppState::markCountersChanged, this, [this] {
         const MarkCounters& counters = app_.markCounters;
-        ui.SGMark->setVisible(false);
+        ui->SGMark->setVisible(false);
         if (!counters.visible)
             return;
         const auto setCell = [this](int column, int row, const QString& text) {
-            ui.SGMark->setItem(row, column, new QTableWidgetItem(text));
+            ui->SGMark->setItem(row, column, new QTableWidgetItem(text));
         };
         setCell(0, 0, QStringLiteral("Markiert (M)"));
         setCell(1, 0, QString::number(counters.marked));
         setCell(0, 1, QStringLiteral("Ausschluss (D)"));
         setCell(1, 1, QString::number(counters.excluded));
-        ui.SGMark->setVisible(true);
+        ui->SGMark->setVisible(true);
     });
 
     // The window sees every key first, and the edits report when they get
     // the focus; the grid's rows can be dragged onto the two filter edits.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-    ui.StringGrid1->viewport()->installEventFilter(this);
+    ui->StringGrid1->viewport()->installEventFilter(this);
 }
 
 // ---- start, activation, close ----------------------------------------------
@@ -273,7 +275,7 @@ void TForm1::FormActivate()
     if (grid_->currentRow() > 0)
         readAhead_.BildbereichVorlesen(grid_->currentRow());
     SG1CheckFiles();
-    ui.StringGrid1->setFocus();
+    ui->StringGrid1->setFocus();
     UpdateMarkCounters(app_);
 }
 
@@ -290,44 +292,44 @@ void TForm1::ReadRegistry()
     QStringList unreadable;
     if (!readMainWindowSettings(app_.store, app_.settings, window, unreadable))
         return;
-    ui.EditQuellpfad->setText(window.EditQuellpfad);
-    ui.EditZielpfad->setText(window.EditZielpfad);
+    ui->EditQuellpfad->setText(window.EditQuellpfad);
+    ui->EditZielpfad->setText(window.EditZielpfad);
     if (!window.EditPrefix.isEmpty())
-        ui.EditPrefix->setText(window.EditPrefix);
+        ui->EditPrefix->setText(window.EditPrefix);
     {
         // The numbering box's own handler scans; the reader only sets it.
-        const QSignalBlocker quiet(ui.ComboNummerierung);
-        ui.ComboNummerierung->setCurrentIndex(ui.ComboNummerierung->findText(window.ComboNummerierung));
+        const QSignalBlocker quiet(ui->ComboNummerierung);
+        ui->ComboNummerierung->setCurrentIndex(ui->ComboNummerierung->findText(window.ComboNummerierung));
     }
-    ui.CheckVorschauAnzeigen->setChecked(window.CheckVorschauAnzeigen);
-    ui.CheckExifAnzeigen->setChecked(window.CheckExifAnzeigen);
-    ui.CheckMarkierte->setChecked(window.CheckMarkierte);
+    ui->CheckVorschauAnzeigen->setChecked(window.CheckVorschauAnzeigen);
+    ui->CheckExifAnzeigen->setChecked(window.CheckExifAnzeigen);
+    ui->CheckMarkierte->setChecked(window.CheckMarkierte);
     {
         // Setting the box must not start a scan.
-        const QSignalBlocker quiet(ui.CheckUnterordner);
-        ui.CheckUnterordner->setChecked(window.CheckUnterordner);
+        const QSignalBlocker quiet(ui->CheckUnterordner);
+        ui->CheckUnterordner->setChecked(window.CheckUnterordner);
     }
     if (window.ImportFormat == u"RAW")
-        ui.RadioRAW->setChecked(true);
+        ui->RadioRAW->setChecked(true);
     else if (window.ImportFormat == u"JPG")
-        ui.RadioJPG->setChecked(true);
+        ui->RadioJPG->setChecked(true);
     else if (window.ImportFormat == u"ALLE")
-        ui.RadioALLE->setChecked(true);
+        ui->RadioALLE->setChecked(true);
     ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
 }
 
 void TForm1::DisableNummerierung()
 {
     const NummerierungView numbering =
-        numberingView(ui.ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
-    ui.EditNaechsteNummer->setText(numbering.NaechsteNummer);
-    ui.EditNaechsteNummer->setEnabled(numbering.enabled);
+        numberingView(ui->ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
+    ui->EditNaechsteNummer->setText(numbering.NaechsteNummer);
+    ui->EditNaechsteNummer->setEnabled(numbering.enabled);
 }
 
 void TForm1::init_all()
 {
     ReadRegistry();
-    ui.EditImportdatum->setText(FormatImportDate(QDate::currentDate(), app_.settings.Datumformat));
+    ui->EditImportdatum->setText(FormatImportDate(QDate::currentDate(), app_.settings.Datumformat));
     DisableNummerierung();
     BuildRawExtensionList(app_.settings);
     filelisteErstellen();
@@ -357,35 +359,35 @@ std::optional<ScanResult> TForm1::scanIntoList()
         return std::nullopt;
     readAhead_.resetRange();
     grid_->setRowCount(1);
-    ui.btnImport->setEnabled(false);
-    ui.btnVollbild->setEnabled(false);
+    ui->btnImport->setEnabled(false);
+    ui->btnVollbild->setEnabled(false);
     ListWarningLevel = WarnLevel::None;
 
     ScanInput input;
-    input.Quellpfad = ui.EditQuellpfad->text();
-    input.Zielpfad = ui.EditZielpfad->text();
-    input.Prefix = ui.EditPrefix->text();
-    input.Unterordner = ui.CheckUnterordner->isChecked();
+    input.Quellpfad = ui->EditQuellpfad->text();
+    input.Zielpfad = ui->EditZielpfad->text();
+    input.Prefix = ui->EditPrefix->text();
+    input.Unterordner = ui->CheckUnterordner->isChecked();
     input.filter = filter_;
     ScanResult result = scanSource(app_, input);
-    colourEdit(ui.EditQuellpfad, result.eingabe.QuellpfadFalsch);
-    colourEdit(ui.EditZielpfad, result.eingabe.ZielpfadFalsch);
-    colourEdit(ui.EditPrefix, result.eingabe.PrefixLeer);
+    colourEdit(ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
+    colourEdit(ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
+    colourEdit(ui->EditPrefix, result.eingabe.PrefixLeer);
     switch (result.eingabe.focus) {
         case EingabeFeld::Quellpfad:
-            ui.EditQuellpfad->setFocus();
+            ui->EditQuellpfad->setFocus();
             break;
         case EingabeFeld::Zielpfad:
-            ui.EditZielpfad->setFocus();
+            ui->EditZielpfad->setFocus();
             break;
         case EingabeFeld::Prefix:
-            ui.EditPrefix->setFocus();
+            ui->EditPrefix->setFocus();
             break;
         case EingabeFeld::Keines:
             break;
     }
     if (result.end != ScanEnd::InputError)
-        ui.EditQuellpfad->setText(result.Quellpfad);
+        ui->EditQuellpfad->setText(result.Quellpfad);
     return result;
 }
 
@@ -394,25 +396,25 @@ void TForm1::FileListe_to_Stringrid()
     const OperationGuard running(app_);
     if (!running.entered())
         return;
-    NamingInput input{ui.EditZielpfad->text(), ui.EditImportdatum->text(), ui.EditPrefix->text(),
-                      ui.EditNaechsteNummer->text()};
+    NamingInput input{ui->EditZielpfad->text(), ui->EditImportdatum->text(), ui->EditPrefix->text(),
+                      ui->EditNaechsteNummer->text()};
     if (!NameAll(app_.fileliste, input, app_.settings, naming_, app_.dialogs)) {
         // The names of an earlier run no longer hold: the grid must not show
         // them, and nothing may be imported under them.
         grid_->setRowCount(1);
-        ui.btnImport->setEnabled(false);
-        ui.btnVollbild->setEnabled(false);
+        ui->btnImport->setEnabled(false);
+        ui->btnVollbild->setEnabled(false);
         return;
     }
-    ui.EditZielpfad->setText(input.Zielpfad);
+    ui->EditZielpfad->setText(input.Zielpfad);
     grid_->setRowCount(app_.fileliste.count());
-    ui.StringGrid1->setRowHidden(0, true);
-    ui.btnVollbild->setEnabled(true);
+    ui->StringGrid1->setRowHidden(0, true);
+    ui->btnVollbild->setEnabled(true);
     SG1CheckFiles();
     if (!app_.fileliste.isEmpty()) {
         grid_->setCurrentRow(1);
         BildAnzeigen(1);
-        ui.StringGrid1->setFocus();
+        ui->StringGrid1->setFocus();
         app_.bindActiveList(app_.fileliste);
         readAhead_.resetRange();
         WriteLog(QStringLiteral("SG1.setfocus: FileListPointer := fileliste"));
@@ -425,9 +427,9 @@ void TForm1::SG1CheckFiles()
     WriteLog(QStringLiteral("SG1.checkfiles: FileListPointer := fileliste"));
     if (&app_.activeList() != &app_.fileliste)
         app_.bindActiveList(app_.fileliste);
-    ui.btnImport->setEnabled(false);
-    const ImportSelection selection{ui.CheckMarkierte->isChecked(), ui.RadioRAW->isChecked(),
-                                    ui.RadioJPG->isChecked(), ui.RadioALLE->isChecked()};
+    ui->btnImport->setEnabled(false);
+    const ImportSelection selection{ui->CheckMarkierte->isChecked(), ui->RadioRAW->isChecked(),
+                                    ui->RadioJPG->isChecked(), ui->RadioALLE->isChecked()};
     const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection);
     const int warningColumn = ColumnByTitle(*grid_, kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
@@ -435,21 +437,21 @@ void TForm1::SG1CheckFiles()
     ListWarningLevel = result.ListWarningLevel;
     grid_->setTitleColour(warningColumn, WarningTitleColour(ListWarningLevel));
     grid_->refreshAll();
-    ui.btnImport->setEnabled(result.importEnabled);
-    FitColumnsToWidth(*ui.StringGrid1);
-    ui.StringGrid1->setFocus();
+    ui->btnImport->setEnabled(result.importEnabled);
+    FitColumnsToWidth(*ui->StringGrid1);
+    ui->StringGrid1->setFocus();
 }
 
 bool TForm1::Eingabefehler()
 {
     const SilenceDriveErrors quiet;
     const EingabeResult result =
-        checkInput({ui.EditQuellpfad->text(), ui.EditZielpfad->text(), ui.EditPrefix->text()});
-    colourEdit(ui.EditQuellpfad, result.QuellpfadFalsch);
-    colourEdit(ui.EditZielpfad, result.ZielpfadFalsch);
-    colourEdit(ui.EditPrefix, result.PrefixLeer);
+        checkInput({ui->EditQuellpfad->text(), ui->EditZielpfad->text(), ui->EditPrefix->text()});
+    colourEdit(ui->EditQuellpfad, result.QuellpfadFalsch);
+    colourEdit(ui->EditZielpfad, result.ZielpfadFalsch);
+    colourEdit(ui->EditPrefix, result.PrefixLeer);
     if (result.focus == EingabeFeld::Prefix)
-        ui.EditPrefix->setFocus();
+        ui->EditPrefix->setFocus();
     return result.error;
 }
 
@@ -470,31 +472,31 @@ void TForm1::BildAnzeigen(int row)
         return;
     TBildrecord& e = app_.fileliste[row];
     const int o = e.Orientation;
-    if (ui.CheckVorschauAnzeigen->isChecked() && isJpg(e.Path)) {
+    if (ui->CheckVorschauAnzeigen->isChecked() && isJpg(e.Path)) {
         if (!e.ImageLoaded) {
-            ui.ImageHoch->hide();
-            ui.ImageQuer->show();
-            showPicture(ui.ImageQuer, QImage());
+            ui->ImageHoch->hide();
+            ui->ImageQuer->show();
+            showPicture(ui->ImageQuer, QImage());
             readAhead_.readFoto(row);
         }
         const QImage image = e.ImageLoaded ? e.Image : QImage();
         if (o == 3 || o == 6 || o == 8) {
-            ui.ImageQuer->hide();
-            ui.ImageHoch->show();
-            showPicture(ui.ImageHoch, image);
+            ui->ImageQuer->hide();
+            ui->ImageHoch->show();
+            showPicture(ui->ImageHoch, image);
         } else {
-            ui.ImageHoch->hide();
-            ui.ImageQuer->show();
-            showPicture(ui.ImageQuer, image);
+            ui->ImageHoch->hide();
+            ui->ImageQuer->show();
+            showPicture(ui->ImageQuer, image);
         }
         return;
     }
-    showPicture(ui.ImageQuer, QImage());
+    showPicture(ui->ImageQuer, QImage());
     if (e.ThumbValid) {
-        ui.ImageHoch->hide();
-        ui.ImageQuer->show();
+        ui->ImageHoch->hide();
+        ui->ImageQuer->show();
         showPicture(
-            ui.ImageQuer,
+            ui->ImageQuer,
             RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
     }
 }
@@ -507,25 +509,25 @@ void TForm1::showPicture(QLabel* box, const QImage& image)
 
 void TForm1::fillMetadata(int row)
 {
-    ui.SG2->clearContents();
-    ui.SG2->setRowCount(0);
+    ui->SG2->clearContents();
+    ui->SG2->setRowCount(0);
     if (row < 1 || row > app_.activeList().lastIndex()) {
-        ui.SG2->setRowCount(1);
+        ui->SG2->setRowCount(1);
         return;
     }
     const auto rows = MetadataPanelRows(app_.activeList()[row]);
-    ui.SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
+    ui->SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        ui.SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
-        ui.SG2->setItem(i, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].second));
+        ui->SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
+        ui->SG2->setItem(i, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].second));
     }
-    ui.SG2->resizeColumnsToContents();
+    ui->SG2->resizeColumnsToContents();
 }
 
 void TForm1::StringGrid1SelectCell(int row)
 {
     BildAnzeigen(row);
-    if (ui.CheckExifAnzeigen->isChecked())
+    if (ui->CheckExifAnzeigen->isChecked())
         fillMetadata(row);
     if (row > 0) {
         WriteLog(QStringLiteral("StringGrid1 select Cell"));
@@ -539,7 +541,7 @@ void TForm1::EditEditingDone(QLineEdit* edit)
 {
     if (edit->text() == EnteredText)
         return;
-    if (edit == ui.EditQuellpfad) {
+    if (edit == ui->EditQuellpfad) {
         if (ConfirmMarksLost(app_, *grid_)) {
             EnteredText = edit->text();
             filelisteErstellen();
@@ -549,7 +551,7 @@ void TForm1::EditEditingDone(QLineEdit* edit)
         return;
     }
     EnteredText = edit->text();
-    if (edit == ui.EditPrefix)
+    if (edit == ui->EditPrefix)
         Eingabefehler();
     FileListe_to_Stringrid();
 }
@@ -559,11 +561,11 @@ void TForm1::btnQuellpfadClick()
     if (!ConfirmMarksLost(app_, *grid_))
         return;
     const SilenceDriveErrors quiet;
-    EnteredText = ui.EditQuellpfad->text();
-    const auto folder = app_.dialogs.chooseFolder(ui.EditQuellpfad->text());
+    EnteredText = ui->EditQuellpfad->text();
+    const auto folder = app_.dialogs.chooseFolder(ui->EditQuellpfad->text());
     if (!folder)
         return;
-    ui.EditQuellpfad->setText(*folder);
+    ui->EditQuellpfad->setText(*folder);
     if (*folder != EnteredText)
         filelisteErstellen();
 }
@@ -571,10 +573,10 @@ void TForm1::btnQuellpfadClick()
 void TForm1::btnZielpfadClick()
 {
     const SilenceDriveErrors quiet;
-    const auto folder = app_.dialogs.chooseFolder(ui.EditZielpfad->text());
+    const auto folder = app_.dialogs.chooseFolder(ui->EditZielpfad->text());
     if (!folder)
         return;
-    ui.EditZielpfad->setText(*folder);
+    ui->EditZielpfad->setText(*folder);
     FileListe_to_Stringrid();
 }
 
@@ -630,8 +632,8 @@ void TForm1::btnFilterLoeschenClick()
 {
     if (!clearFilter(filter_, [this] { return ConfirmMarksLost(app_, *grid_); }))
         return;
-    ui.EditFilterVon->clear();
-    ui.EditFilterBis->clear();
+    ui->EditFilterVon->clear();
+    ui->EditFilterBis->clear();
     filelisteErstellen();
 }
 
@@ -641,7 +643,7 @@ void TForm1::EditFilterVonDragDrop()
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
-    ui.EditFilterVon->setText(filter_.Von);
+    ui->EditFilterVon->setText(filter_.Von);
     filelisteErstellen();
 }
 
@@ -651,19 +653,19 @@ void TForm1::EditFilterBisDragDrop()
             filter_, app_.fileliste, grid_->rowCount(), grid_->currentRow(),
             [this] { return ConfirmMarksLost(app_, *grid_); }, app_.dialogs))
         return;
-    ui.EditFilterBis->setText(filter_.Bis);
+    ui->EditFilterBis->setText(filter_.Bis);
     filelisteErstellen();
 }
 
 void TForm1::btnImportClick()
 {
     ImportRunInput input;
-    input.Zielpfad = ui.EditZielpfad->text();
-    input.Nummerierung = ui.ComboNummerierung->currentText();
-    input.QuelleLoeschen = ui.CheckQuelleLoeschen->isChecked();
+    input.Zielpfad = ui->EditZielpfad->text();
+    input.Nummerierung = ui->ComboNummerierung->currentText();
+    input.QuelleLoeschen = ui->CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     ImportRunWindow window;
-    window.disableImport = [this] { ui.btnImport->setEnabled(false); };
+    window.disableImport = [this] { ui->btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     window.clearGrid = [this] { grid_->setRowCount(1); };
     std::optional<ImportRunResult> run;
@@ -679,7 +681,7 @@ void TForm1::btnImportClick()
         grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));
     }
     if (result.end != ImportRunEnd::Stopped)
-        ui.EditNaechsteNummer->setText(result.NaechsteNummer);
+        ui->EditNaechsteNummer->setText(result.NaechsteNummer);
     switch (result.end) {
         case ImportRunEnd::Stopped:
             break;
@@ -690,11 +692,11 @@ void TForm1::btnImportClick()
             // The filter dates stay; without their edits they have no effect.
             filter_.Von.clear();
             filter_.Bis.clear();
-            ui.EditFilterVon->clear();
-            ui.EditFilterBis->clear();
-            QPalette palette = ui.EditNaechsteNummer->palette();
+            ui->EditFilterVon->clear();
+            ui->EditFilterBis->clear();
+            QPalette palette = ui->EditNaechsteNummer->palette();
             palette.setColor(QPalette::Base, QColor(215, 215, 0));
-            ui.EditNaechsteNummer->setPalette(palette);
+            ui->EditNaechsteNummer->setPalette(palette);
             filelisteErstellen();
             break;
         }
@@ -711,39 +713,39 @@ void TForm1::btnGrossClick()
 {
     // "Gross" gives the preview the room of the inputs beside it and most of
     // the height above the grid; "Klein" gives it back.
-    const bool enlarge = ui.btnGross->text() == u"Gross";
+    const bool enlarge = ui->btnGross->text() == u"Gross";
     if (enlarge)
-        smallSplit_ = ui.Teiler->sizes();
-    ui.Eingaben->setVisible(!enlarge);
-    ui.Optionen->setVisible(!enlarge);
+        smallSplit_ = ui->Teiler->sizes();
+    ui->Eingaben->setVisible(!enlarge);
+    ui->Optionen->setVisible(!enlarge);
     if (enlarge) {
-        const int height = ui.Teiler->height();
-        ui.Teiler->setSizes({height * 2 / 3, height - height * 2 / 3});
+        const int height = ui->Teiler->height();
+        ui->Teiler->setSizes({height * 2 / 3, height - height * 2 / 3});
     } else {
-        ui.Teiler->setSizes(smallSplit_);
+        ui->Teiler->setSizes(smallSplit_);
     }
-    ui.btnGross->setText(enlarge ? QStringLiteral("Klein") : QStringLiteral("Gross"));
+    ui->btnGross->setText(enlarge ? QStringLiteral("Klein") : QStringLiteral("Gross"));
     layout()->activate();
     BildAnzeigen(grid_->currentRow());
-    ui.StringGrid1->setFocus();
+    ui->StringGrid1->setFocus();
 }
 
 void TForm1::btnDoubleStepClick()
 {
-    if (ui.btnDoubleStep->text() == u"DoubleStep") {
+    if (ui->btnDoubleStep->text() == u"DoubleStep") {
         app_.DoubleStepMode = true;
-        ui.btnDoubleStep->setText(QStringLiteral("SingleStep"));
+        ui->btnDoubleStep->setText(QStringLiteral("SingleStep"));
     } else {
         app_.DoubleStepMode = false;
-        ui.btnDoubleStep->setText(QStringLiteral("DoubleStep"));
+        ui->btnDoubleStep->setText(QStringLiteral("DoubleStep"));
     }
-    ui.StringGrid1->setFocus();
+    ui->StringGrid1->setFocus();
 }
 
 void TForm1::btnRefineClick()
 {
     app_.RefineMode = !app_.RefineMode;
-    ui.btnRefine->setText(app_.RefineMode ? QStringLiteral("Refine aktiv") : QStringLiteral("Refine"));
+    ui->btnRefine->setText(app_.RefineMode ? QStringLiteral("Refine aktiv") : QStringLiteral("Refine"));
     QApplication::processEvents();
 }
 
@@ -752,19 +754,19 @@ void TForm1::btnRefineClick()
 QString TForm1::helpTopicOf(const QWidget* focused) const
 {
     const std::pair<const QWidget*, const char*> topics[] = {
-        {ui.EditQuellpfad, "quellpfad"},
-        {ui.EditZielpfad, "zielpfad"},
-        {ui.EditPrefix, "prefix"},
-        {ui.EditImportdatum, "importdatum"},
-        {ui.ComboNummerierung, "nummerierung"},
-        {ui.EditNaechsteNummer, "naechstenummer"},
-        {ui.EditFilterVon, "filter"},
-        {ui.EditFilterBis, "filter"},
-        {ui.CheckExifAnzeigen, "exifanzeigen"},
-        {ui.CheckVorschauAnzeigen, "vorschauanzeigen"},
-        {ui.CheckMarkierte, "markierte"},
-        {ui.CheckQuelleLoeschen, "quelleloeschen"},
-        {ui.CheckUnterordner, "unterordner"},
+        {ui->EditQuellpfad, "quellpfad"},
+        {ui->EditZielpfad, "zielpfad"},
+        {ui->EditPrefix, "prefix"},
+        {ui->EditImportdatum, "importdatum"},
+        {ui->ComboNummerierung, "nummerierung"},
+        {ui->EditNaechsteNummer, "naechstenummer"},
+        {ui->EditFilterVon, "filter"},
+        {ui->EditFilterBis, "filter"},
+        {ui->CheckExifAnzeigen, "exifanzeigen"},
+        {ui->CheckVorschauAnzeigen, "vorschauanzeigen"},
+        {ui->CheckMarkierte, "markierte"},
+        {ui->CheckQuelleLoeschen, "quelleloeschen"},
+        {ui->CheckUnterordner, "unterordner"},
     };
     for (const auto& [control, topic] : topics)
         if (control == focused)
@@ -778,9 +780,9 @@ bool TForm1::FormKeyDown(QKeyEvent* event)
         ShowHelp(app_.shell, app_.dialogs, helpTopicOf(focusWidget()));
         return true;
     }
-    const bool gridFocused = focusWidget() == ui.StringGrid1;
+    const bool gridFocused = focusWidget() == ui->StringGrid1;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && gridFocused) {
-        if (ui.btnVollbild->isEnabled())
+        if (ui->btnVollbild->isEnabled())
             btnVollbildClick();
         return true;
     }
@@ -823,10 +825,10 @@ void TForm1::StringGrid1MouseDown(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton || grid_->rowCount() < 2)
         return;
-    const QModelIndex at = ui.StringGrid1->indexAt(event->position().toPoint());
+    const QModelIndex at = ui->StringGrid1->indexAt(event->position().toPoint());
     if (at.isValid() && at.row() > 0)
         grid_->setCurrentRow(at.row());
-    ui.StringGrid1->setFocus();
+    ui->StringGrid1->setFocus();
     popup_->popup(event->globalPosition().toPoint());
 }
 
@@ -837,7 +839,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (FormKeyDown(key))
                 return true;
-            if (watched == ui.StringGrid1)
+            if (watched == ui->StringGrid1)
                 StringGrid1KeyDown(key);
             break;
         }
@@ -846,7 +848,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 EnteredText = edit->text();
             break;
         case QEvent::MouseButtonPress:
-            if (watched == ui.StringGrid1->viewport()) {
+            if (watched == ui->StringGrid1->viewport()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 dragStart_ = mouse->position().toPoint();
                 StringGrid1MouseDown(mouse);
@@ -854,27 +856,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::MouseButtonDblClick:
             // A double click on the preview asks for the full-screen view, as the grid's does.
-            if ((watched == ui.ImageQuer || watched == ui.ImageHoch) && ui.btnVollbild->isEnabled()) {
+            if ((watched == ui->ImageQuer || watched == ui->ImageHoch) && ui->btnVollbild->isEnabled()) {
                 btnVollbildClick();
                 return true;
             }
             break;
         case QEvent::Resize:
             // A preview that grows or shrinks shows its picture at the new size.
-            if ((watched == ui.ImageQuer || watched == ui.ImageHoch) &&
+            if ((watched == ui->ImageQuer || watched == ui->ImageHoch) &&
                 static_cast<QWidget*>(watched)->isVisible())
                 fitPicture(static_cast<QLabel*>(watched), preview_);
             // A wider grid shares its new width out among the columns.
-            if (watched == ui.StringGrid1->viewport())
-                FitColumnsToWidth(*ui.StringGrid1);
+            if (watched == ui->StringGrid1->viewport())
+                FitColumnsToWidth(*ui->StringGrid1);
             break;
         case QEvent::MouseMove:
-            if (watched == ui.StringGrid1->viewport()) {
+            if (watched == ui->StringGrid1->viewport()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 if ((mouse->buttons() & Qt::LeftButton) && grid_->currentRow() > 0 &&
                     (mouse->position().toPoint() - dragStart_).manhattanLength() >=
                         QApplication::startDragDistance()) {
-                    auto* drag = new QDrag(ui.StringGrid1);
+                    auto* drag = new QDrag(ui->StringGrid1);
                     auto* mime = new QMimeData;
                     mime->setData(kRowMime, QByteArray::number(grid_->currentRow()));
                     drag->setMimeData(mime);
@@ -885,15 +887,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
-            if (watched == ui.EditFilterVon || watched == ui.EditFilterBis) {
+            if (watched == ui->EditFilterVon || watched == ui->EditFilterBis) {
                 static_cast<QDropEvent*>(event)->acceptProposedAction();
                 return true;
             }
             break;
         case QEvent::Drop:
-            if (watched == ui.EditFilterVon || watched == ui.EditFilterBis) {
+            if (watched == ui->EditFilterVon || watched == ui->EditFilterBis) {
                 static_cast<QDropEvent*>(event)->acceptProposedAction();
-                if (watched == ui.EditFilterVon)
+                if (watched == ui->EditFilterVon)
                     EditFilterVonDragDrop();
                 else
                     EditFilterBisDragDrop();

@@ -4,8 +4,6 @@
 #include "InputCheck.h"
 #include "Naming.h"
 #include "SourceScan.h"
-#include "ui_frmHauptfenster.h"
-
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -13,8 +11,13 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
+
+namespace Ui {
+class TForm1;
+}
 
 namespace lumora {
 
@@ -30,8 +33,6 @@ class ReadAhead;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    Ui::TForm1 ui;
-
     TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others);
     ~TForm1() override;
 
@@ -75,6 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TForm1> ui;
     void FormCreate();
     void FormShow();
     void FormActivate();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmFilter.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormFilter;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormFilter : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormFilter ui;
-
     explicit TFormFilter(AppState& app);
+    ~TFormFilter() override;
 
 private:
+    std::unique_ptr<Ui::TFormFilter> ui;
     AppState& app_;
 };
 

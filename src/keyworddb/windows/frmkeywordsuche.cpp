@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmkeywordsuche.h"
+#include "ui_frmkeywordsuche.h"
 
 namespace lumora {
 
 TFormKeywordsuche::TFormKeywordsuche(AppState& app) : app_(app)
 {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TFormKeywordsuche>();
+    ui->setupUi(this);
 }
+
+TFormKeywordsuche::~TFormKeywordsuche() = default;
 
 }  // namespace lumora

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmkeywordsuche.h"
-
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormKeywordsuche;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormKeywordsuche : public QWidget {
     Q_OBJECT
 public:
-    Ui::TFormKeywordsuche ui;
-
     explicit TFormKeywordsuche(AppState& app);
+    ~TFormKeywordsuche() override;
 
 private:
+    std::unique_ptr<Ui::TFormKeywordsuche> ui;
     AppState& app_;
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmReorg.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormReorg;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormReorg : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormReorg ui;
-
     explicit TFormReorg(AppState& app);
+    ~TFormReorg() override;
 
 private:
+    std::unique_ptr<Ui::TFormReorg> ui;
     AppState& app_;
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmSynchronisieren.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormSynchronisieren;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormSynchronisieren : public QDialog {
     Q_OBJECT
 public:
-    Ui::TFormSynchronisieren ui;
-
     explicit TFormSynchronisieren(AppState& app);
+    ~TFormSynchronisieren() override;
 
 private:
+    std::unique_ptr<Ui::TFormSynchronisieren> ui;
     AppState& app_;
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmFotoanzeige.h"
-
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormFotoanzeige;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormFotoanzeige : public QWidget {
     Q_OBJECT
 public:
-    Ui::TFormFotoanzeige ui;
-
     explicit TFormFotoanzeige(AppState& app);
+    ~TFormFotoanzeige() override;
 
 private:
+    std::unique_ptr<Ui::TFormFotoanzeige> ui;
     AppState& app_;
 };
 

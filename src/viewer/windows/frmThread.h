@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmThread.h"
-
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormThread;
+}
 
 namespace lumora {
 
@@ -14,9 +17,11 @@ class ReadAhead;
 class TFormThread : public QWidget {
     Q_OBJECT
 public:
-    Ui::TFormThread ui;
-
     explicit TFormThread(ReadAhead& readAhead);
+    ~TFormThread() override;
+
+private:
+    std::unique_ptr<Ui::TFormThread> ui;
 };
 
 }  // namespace lumora

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_frmnavigation.h"
-
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormNavigation;
+}
 
 namespace lumora {
 
@@ -12,11 +15,11 @@ class AppState;
 class TFormNavigation : public QWidget {
     Q_OBJECT
 public:
-    Ui::TFormNavigation ui;
-
     explicit TFormNavigation(AppState& app);
+    ~TFormNavigation() override;
 
 private:
+    std::unique_ptr<Ui::TFormNavigation> ui;
     AppState& app_;
 };
 
