@@ -122,7 +122,7 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     values.StoredNextNumber = IsInteger(nextNumber) ? nextNumber.toInt() : 1;
 
     values.Trennzeichen = read(u"Trennzeichen");
-    values.Extensionformat = read(u"Extensionformat");
+    values.Extensionformat = ParseExtensionformat(read(u"Extensionformat"));
     values.RawOrdner = read(u"RawOrdner");
     values.JpgOrdner = read(u"JpgOrdner");
     values.RawExtension = read(u"RawExtension");
@@ -151,6 +151,15 @@ void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, 
                                "gelten als nicht gesetzt, alle übrigen wurden gelesen:\n")
                         .arg(store.path()) +
                     unreadable.join(u'\n'));
+}
+
+ExtensionCase ParseExtensionformat(QStringView text)
+{
+    if (text == u"gross")
+        return ExtensionCase::Upper;
+    if (text == u"klein")
+        return ExtensionCase::Lower;
+    return ExtensionCase::AsFound;
 }
 
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber)

@@ -48,6 +48,10 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
 void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,
                               const QStringList& unreadable);
 
+// "gross" is upper case, "klein" lower case, any other text leaves the
+// extension as it was found.
+ExtensionCase ParseExtensionformat(QStringView text);
+
 // Stores the next running number for the next import.
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber);
 

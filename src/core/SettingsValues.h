@@ -9,6 +9,9 @@
 
 namespace lumora {
 
+// "Extensionformat": the case a found file extension is written in.
+enum class ExtensionCase { Upper, Lower, AsFound };
+
 // The program-wide values that the main window's settings reader fills and
 // that the naming, the scan, the read-ahead and the viewer use.
 struct SettingsValues {
@@ -19,7 +22,7 @@ struct SettingsValues {
     QString Nummerformat;
     std::int32_t StoredNextNumber = 1;  // "NaechsteNummer"
     QString Trennzeichen;
-    QString Extensionformat;
+    ExtensionCase Extensionformat = ExtensionCase::AsFound;
     QString RawOrdner;
     QString JpgOrdner;
     QString RawExtension;

@@ -388,6 +388,7 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_EQ(window.ComboNummerierung, QStringLiteral("manuell"));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Importdatum-Prefix-Nummer"));
     EXPECT_EQ(values.Trennzeichen, QStringLiteral("-"));
+    EXPECT_EQ(values.Extensionformat, ExtensionCase::Upper);
     EXPECT_EQ(values.RawExtension, kDefaultRawExtension);
     EXPECT_EQ(values.StoredNextNumber, 1);
     EXPECT_EQ(values.AnzahlBilderVorlesen, 60);

@@ -32,7 +32,7 @@ inline SettingsValues weddingSettings()
     s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
     s.Nummerformat = QStringLiteral("0000");
     s.Trennzeichen = QStringLiteral("-");
-    s.Extensionformat = QStringLiteral("gross");
+    s.Extensionformat = ExtensionCase::Upper;
     s.RawOrdner = QStringLiteral("raw");
     s.JpgOrdner = QStringLiteral("jpg");
     return s;
