@@ -83,6 +83,17 @@ QColor backgroundColour(const QString& text, QStringList& unreadable)
     }
 }
 
+ImportFormatChoice importFormatChoice(const QString& text)
+{
+    if (text == u"RAW")
+        return ImportFormatChoice::Raw;
+    if (text == u"JPG")
+        return ImportFormatChoice::Jpg;
+    if (text == u"ALLE")
+        return ImportFormatChoice::All;
+    return ImportFormatChoice::None;
+}
+
 }  // namespace
 
 QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText)
@@ -90,7 +101,7 @@ QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString
     QStringList unreadable;
     if (store.keyExists()) {
         const TolerantReader read(store, unreadable);
-        values.Ersteschritte = read(u"Ersteschritte");
+        values.ShowFirstSteps = read(u"Ersteschritte") != u"N";
         values.Version = read(u"Version");
         return unreadable;
     }
@@ -135,10 +146,10 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     window.CheckUnterordner = isOn(read(u"Unterordner"));
 
     values.Hintergrundfarbe = backgroundColour(read(u"Hintergrundfarbe"), unreadable);
-    values.Navigation = read(u"Navigation");
+    values.ShowNavigation = read(u"Navigation") == u"anzeigen";
     values.ExifDatumAendern = read(u"ExifDatumAendern");
 
-    window.ImportFormat = read(u"ImportFormat");
+    window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;
 }
 

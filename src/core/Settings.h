@@ -15,9 +15,12 @@ class UserDialogs;
 
 // First start: when the key does not exist yet, writes the first-start values
 // and the version text; when it exists, loads "Ersteschritte" and "Version".
-// On the first start both stay as they were (empty). A value that cannot be
-// read is taken as empty; the errors of such values are returned.
+// On the first start both stay as they were. A value that cannot be read is
+// taken as empty; the errors of such values are returned.
 QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText);
+
+// "ImportFormat": which of the main window's radio buttons is selected.
+enum class ImportFormatChoice { None, Raw, Jpg, All };
 
 // What the settings reader puts into the main window's controls. The window
 // applies it; "Prefix" replaces the edit's text only when it is not empty,
@@ -32,7 +35,7 @@ struct MainWindowSettings {
     bool CheckExifAnzeigen = false;
     bool CheckMarkierte = false;
     bool CheckUnterordner = false;
-    QString ImportFormat;
+    ImportFormatChoice ImportFormat = ImportFormatChoice::None;
 };
 
 // Reads every value the main window uses into values and window, in the

@@ -29,10 +29,10 @@ struct SettingsValues {
     QStringList RawExtensionList;           // built from RawExtension
     std::int32_t AnzahlBilderVorlesen = 0;  // read-ahead count N
     QColor Hintergrundfarbe{Qt::black};
-    QString Navigation;
+    bool ShowNavigation = false;  // "Navigation" is "anzeigen"
     QString ExifDatumAendern;
     // Loaded by the first-start routine.
-    QString Ersteschritte;
+    bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;
 };
 
