@@ -132,7 +132,7 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     const QString nextNumber = read(u"naechsteNummer");
     values.StoredNextNumber = IsInteger(nextNumber) ? nextNumber.toInt() : 1;
 
-    values.Trennzeichen = read(u"Trennzeichen");
+    values.Separator = SeparatorFor(read(u"Trennzeichen"));
     values.Extensionformat = ParseExtensionformat(read(u"Extensionformat"));
     values.RawOrdner = read(u"RawOrdner");
     values.JpgOrdner = read(u"JpgOrdner");
@@ -162,6 +162,16 @@ void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, 
                                "gelten als nicht gesetzt, alle übrigen wurden gelesen:\n")
                         .arg(store.path()) +
                     unreadable.join(u'\n'));
+}
+
+QString SeparatorFor(const QString& trennzeichen)
+{
+    if (trennzeichen == u"Leerschlag")
+        return QStringLiteral(" ");
+    if (trennzeichen == u"kein")
+        return {};
+    // "-", "." and "_" are themselves, and so is any other text.
+    return trennzeichen;
 }
 
 ExtensionCase ParseExtensionformat(QStringView text)

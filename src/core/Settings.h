@@ -51,6 +51,9 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
 void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,
                               const QStringList& unreadable);
 
+// The text placed between the parts of a name, from "Trennzeichen".
+QString SeparatorFor(const QString& trennzeichen);
+
 // "gross" is upper case, "klein" lower case, any other text leaves the
 // extension as it was found.
 ExtensionCase ParseExtensionformat(QStringView text);

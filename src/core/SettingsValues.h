@@ -21,7 +21,7 @@ struct SettingsValues {
     QString Datumformat;
     QString Nummerformat;
     std::int32_t StoredNextNumber = 1;  // "NaechsteNummer"
-    QString Trennzeichen;
+    QString Separator;                  // the text "Trennzeichen" stands for
     ExtensionCase Extensionformat = ExtensionCase::AsFound;
     QString RawOrdner;
     QString JpgOrdner;

@@ -387,7 +387,7 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_EQ(window.EditPrefix, QString());
     EXPECT_EQ(window.ComboNummerierung, QStringLiteral("manuell"));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Importdatum-Prefix-Nummer"));
-    EXPECT_EQ(values.Trennzeichen, QStringLiteral("-"));
+    EXPECT_EQ(values.Separator, QStringLiteral("-"));
     EXPECT_EQ(values.Extensionformat, ExtensionCase::Upper);
     EXPECT_EQ(values.RawExtension, kDefaultRawExtension);
     EXPECT_EQ(values.StoredNextNumber, 1);
@@ -433,15 +433,16 @@ TEST_F(TheSettingsReader, turnsTheChoiceTextsIntoTheirValuesAndAnyOtherTextIntoT
         ImportFormatChoice importFormat;
         bool navigation;
         ExtensionCase extension;
+        QString separator;
     } cases[] = {
-        {"ImportFormat=RAW\nNavigation=anzeigen\nExtensionformat=klein\n", ImportFormatChoice::Raw, true,
-         ExtensionCase::Lower},
-        {"ImportFormat=ALLE\nNavigation=nicht anzeigen\nExtensionformat=gross\n", ImportFormatChoice::All,
-         false, ExtensionCase::Upper},
+        {"ImportFormat=RAW\nNavigation=anzeigen\nExtensionformat=klein\nTrennzeichen=Leerschlag\n",
+         ImportFormatChoice::Raw, true, ExtensionCase::Lower, " "},
+        {"ImportFormat=ALLE\nNavigation=nicht anzeigen\nExtensionformat=gross\nTrennzeichen=kein\n",
+         ImportFormatChoice::All, false, ExtensionCase::Upper, ""},
         // The texts are compared exactly, case included.
-        {"ImportFormat=jpg\nNavigation=Anzeigen\nExtensionformat=GROSS\n", ImportFormatChoice::None, false,
-         ExtensionCase::AsFound},
-        {"Quellpfad=x\n", ImportFormatChoice::None, false, ExtensionCase::AsFound},
+        {"ImportFormat=jpg\nNavigation=Anzeigen\nExtensionformat=GROSS\nTrennzeichen=leerschlag\n",
+         ImportFormatChoice::None, false, ExtensionCase::AsFound, "leerschlag"},
+        {"Quellpfad=x\n", ImportFormatChoice::None, false, ExtensionCase::AsFound, ""},
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
@@ -449,6 +450,7 @@ TEST_F(TheSettingsReader, turnsTheChoiceTextsIntoTheirValuesAndAnyOtherTextIntoT
         EXPECT_EQ(window.ImportFormat, c.importFormat) << c.ini.constData();
         EXPECT_EQ(values.ShowNavigation, c.navigation) << c.ini.constData();
         EXPECT_EQ(values.Extensionformat, c.extension) << c.ini.constData();
+        EXPECT_EQ(values.Separator, c.separator) << c.ini.constData();
     }
 }
 
