@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     bench::QuietDialogs dialogs;
     bench::NoDesktop desktop;
     AppState app(dialogs, desktop);
-    app.settings.Extensionformat = QStringLiteral("gross");
+    app.settings.Extensionformat = ExtensionCase::Upper;
     app.settings.RawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
     BuildRawExtensionList(app.settings);
     app.logs.StartExifLog();

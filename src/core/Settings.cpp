@@ -83,6 +83,17 @@ QColor backgroundColour(const QString& text, QStringList& unreadable)
     }
 }
 
+ImportFormatChoice importFormatChoice(const QString& text)
+{
+    if (text == u"RAW")
+        return ImportFormatChoice::Raw;
+    if (text == u"JPG")
+        return ImportFormatChoice::Jpg;
+    if (text == u"ALLE")
+        return ImportFormatChoice::All;
+    return ImportFormatChoice::None;
+}
+
 }  // namespace
 
 QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText)
@@ -90,7 +101,7 @@ QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString
     QStringList unreadable;
     if (store.keyExists()) {
         const TolerantReader read(store, unreadable);
-        values.Ersteschritte = read(u"Ersteschritte");
+        values.ShowFirstSteps = read(u"Ersteschritte") != u"N";
         values.Version = read(u"Version");
         return unreadable;
     }
@@ -121,8 +132,8 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     const QString nextNumber = read(u"naechsteNummer");
     values.StoredNextNumber = IsInteger(nextNumber) ? nextNumber.toInt() : 1;
 
-    values.Trennzeichen = read(u"Trennzeichen");
-    values.Extensionformat = read(u"Extensionformat");
+    values.Separator = SeparatorFor(read(u"Trennzeichen"));
+    values.Extensionformat = ParseExtensionformat(read(u"Extensionformat"));
     values.RawOrdner = read(u"RawOrdner");
     values.JpgOrdner = read(u"JpgOrdner");
     values.RawExtension = read(u"RawExtension");
@@ -135,10 +146,10 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     window.CheckUnterordner = isOn(read(u"Unterordner"));
 
     values.Hintergrundfarbe = backgroundColour(read(u"Hintergrundfarbe"), unreadable);
-    values.Navigation = read(u"Navigation");
+    values.ShowNavigation = read(u"Navigation") == u"anzeigen";
     values.ExifDatumAendern = read(u"ExifDatumAendern");
 
-    window.ImportFormat = read(u"ImportFormat");
+    window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;
 }
 
@@ -151,6 +162,25 @@ void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, 
                                "gelten als nicht gesetzt, alle übrigen wurden gelesen:\n")
                         .arg(store.path()) +
                     unreadable.join(u'\n'));
+}
+
+QString SeparatorFor(const QString& trennzeichen)
+{
+    if (trennzeichen == u"Leerschlag")
+        return QStringLiteral(" ");
+    if (trennzeichen == u"kein")
+        return {};
+    // "-", "." and "_" are themselves, and so is any other text.
+    return trennzeichen;
+}
+
+ExtensionCase ParseExtensionformat(QStringView text)
+{
+    if (text == u"gross")
+        return ExtensionCase::Upper;
+    if (text == u"klein")
+        return ExtensionCase::Lower;
+    return ExtensionCase::AsFound;
 }
 
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber)

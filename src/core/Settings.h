@@ -15,9 +15,12 @@ class UserDialogs;
 
 // First start: when the key does not exist yet, writes the first-start values
 // and the version text; when it exists, loads "Ersteschritte" and "Version".
-// On the first start both stay as they were (empty). A value that cannot be
-// read is taken as empty; the errors of such values are returned.
+// On the first start both stay as they were. A value that cannot be read is
+// taken as empty; the errors of such values are returned.
 QStringList firstrun(SettingsStore& store, SettingsValues& values, const QString& versionText);
+
+// "ImportFormat": which of the main window's radio buttons is selected.
+enum class ImportFormatChoice { None, Raw, Jpg, All };
 
 // What the settings reader puts into the main window's controls. The window
 // applies it; "Prefix" replaces the edit's text only when it is not empty,
@@ -32,7 +35,7 @@ struct MainWindowSettings {
     bool CheckExifAnzeigen = false;
     bool CheckMarkierte = false;
     bool CheckUnterordner = false;
-    QString ImportFormat;
+    ImportFormatChoice ImportFormat = ImportFormatChoice::None;
 };
 
 // Reads every value the main window uses into values and window, in the
@@ -47,6 +50,13 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
 // Tells the user once which values could not be read; nothing when all could.
 void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,
                               const QStringList& unreadable);
+
+// The text placed between the parts of a name, from "Trennzeichen".
+QString SeparatorFor(const QString& trennzeichen);
+
+// "gross" is upper case, "klein" lower case, any other text leaves the
+// extension as it was found.
+ExtensionCase ParseExtensionformat(QStringView text);
 
 // Stores the next running number for the next import.
 void SaveNextNumber(SettingsStore& store, std::int32_t NextNumber);

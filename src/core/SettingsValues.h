@@ -9,6 +9,9 @@
 
 namespace lumora {
 
+// "Extensionformat": the case a found file extension is written in.
+enum class ExtensionCase { Upper, Lower, AsFound };
+
 // The program-wide values that the main window's settings reader fills and
 // that the naming, the scan, the read-ahead and the viewer use.
 struct SettingsValues {
@@ -18,18 +21,18 @@ struct SettingsValues {
     QString Datumformat;
     QString Nummerformat;
     std::int32_t StoredNextNumber = 1;  // "NaechsteNummer"
-    QString Trennzeichen;
-    QString Extensionformat;
+    QString Separator;                  // the text "Trennzeichen" stands for
+    ExtensionCase Extensionformat = ExtensionCase::AsFound;
     QString RawOrdner;
     QString JpgOrdner;
     QString RawExtension;
     QStringList RawExtensionList;           // built from RawExtension
     std::int32_t AnzahlBilderVorlesen = 0;  // read-ahead count N
     QColor Hintergrundfarbe{Qt::black};
-    QString Navigation;
+    bool ShowNavigation = false;  // "Navigation" is "anzeigen"
     QString ExifDatumAendern;
     // Loaded by the first-start routine.
-    QString Ersteschritte;
+    bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;
 };
 

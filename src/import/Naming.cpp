@@ -18,16 +18,6 @@ QString twoDigits(int value)
 }
 }  // namespace
 
-QString SeparatorFor(const QString& trennzeichen)
-{
-    if (trennzeichen == u"Leerschlag")
-        return QStringLiteral(" ");
-    if (trennzeichen == u"kein")
-        return {};
-    // "-", "." and "_" are themselves, and so is any other text.
-    return trennzeichen;
-}
-
 QString FormatNumber(std::int64_t number, const QString& nummerformat)
 {
     // The magnitude as digits; an unsigned type holds the smallest value too.
@@ -90,7 +80,7 @@ QString CaptureDatePart(const QString& captureText)
 
 QString BuildFolderName(const SettingsValues& settings, const QString& importDate, const QString& prefix)
 {
-    const QString s = SeparatorFor(settings.Trennzeichen);
+    const QString& s = settings.Separator;
     const QString& scheme = settings.Ordnerformat;
     if (scheme == u"Importdatum-Prefix")
         return QStringList{importDate, prefix}.join(s);
@@ -108,7 +98,7 @@ QString BuildFileName(const SettingsValues& settings, const QString& captureText
 {
     const QString n = FormatNumber(number, settings.Nummerformat);
     const QString c = CaptureDatePart(captureText);
-    const QString s = SeparatorFor(settings.Trennzeichen);
+    const QString& s = settings.Separator;
     const QString& i = importDate;
     const QString& p = prefix;
     const QString& scheme = settings.Fileformat;

@@ -44,9 +44,6 @@ inline const QString kFilenameNichtDefiniert =
     QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
 inline const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
 
-// The text placed between the parts of a name, from "Trennzeichen".
-QString SeparatorFor(const QString& trennzeichen);
-
 // Each "0" of the format is a digit position filled from the right; other
 // characters stay where they are; digits without a position go in front of
 // the first one ("000 000" with 1234 gives "001 234", "000" gives "1234").

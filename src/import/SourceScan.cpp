@@ -91,13 +91,21 @@ void takeMetadata(TBildrecord& e, TExif& reader, SharedTexts& shared)
     e.Software = shared.Software(reader.Software);
 }
 
-const QString& formattedExtension(QStringView found, const QString& format, SharedTexts& shared)
+const QString& formattedExtension(QStringView found, ExtensionCase format, SharedTexts& shared)
 {
     if (found != shared.FoundExtension || shared.FoundExtension.isNull()) {
         shared.FoundExtension = found.toString();
-        shared.Extension = format == u"gross"   ? shared.FoundExtension.toUpper()
-                           : format == u"klein" ? shared.FoundExtension.toLower()
-                                                : shared.FoundExtension;
+        switch (format) {
+            case ExtensionCase::Upper:
+                shared.Extension = shared.FoundExtension.toUpper();
+                break;
+            case ExtensionCase::Lower:
+                shared.Extension = shared.FoundExtension.toLower();
+                break;
+            case ExtensionCase::AsFound:
+                shared.Extension = shared.FoundExtension;
+                break;
+        }
     }
     return shared.Extension;
 }

@@ -322,7 +322,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         EXPECT_EQ(raw.value(name).toString(), value) << name.toStdString();
     }
     EXPECT_EQ(values.Version, QString());
-    EXPECT_EQ(values.Ersteschritte, QString());
+    EXPECT_TRUE(values.ShowFirstSteps);
 }
 
 TEST_F(AFirstStart, findsTheKeyOnTheNextStartAndWritesNothing)
@@ -335,7 +335,7 @@ TEST_F(AFirstStart, findsTheKeyOnTheNextStartAndWritesNothing)
 
     EXPECT_EQ(stateOf(iniPath()), before);
     EXPECT_EQ(values.Version, QStringLiteral("4.0.2"));
-    EXPECT_EQ(values.Ersteschritte, QStringLiteral("N"));
+    EXPECT_FALSE(values.ShowFirstSteps);
 }
 
 TEST_F(AFirstStart, leavesTheVersionOfAnEarlierProgramForTheNotice)
@@ -350,11 +350,11 @@ TEST_F(AFirstStart, leavesTheVersionOfAnEarlierProgramForTheNotice)
 TEST_F(AFirstStart, takesAnUnreadableValueAsEmptyAndStillLoadsTheOther)
 {
     writeIni("ErsteSchritte=N,N\nVersion=3.9.0\n");
-    values.Ersteschritte = QStringLiteral("vorher");
+    values.ShowFirstSteps = false;
 
     EXPECT_EQ(firstrun(store, values, QStringLiteral("4.0.2")),
               QStringList{QStringLiteral("Invalid registry data type: \"Ersteschritte\"")});
-    EXPECT_EQ(values.Ersteschritte, QString());
+    EXPECT_TRUE(values.ShowFirstSteps);
     EXPECT_EQ(values.Version, QStringLiteral("3.9.0"));
 }
 
@@ -387,17 +387,18 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_EQ(window.EditPrefix, QString());
     EXPECT_EQ(window.ComboNummerierung, QStringLiteral("manuell"));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Importdatum-Prefix-Nummer"));
-    EXPECT_EQ(values.Trennzeichen, QStringLiteral("-"));
+    EXPECT_EQ(values.Separator, QStringLiteral("-"));
+    EXPECT_EQ(values.Extensionformat, ExtensionCase::Upper);
     EXPECT_EQ(values.RawExtension, kDefaultRawExtension);
     EXPECT_EQ(values.StoredNextNumber, 1);
     EXPECT_EQ(values.AnzahlBilderVorlesen, 60);
     EXPECT_EQ(values.Hintergrundfarbe, QColor(0xDD, 0xDD, 0xDD));
-    EXPECT_EQ(values.Navigation, QStringLiteral("anzeigen"));
+    EXPECT_TRUE(values.ShowNavigation);
     EXPECT_FALSE(window.CheckVorschauAnzeigen);
     EXPECT_TRUE(window.CheckExifAnzeigen);
     EXPECT_FALSE(window.CheckMarkierte);
     EXPECT_FALSE(window.CheckUnterordner);
-    EXPECT_EQ(window.ImportFormat, QString());
+    EXPECT_EQ(window.ImportFormat, ImportFormatChoice::None);
 }
 
 TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
@@ -425,6 +426,34 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
     EXPECT_EQ(unreadable, QStringList());
 }
 
+TEST_F(TheSettingsReader, turnsTheChoiceTextsIntoTheirValuesAndAnyOtherTextIntoTheDefault)
+{
+    const struct {
+        QByteArray ini;
+        ImportFormatChoice importFormat;
+        bool navigation;
+        ExtensionCase extension;
+        QString separator;
+    } cases[] = {
+        {"ImportFormat=RAW\nNavigation=anzeigen\nExtensionformat=klein\nTrennzeichen=Leerschlag\n",
+         ImportFormatChoice::Raw, true, ExtensionCase::Lower, " "},
+        {"ImportFormat=ALLE\nNavigation=nicht anzeigen\nExtensionformat=gross\nTrennzeichen=kein\n",
+         ImportFormatChoice::All, false, ExtensionCase::Upper, ""},
+        // The texts are compared exactly, case included.
+        {"ImportFormat=jpg\nNavigation=Anzeigen\nExtensionformat=GROSS\nTrennzeichen=leerschlag\n",
+         ImportFormatChoice::None, false, ExtensionCase::AsFound, "leerschlag"},
+        {"Quellpfad=x\n", ImportFormatChoice::None, false, ExtensionCase::AsFound, ""},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.ini);
+        ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
+        EXPECT_EQ(window.ImportFormat, c.importFormat) << c.ini.constData();
+        EXPECT_EQ(values.ShowNavigation, c.navigation) << c.ini.constData();
+        EXPECT_EQ(values.Extensionformat, c.extension) << c.ini.constData();
+        EXPECT_EQ(values.Separator, c.separator) << c.ini.constData();
+    }
+}
+
 TEST_F(TheSettingsReader, takesAnUnreadableValueAsMissingAndStillReadsTheOthers)
 {
     // Written by hand: an unquoted comma makes a list, and "#blau" is no colour.
@@ -439,7 +468,7 @@ TEST_F(TheSettingsReader, takesAnUnreadableValueAsMissingAndStillReadsTheOthers)
     EXPECT_EQ(values.RawExtension, QString());
     EXPECT_EQ(values.AnzahlBilderVorlesen, 5);
     EXPECT_EQ(values.Hintergrundfarbe, QColor(Qt::black));
-    EXPECT_EQ(window.ImportFormat, QStringLiteral("JPG"));
+    EXPECT_EQ(window.ImportFormat, ImportFormatChoice::Jpg);
     EXPECT_EQ(unreadable,
               (QStringList{QStringLiteral("Invalid registry data type: \"RawExtension\""),
                            QStringLiteral("Hintergrundfarbe: \"$00blau\" is an invalid integer")}));

@@ -97,7 +97,7 @@ struct ImportSetup {
         app.settings.Ordnerformat = QStringLiteral("Importdatum-Prefix");
         app.settings.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
         app.settings.Nummerformat = QStringLiteral("0000");
-        app.settings.Trennzeichen = QStringLiteral("-");
+        app.settings.Separator = QStringLiteral("-");
         app.settings.RawOrdner = QStringLiteral("raw");
         app.settings.JpgOrdner = QStringLiteral("jpg");
         input.Zielpfad = archive.path();

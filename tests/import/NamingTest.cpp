@@ -2,6 +2,7 @@
 #include "Naming.h"
 #include "PhotoFixtures.h"
 #include "ScriptedDialogs.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST(BuildFileName, followsEveryFileSchemeAndSeparator)
 {
     SettingsValues s;
     s.Nummerformat = QStringLiteral("0000");
-    s.Trennzeichen = QStringLiteral("-");
+    s.Separator = QStringLiteral("-");
     struct Case {
         const char* scheme;
         const char* expected;
@@ -276,7 +277,7 @@ TEST(BuildFileName, followsEveryFileSchemeAndSeparator)
         {"Leerschlag", "240601 Hoch 0005"}, {"kein", "240601Hoch0005"}, {"~", "240601~Hoch~0005"},
     };
     for (const Case& c : separators) {
-        s.Trennzeichen = QString::fromUtf8(c.scheme);
+        s.Separator = SeparatorFor(QString::fromUtf8(c.scheme));
         EXPECT_EQ(BuildFileName(s, kCapture, "240601", "Hoch", 5), QString::fromUtf8(c.expected)) << c.scheme;
     }
 }
@@ -286,7 +287,7 @@ TEST(BuildFileName, namesByCaptureDateWithAGroupedNumberAndASpace)
     SettingsValues s;
     s.Fileformat = QStringLiteral("Aufnahmedatum-Nummer");
     s.Nummerformat = QStringLiteral("000_000");
-    s.Trennzeichen = QStringLiteral("Leerschlag");
+    s.Separator = QStringLiteral(" ");
     EXPECT_EQ(BuildFileName(s, kCapture, "2024-06-01", "Hoch", 12), "2024-05-30 000_012");
 }
 
@@ -295,7 +296,7 @@ TEST(BuildFileName, keepsTheSeparatorOfAnEmptyPart)
     SettingsValues s;
     s.Fileformat = QStringLiteral("Aufnahmedatum-Nummer");
     s.Nummerformat = QStringLiteral("0000");
-    s.Trennzeichen = QStringLiteral("-");
+    s.Separator = QStringLiteral("-");
     EXPECT_EQ(BuildFileName(s, {}, "2024-06-01", "Hoch", 5), "-0005");
     s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
     EXPECT_EQ(BuildFileName(s, kCapture, "2024-06-01", {}, 5), "2024-06-01--0005");
@@ -304,7 +305,7 @@ TEST(BuildFileName, keepsTheSeparatorOfAnEmptyPart)
 TEST(BuildFolderName, followsEveryFolderScheme)
 {
     SettingsValues s;
-    s.Trennzeichen = QStringLiteral("_");
+    s.Separator = QStringLiteral("_");
     struct Case {
         const char* scheme;
         const char* prefix;

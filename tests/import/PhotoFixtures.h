@@ -31,8 +31,8 @@ inline SettingsValues weddingSettings()
     s.Ordnerformat = QStringLiteral("Importdatum-Prefix");
     s.Fileformat = QStringLiteral("Importdatum-Prefix-Nummer");
     s.Nummerformat = QStringLiteral("0000");
-    s.Trennzeichen = QStringLiteral("-");
-    s.Extensionformat = QStringLiteral("gross");
+    s.Separator = QStringLiteral("-");
+    s.Extensionformat = ExtensionCase::Upper;
     s.RawOrdner = QStringLiteral("raw");
     s.JpgOrdner = QStringLiteral("jpg");
     return s;

@@ -43,7 +43,7 @@ class ASourceScan : public ::testing::Test {
 protected:
     ASourceScan()
     {
-        app.settings.Extensionformat = QStringLiteral("gross");
+        app.settings.Extensionformat = ExtensionCase::Upper;
         setRawExtensions(QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2"));
     }
 
@@ -221,7 +221,7 @@ TEST_F(ASourceScan, writesTheExtensionInTheChosenCaseAndStripsItFromTheStem)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.format + " " + c.file));
-        app.settings.Extensionformat = c.format;
+        app.settings.Extensionformat = ParseExtensionformat(c.format);
         const QString folder = QStringLiteral("case%1").arg(++n);
         put(folder + "/" + c.file, fixture::bytesOf("x"));
         scan(input(card.filePath(folder)));

@@ -261,7 +261,7 @@ void TForm1::FormShow()
         if (app_.dialogs.runModal(*others_.FormVoreinstellungen))
             app_.store.write(QStringLiteral("Version"), kVersionText);
     }
-    if (app_.settings.Ersteschritte != u"N")
+    if (app_.settings.ShowFirstSteps)
         app_.dialogs.runModal(*others_.Form8);
 }
 
@@ -309,12 +309,19 @@ void TForm1::ReadRegistry()
         const QSignalBlocker quiet(ui->CheckUnterordner);
         ui->CheckUnterordner->setChecked(window.CheckUnterordner);
     }
-    if (window.ImportFormat == u"RAW")
-        ui->RadioRAW->setChecked(true);
-    else if (window.ImportFormat == u"JPG")
-        ui->RadioJPG->setChecked(true);
-    else if (window.ImportFormat == u"ALLE")
-        ui->RadioALLE->setChecked(true);
+    switch (window.ImportFormat) {
+        case ImportFormatChoice::Raw:
+            ui->RadioRAW->setChecked(true);
+            break;
+        case ImportFormatChoice::Jpg:
+            ui->RadioJPG->setChecked(true);
+            break;
+        case ImportFormatChoice::All:
+            ui->RadioALLE->setChecked(true);
+            break;
+        case ImportFormatChoice::None:
+            break;
+    }
     ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
 }
 
@@ -592,7 +599,7 @@ void TForm1::btnVoreinstellungenClick()
 void TForm1::btnVollbildClick()
 {
     others_.FormFotoanzeige->show();
-    if (app_.settings.Navigation == u"anzeigen") {
+    if (app_.settings.ShowNavigation) {
         NavigationWanted = true;
         others_.FormNavigation->show();
     }
