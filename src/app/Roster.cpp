@@ -37,7 +37,8 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     FormNavigation = create<TFormNavigation>(owned_[3], app);
     FormInfo = create<TFormInfo>(owned_[4], app);
     Form8 = create<TForm8>(owned_[5], app);
-    FormReorg = create<TFormReorg>(owned_[6], app);
+    FormReorg =
+        create<TFormReorg>(owned_[6], app, *FormFotoanzeige, [this] { return Form1->previewWanted(); });
     FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);

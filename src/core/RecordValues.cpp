@@ -18,4 +18,19 @@ QString markText(PhotoMark mark)
     return {};
 }
 
+QString reorgVerdictText(ReorgVerdict verdict)
+{
+    switch (verdict) {
+        case ReorgVerdict::Master:
+            return QStringLiteral("Master");
+        case ReorgVerdict::Stays:
+            return QStringLiteral("Bleibt bestehen");
+        case ReorgVerdict::Deleted:
+            return QStringLiteral("Wird gelöscht");
+        case ReorgVerdict::None:
+            break;
+    }
+    return {};
+}
+
 }  // namespace lumora

@@ -37,6 +37,8 @@ enum class ReorgRole { Companion, Master };
 // Reorganisation verdict shown in the column "Meldung": "Master",
 // "Bleibt bestehen", "Wird gelöscht"; none before the classification.
 enum class ReorgVerdict { None, Master, Stays, Deleted };
+// The verdict as the column "Meldung" shows it; empty for none.
+QString reorgVerdictText(ReorgVerdict verdict);
 
 // Reorganisation: "D" when the companion will be deleted, else empty.
 enum class ReorgDeletion { None, Delete };

@@ -106,6 +106,11 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
 
 TForm1::~TForm1() = default;
 
+bool TForm1::previewWanted() const
+{
+    return ui->CheckVorschauAnzeigen->isChecked();
+}
+
 void TForm1::connectHandlers()
 {
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);

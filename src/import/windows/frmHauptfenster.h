@@ -39,6 +39,8 @@ public:
     PhotoGrid& grid() { return *grid_; }
     WarnLevel listWarningLevel() const { return ListWarningLevel; }
     const FilterRange& filterRange() const { return filter_; }
+    // Whether "JPG-Vorschau anzeigen" is ticked; the reorganisation follows it.
+    bool previewWanted() const;
 
     // Applies the stored settings to the window and the program-wide values,
     // then scans the source folder.

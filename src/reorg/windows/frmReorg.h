@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
+
+#include <functional>
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class TFormReorg;
@@ -11,16 +16,64 @@ class TFormReorg;
 namespace lumora {
 
 class AppState;
+class PhotoGrid;
+class TFormFotoanzeige;
 
+// The reorganisation window: a master folder of finished JPGs beside the
+// folders of their RAW and camera-JPG companions; companions whose master is
+// gone are listed as "Wird gelöscht" and "Löschen" moves them to the trash.
 class TFormReorg : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormReorg(AppState& app);
+    // mainPreviewWanted tells whether the main window's preview box is ticked;
+    // this window's box follows it at every showing.
+    TFormReorg(AppState& app, TFormFotoanzeige& viewer, std::function<bool()> mainPreviewWanted);
     ~TFormReorg() override;
 
+    PhotoGrid& grid() { return *grid_; }
+
+    // Shows the window for a master folder chosen elsewhere (a folder of
+    // deleted photos in the keyword search): the companion folders are
+    // derived from it and the list is built.
+    void showWithMasterFolder(const QString& folder);
+
+    void RAW_JPG_Pfad();
+    void reorglisteErstellen();
+    bool Eingabefehler();
+    void BildAnzeigen(const QString& path);
+
+public slots:
+    void btnMasterpfadClick();
+    void btnRawPfadClick();
+    void btnJPGPfadClick();
+    void btnLoeschenClick();
+    void btnCloseClick();
+    void btnHilfeClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FormShow();
+    void FormActivate();
+    void EditMasterPfadEditingDone();
+    void EditCompanionEditingDone(QLineEdit* edit);
+    void btnCompanionClick(QLineEdit* edit);
+    void CheckVorschauAnzeigenChange();
+    void SGReorgDblClick();
+    void showPreviewOfCurrentRow();
+    void showCounts(int masters, int raws, int jpgs, int deleteRaw, int deleteJpg);
+    QString helpTopicOf(const QWidget* focused) const;
+
     std::unique_ptr<Ui::TFormReorg> ui;
     AppState& app_;
+    TFormFotoanzeige& viewer_;
+    std::function<bool()> mainPreviewWanted_;
+    std::unique_ptr<PhotoGrid> grid_;
+    QString LastPath;
+    QImage preview_;
 };
 
 }  // namespace lumora
