@@ -118,10 +118,12 @@ ReorgInputCheck checkReorgFolders(const ReorgFolders& folders)
     return check;
 }
 
-QString companionFolder(const QString& master, const QString& setting)
+QString companionFolder(const QString& masterText, const QString& setting)
 {
     if (setting.isEmpty())
         return {};
+    // "Shoot/" names the folder "Shoot": its sibling is beside it, not in it.
+    const QString master = withoutTrailingSlash(masterText);
     const QString inside = master + u'/' + setting;
     if (isFolder(inside))
         return inside;

@@ -40,7 +40,7 @@ ReorgInputCheck checkReorgFolders(const ReorgFolders& folders);
 // master folder: its subfolder of that name when it exists, else its sibling
 // of that name when that exists, else none (empty). A master text without
 // any "/" makes the sibling the setting itself, a folder relative to the
-// working directory.
+// working directory. A trailing "/" of the master text is left out first.
 QString companionFolder(const QString& master, const QString& setting);
 
 // The text without one trailing "/"; the root folder "/" stays itself.

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReorgPreview.h"
+
+#include "DemoCard.h"
+#include "FixtureBuilder.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <exifvelden.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+using namespace lumora;
+
+namespace {
+
+using fixture::Bytes;
+
+// A picture whose left half is red and right half blue.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height, Qt::red);
+    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+// A JPEG with an EXIF block that has an orientation but no thumbnail.
+Bytes jpegWithoutThumbnail(const QImage& picture, std::uint16_t orientation)
+{
+    using namespace fixture;
+    const Bytes body = camera::savedJpeg(picture);
+    return concat({{0xFF, 0xD8},
+                   app1Exif(tiff(ifd({shortValue(0x0112, orientation)}))),
+                   Bytes(body.begin() + 2, body.end())});
+}
+
+bool near(QRgb a, QColor b)
+{
+    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 &&
+           std::abs(qBlue(a) - b.blue()) < 40;
+}
+
+class APreview : public ::testing::Test {
+protected:
+    QString put(const QString& name, const Bytes& bytes)
+    {
+        return camera::put(QDir(dir.path()), name, bytes);
+    }
+
+    QTemporaryDir dir;
+    TExif reader;
+};
+
+TEST_F(APreview, decodesAnEighthExactlyAsTurboJpegDoesWithTheFastMethod)
+{
+    const Bytes bytes = camera::savedJpeg(halves(203, 98));
+    const QImage image = decodeEighth(put("a.jpg", bytes));
+    ASSERT_EQ(image.size(), QSize(26, 13));  // rounded up
+
+    struct Destroy {
+        void operator()(void* h) const { tjDestroy(h); }
+    };
+    const std::unique_ptr<void, Destroy> tj(tjInitDecompress());
+    std::vector<unsigned char> reference(26 * 13 * 4);
+    ASSERT_EQ(tjDecompress2(tj.get(), bytes.data(), bytes.size(), reference.data(), 26, 26 * 4, 13, TJPF_BGRA,
+                            TJFLAG_FASTDCT),
+              0);
+    for (int y = 0; y < 13; ++y)
+        ASSERT_EQ(std::memcmp(image.constScanLine(y), reference.data() + y * 26 * 4, 26 * 4), 0)
+            << "row " << y;
+}
+
+TEST_F(APreview, showsWhatItCanOfDamagedFilesAndNothingOfOthers)
+{
+    const Bytes whole = camera::noiseJpeg(160, 160);
+    EXPECT_EQ(decodeEighth(put("half.jpg", fixture::firstHalf(whole))).size(), QSize(20, 20));
+    EXPECT_TRUE(decodeEighth(put("text.jpg", fixture::bytesOf("no picture"))).isNull());
+    EXPECT_TRUE(decodeEighth(put("empty.jpg", {})).isNull());
+    EXPECT_TRUE(decodeEighth(dir.filePath("missing.jpg")).isNull());
+}
+
+TEST_F(APreview, turnsAQuarterCounterClockwiseIntoTheSameFrameOverFaintBlack)
+{
+    const QImage turned = turnedIntoFrame(halves(80, 40), 90);
+    ASSERT_EQ(turned.size(), QSize(80, 40));
+    // Beside the turned picture: black at alpha 32, colour bytes 0.
+    EXPECT_EQ(turned.pixel(2, 20), 0x20000000u);
+    EXPECT_EQ(turned.pixel(77, 20), 0x20000000u);
+    // Turned counter-clockwise the right (blue) half is on top, the left
+    // (red) half below; scaled to the frame's height, 20 pixels wide.
+    EXPECT_TRUE(near(turned.pixel(40, 5), Qt::blue));
+    EXPECT_TRUE(near(turned.pixel(40, 34), Qt::red));
+    EXPECT_EQ(turned.pixel(28, 20), 0x20000000u);
+    EXPECT_TRUE(near(turned.pixel(32, 20), Qt::blue) || near(turned.pixel(32, 20), Qt::red));
+
+    EXPECT_EQ(turnedIntoFrame(halves(8, 8), 0), halves(8, 8));
+    EXPECT_EQ(turnedIntoFrame(halves(1, 1), 90).size(), QSize(1, 1));
+}
+
+TEST_F(APreview, takesTheThumbnailAsStoredElseAQuickDecodeTurnedForOrientation8)
+{
+    const Bytes thumbnail = camera::savedJpeg(halves(40, 30));
+    const ReorgPreview withThumbnail = reorgPreview(
+        reader, put("thumb.jpg", camera::cameraJpg({"2024:06:01 10:00:00", "Canon", 8}, thumbnail)));
+    EXPECT_TRUE(withThumbnail.fromThumbnail);
+    EXPECT_EQ(withThumbnail.picture.size(), QSize(40, 30));
+    EXPECT_TRUE(near(withThumbnail.picture.pixel(2, 15), Qt::red));  // not turned
+
+    const ReorgPreview upright =
+        reorgPreview(reader, put("six.jpg", jpegWithoutThumbnail(halves(160, 80), 6)));
+    EXPECT_FALSE(upright.fromThumbnail);
+    EXPECT_EQ(upright.orientation, 6);
+    EXPECT_TRUE(near(upright.picture.pixel(2, 5), Qt::red));  // only 8 is turned
+
+    const ReorgPreview turned =
+        reorgPreview(reader, put("eight.jpg", jpegWithoutThumbnail(halves(160, 80), 8)));
+    EXPECT_EQ(turned.orientation, 8);
+    EXPECT_EQ(turned.picture.size(), QSize(20, 10));
+    EXPECT_EQ(turned.picture.pixel(0, 5), 0x20000000u);
+
+    EXPECT_FALSE(reorgPreview(reader, dir.filePath("missing.jpg")).read);
+}
+
+}  // namespace
