@@ -130,6 +130,7 @@ TEST_F(AReorgList, findsTheCompanionFolderAsSubfolderBeforeSibling)
     QDir(root.path()).mkpath(QStringLiteral("Master/RAW"));
     EXPECT_EQ(companionFolder(folder("Master"), QStringLiteral("RAW")), folder("Master/RAW"));
     EXPECT_EQ(companionFolder(folder("Master"), QStringLiteral("JPG")), folder("JPG"));
+    EXPECT_EQ(companionFolder(folder("Master") + "/", QStringLiteral("JPG")), folder("JPG"));
     EXPECT_EQ(companionFolder(folder("Master"), QStringLiteral("Fehlt")), QString());
     EXPECT_EQ(companionFolder(folder("Master"), QString()), QString());
 

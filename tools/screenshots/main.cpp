@@ -11,9 +11,11 @@
 #include "PhotoGrid.h"
 #include "Settings.h"
 #include "frmHauptfenster.h"
+#include "frmReorg.h"
 #include "Controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -100,5 +102,24 @@ int main(int argc, char** argv)
     roster.window(1)->hide();
     control<QPushButton>(roster.Form1, "btnGross")->click();
     render(roster.Form1, QStringLiteral("main-gross"));
+
+    // The reorganisation of a culled shoot: two masters are left, so the
+    // companions of the other shots are listed in red for deletion.
+    const QDir shoot(archive.filePath(QStringLiteral("2024-06-01-Hochzeit")));
+    for (int i = 1; i <= 4; ++i) {
+        const QString stem = QStringLiteral("Hochzeit-%1").arg(i, 4, 10, QLatin1Char('0'));
+        const camera::Shot shot{
+            QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString()};
+        if (i % 2)
+            camera::put(shoot, stem + ".JPG",
+                        camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(i)),
+                                          colours[i % 3]));
+        camera::put(shoot, QStringLiteral("raw/") + stem + ".CR2", camera::cameraRaw(shot));
+        camera::put(shoot, QStringLiteral("jpg/") + stem + ".JPG", camera::cameraJpg(shot));
+    }
+    // Its preview box follows the main window's.
+    control<QCheckBox>(roster.Form1, "CheckVorschauAnzeigen")->setChecked(true);
+    roster.FormReorg->showWithMasterFolder(shoot.path());
+    render(roster.FormReorg, QStringLiteral("reorg-list"));
     return failures == 0 ? 0 : 1;
 }
