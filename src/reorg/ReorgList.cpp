@@ -13,6 +13,7 @@
 
 #include <exifvelden.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -87,9 +88,17 @@ TBildrecord& appendFile(TPhotoList& list, const QString& path, ReorgRole role)
     return e;
 }
 
+// What the sort compares of a record, and where the record is.
+struct SortKey {
+    QStringView NameStem;
+    ReorgRole MasterFlag = ReorgRole::Companion;
+    FileKind Kind = FileKind::Jpg;
+    int record = 0;
+};
+
 // a is in order before b: by stem (bytes), then the master first, then JPG
 // before RAW. Equal records are not in order.
-bool inOrder(const TBildrecord& a, const TBildrecord& b)
+bool inOrder(const SortKey& a, const SortKey& b)
 {
     if (const int order = compareOrdinal(a.NameStem, b.NameStem))
         return order < 0;
@@ -139,9 +148,15 @@ QString withoutTrailingSlash(const QString& folder)
 QString reorgNameStem(QStringView fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    QString stem = fileName.toString();
-    if (dot >= 0)
-        stem.remove(fileName.mid(dot).toString(), Qt::CaseInsensitive);
+    const QStringView extension = dot >= 0 ? fileName.mid(dot) : QStringView();
+    QString stem;
+    // The usual name holds its extension once, at its end.
+    if (extension.isEmpty() || fileName.indexOf(extension, 0, Qt::CaseInsensitive) == dot) {
+        stem = fileName.left(dot >= 0 ? dot : fileName.size()).toString();
+    } else {
+        stem = fileName.toString();
+        stem.remove(extension.toString(), Qt::CaseInsensitive);
+    }
     for (QChar& c : stem)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
@@ -198,24 +213,40 @@ ReorgBuildResult buildReorgList(AppState& app, const ReorgFolders& folders)
 
 void sortReorgList(TPhotoList& list)
 {
-    // The exchanges run on positions; the records move once at the end, in
-    // the order the exchanges of whole records would have left them.
+    // The exchanges run on small keys beside the list, which stay in the
+    // cache; the records move once at the end, to where the exchanges of
+    // whole records would have left them.
     const int n = list.lastIndex();
-    std::vector<int> order(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i)
-        order[static_cast<std::size_t>(i)] = i;
-    const auto at = [&](int j) -> const TBildrecord& { return list[order[static_cast<std::size_t>(j)]]; };
-    for (int g = n / 2; g > 0; g /= 2)
-        for (int i = g + 1; i <= n; ++i)
-            for (int j = i - g; j >= 1; j -= g) {
-                if (inOrder(at(j), at(j + g)))
-                    break;
-                std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
-            }
+    std::vector<SortKey> keys(static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        keys[static_cast<std::size_t>(i)] = {list[i].NameStem, list[i].MasterFlag, list[i].Kind, i};
+    // When no two records are equal in all keys, the sorted order is unique
+    // and the library's sort finds it with far fewer comparisons. Only equal
+    // records (a name in the master folder that is also the JPG folder)
+    // need the exchanges of the shell sort, which decide their order.
+    std::vector<SortKey> sortedKeys = keys;
+    std::sort(sortedKeys.begin() + 1, sortedKeys.end(), inOrder);
+    bool distinct = true;
+    for (int i = 1; i < n && distinct; ++i)
+        distinct =
+            inOrder(sortedKeys[static_cast<std::size_t>(i)], sortedKeys[static_cast<std::size_t>(i + 1)]);
+    if (distinct) {
+        keys = std::move(sortedKeys);
+    } else {
+        for (int g = n / 2; g > 0; g /= 2)
+            for (int i = g + 1; i <= n; ++i)
+                for (int j = i - g; j >= 1; j -= g) {
+                    SortKey& a = keys[static_cast<std::size_t>(j)];
+                    SortKey& b = keys[static_cast<std::size_t>(j + g)];
+                    if (inOrder(a, b))
+                        break;
+                    std::swap(a, b);
+                }
+    }
 
     std::vector<TBildrecord> sorted(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i)
-        sorted[static_cast<std::size_t>(i - 1)] = std::move(list[order[static_cast<std::size_t>(i)]]);
+        sorted[static_cast<std::size_t>(i - 1)] = std::move(list[keys[static_cast<std::size_t>(i)].record]);
     for (int i = 1; i <= n; ++i)
         list[i] = std::move(sorted[static_cast<std::size_t>(i - 1)]);
 }
