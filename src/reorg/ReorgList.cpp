@@ -168,6 +168,9 @@ ReorgBuildResult buildReorgList(AppState& app, const ReorgFolders& folders)
     ReorgBuildResult result;
     app.readAhead().StopThread();
     TPhotoList& list = app.reorgliste;
+    // The range read ahead so far belongs to the rows of the old list.
+    if (&app.activeList() == &list)
+        app.readAhead().resetRange();
     list.clear();
 
     const SourceListing masters = SourceFiles(folders.master, false);

@@ -176,6 +176,35 @@ TEST_F(TheReorgWindow, opensAJpgInTheViewerOnItsListAndARawWithItsProgram)
     viewer.hide();
 }
 
+// Counts the mouse presses that reach a window.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
+TEST_F(TheReorgWindow, opensTheViewerAboveItselfWhileItRunsModally)
+{
+    put("Master/A.JPG");
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    typeInto(the<QLineEdit>("EditMasterPfad"), root.filePath("Master"));
+    doubleClick(the<QTableView>("SGReorg"), 1);
+    ASSERT_TRUE(viewer.isVisible());
+
+    PressCounter counter;
+    viewer.installEventFilter(&counter);
+    QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(counter.presses, 1);
+    viewer.hide();
+}
+
 TEST_F(TheReorgWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
     window.show();

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include <initializer_list>
 #include <utility>
@@ -137,6 +138,15 @@ void TFormReorg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TFormReorg::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The viewer outlives this showing; other windows open it later.
+    if (viewer_.windowHandle() && windowHandle() &&
+        viewer_.windowHandle()->transientParent() == windowHandle())
+        viewer_.windowHandle()->setTransientParent(nullptr);
 }
 
 void TFormReorg::changeEvent(QEvent* event)
@@ -327,6 +337,10 @@ void TFormReorg::SGReorgDblClick()
     const QString path = app_.reorgliste[row].Path;
     if (isJpg(path)) {
         FormActivate();
+        // This window may run modally; the viewer must take input above it.
+        viewer_.winId();
+        if (windowHandle())
+            viewer_.windowHandle()->setTransientParent(windowHandle());
         viewer_.show();
     } else if (!app_.shell.openWithFileManager(path)) {
         ReportNotOpened(app_.dialogs, path);
