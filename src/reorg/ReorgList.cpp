@@ -229,18 +229,20 @@ void sortReorgList(TPhotoList& list)
     // need the exchanges of the shell sort, which decide their order.
     std::vector<SortKey> sortedKeys = keys;
     std::sort(sortedKeys.begin() + 1, sortedKeys.end(), inOrder);
+    const auto at = [](std::vector<SortKey>& in, int i) -> SortKey& {
+        return in[static_cast<std::size_t>(i)];
+    };
     bool distinct = true;
     for (int i = 1; i < n && distinct; ++i)
-        distinct =
-            inOrder(sortedKeys[static_cast<std::size_t>(i)], sortedKeys[static_cast<std::size_t>(i + 1)]);
+        distinct = inOrder(at(sortedKeys, i), at(sortedKeys, i + 1));
     if (distinct) {
         keys = std::move(sortedKeys);
     } else {
         for (int g = n / 2; g > 0; g /= 2)
             for (int i = g + 1; i <= n; ++i)
                 for (int j = i - g; j >= 1; j -= g) {
-                    SortKey& a = keys[static_cast<std::size_t>(j)];
-                    SortKey& b = keys[static_cast<std::size_t>(j + g)];
+                    SortKey& a = at(keys, j);
+                    SortKey& b = at(keys, j + g);
                     if (inOrder(a, b))
                         break;
                     std::swap(a, b);

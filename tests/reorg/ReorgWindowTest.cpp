@@ -137,6 +137,27 @@ TEST_F(TheReorgWindow, marksAMissingFolderAndOffersNothingToDelete)
     EXPECT_EQ(window.focusWidget(), the<QLineEdit>("EditJPGPfad"));
 }
 
+TEST_F(TheReorgWindow, deletesNothingWhenTheMasterFolderWentAwayAndSaysSo)
+{
+    put("Master/A.JPG");
+    put("Master/JPG/B.JPG");
+    window.show();
+    typeInto(the<QLineEdit>("EditMasterPfad"), root.filePath("Master"));
+    ASSERT_TRUE(the<QPushButton>("btnLoeschen")->isEnabled());
+
+    // The card reader with the masters is pulled while the list is open.
+    ASSERT_TRUE(QFile::remove(root.filePath("Master/A.JPG")));
+    ASSERT_TRUE(QDir().rename(root.filePath("Master"), root.filePath("Weg")));
+    QTest::mouseClick(the<QPushButton>("btnLoeschen"), Qt::LeftButton);
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().startsWith("Der Master-Ordner kann nicht mehr gelesen werden"))
+        << dialogs.shown.last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("Weg/JPG/B.JPG")));
+    EXPECT_FALSE(QFileInfo::exists(trashOfHome(home) + "/files/B.JPG"));
+    EXPECT_EQ(window.grid().rowCount(), 1);
+}
+
 TEST_F(TheReorgWindow, followsTheMainWindowsPreviewBoxAndShowsThePreview)
 {
     put("Master/A.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}, camera::noiseJpeg(40, 30)));
