@@ -14,6 +14,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace lumora;
@@ -205,6 +211,30 @@ TEST_F(AReorgList, movesNothingWhoseMasterCameBackOrWhenTheMasterFolderIsGone)
     EXPECT_EQ(result.end, ReorgDeleteEnd::MasterUnreadable);
     EXPECT_EQ(result.moved, 0);
     EXPECT_TRUE(QFileInfo::exists(d));
+}
+
+TEST_F(AReorgList, proposesNothingWhenTheMasterFolderCannotBeReadToTheEnd)
+{
+    // A master folder just short of the system's path limit, holding one
+    // master whose full path passes it: the listing cannot name that master.
+    QString master = root.path();
+    while (master.size() < PATH_MAX - 40)
+        master += QStringLiteral("/Ordner-mit-langem-Namen");
+    ASSERT_TRUE(QDir().mkpath(master));
+    const int folderFd = ::open(QFile::encodeName(master).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    const char* name = "Hochzeit-0001-bearbeitet-fuer-den-Druck.JPG";
+    const int made = ::openat(folderFd, name, O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0) << std::strerror(errno);
+    ::close(made);
+    put("RAW/Hochzeit-0001-bearbeitet-fuer-den-Druck.NEF", camera::cameraRaw({}));
+
+    const ReorgBuildResult result = buildReorgList(app, {master, folder("RAW"), QString()});
+
+    ::unlinkat(folderFd, name, 0);
+    ::close(folderFd);
+    EXPECT_EQ(result.end, ReorgBuildEnd::MasterUnreadable);
+    EXPECT_TRUE(app.reorgliste.isEmpty());
 }
 
 TEST_F(AReorgList, neverMovesAMasterAndHandlesNamesBeyondAscii)
