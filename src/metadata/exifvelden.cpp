@@ -166,8 +166,8 @@ bool TExif::WriteDateCopy(const std::string& fileName, const std::string& outFil
     });
 }
 
-bool TExif::WriteDateCopy(const std::string& fileName, const ByteSink& out, const std::vector<std::string>& names,
-                          const std::vector<std::string>& values)
+bool TExif::WriteDateCopy(const std::string& fileName, const ByteSink& out,
+                          const std::vector<std::string>& names, const std::vector<std::string>& values)
 {
     // The sink is ours for this walk only; a throw must not leave it set.
     struct Reset {

@@ -101,8 +101,8 @@ public:
     bool WriteDateCopy(const std::string& FileName, const std::string& OutFileName,
                        const std::vector<std::string>& Names, const std::vector<std::string>& Values);
     // The same copy handed to out instead of a file; OutFileName stays empty.
-    bool WriteDateCopy(const std::string& FileName, const ByteSink& out, const std::vector<std::string>& Names,
-                       const std::vector<std::string>& Values);
+    bool WriteDateCopy(const std::string& FileName, const ByteSink& out,
+                       const std::vector<std::string>& Names, const std::vector<std::string>& Values);
 
     // Hands the thumbnail over to a caller that keeps it; ThumbValid stays.
     std::vector<std::uint8_t> TakeThumbnail();

@@ -5,8 +5,8 @@
 
 namespace lumora {
 
-inline const QString kTagNichtKleiner0 = QStringLiteral(
-    "Tag darf nicht kleiner 0 sein. Korrigieren Sie bei Bedarf die Richtung ( + / - ).");
+inline const QString kTagNichtKleiner0 =
+    QStringLiteral("Tag darf nicht kleiner 0 sein. Korrigieren Sie bei Bedarf die Richtung ( + / - ).");
 inline const QString kWertNichtGroesser59 = QStringLiteral("Wert darf nicht grösser als 59 sein.");
 
 // The texts of the four offset edits: days, hours, minutes, seconds.

@@ -41,7 +41,11 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size)
 class SyncCopy {
 public:
     SyncCopy(AppState& app, const SyncList& list, const SyncCopyInput& input)
-        : app_(app), list_(list), input_(input), maximum_(static_cast<int>(list.size()) - 1), copies_(input.system)
+        : app_(app),
+          list_(list),
+          input_(input),
+          maximum_(static_cast<int>(list.size()) - 1),
+          copies_(input.system)
     {
     }
 
@@ -112,8 +116,9 @@ SyncCopyResult SyncCopy::run()
 
     if (!makeFolder(root)) {
         const int errorNumber = errno;
-        return failed(kSyncVerzeichnisNichtErstellt + root + u'\n' +
-                      SystemFailureReason(errorNumber, errorNumber == EEXIST ? root : QFileInfo(root).path()));
+        return failed(
+            kSyncVerzeichnisNichtErstellt + root + u'\n' +
+            SystemFailureReason(errorNumber, errorNumber == EEXIST ? root : QFileInfo(root).path()));
     }
     for (int i = 1; i <= maximum_; ++i) {
         if (app_.ProgressCancelled)
@@ -126,8 +131,8 @@ SyncCopyResult SyncCopy::run()
         }
         const QString target = photo.TargetDir + u'/' + photo.TargetName;
         if (!copyPhoto(photo, target)) {
-            const QString& text =
-                input_.rewriteDates && photo.Source == SyncSource::Two ? kNichtNeuErstellt : kSyncNichtKopiert;
+            const QString& text = input_.rewriteDates && photo.Source == SyncSource::Two ? kNichtNeuErstellt
+                                                                                         : kSyncNichtKopiert;
             return failed(text.arg(target) + u'\n' + CopyFailureReason(copies_.failure()));
         }
         ++result_.copied;

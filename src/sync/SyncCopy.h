@@ -19,8 +19,8 @@ inline const QString kSyncAbgebrochen =
 inline const QString kSyncVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
 inline const QString kUnterverzeichnisNichtErstellt =
     QStringLiteral("Fehler beim Erstellen von Unterverzeichnis: ");
-inline const QString kNichtNeuErstellt =
-    QStringLiteral("File konnte nicht nez erstellt werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+inline const QString kNichtNeuErstellt = QStringLiteral(
+    "File konnte nicht nez erstellt werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
 inline const QString kSyncNichtKopiert =
     QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
 inline const QString kBilderKopiert = QStringLiteral(" Bilder wurden kopiert / synchronisiert");
@@ -30,8 +30,8 @@ inline const QString kBilderKopiert = QStringLiteral(" Bilder wurden kopiert / s
 bool ForceTargetDirectory(const QString& path);
 
 struct SyncCopyInput {
-    QString Zielpfad;    // without a trailing "/"
-    QString folderName;  // the new folder below Zielpfad
+    QString Zielpfad;           // without a trailing "/"
+    QString folderName;         // the new folder below Zielpfad
     bool rewriteDates = false;  // checkExifDatumAendern
     // The synchronisation window, disabled while the copy runs.
     std::function<void(bool enabled)> setEnabled;

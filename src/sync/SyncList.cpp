@@ -123,10 +123,9 @@ bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSo
 {
     list.clear();
     list.emplace_back();
-    const bool read = (source1.folder.isEmpty() ||
-                       readSource(app, source1, SyncSource::One, kQuelle1WirdGelesen, list)) &&
-                      (source2.folder.isEmpty() ||
-                       readSource(app, source2, SyncSource::Two, kQuelle2WirdGelesen, list));
+    const bool read =
+        (source1.folder.isEmpty() || readSource(app, source1, SyncSource::One, kQuelle1WirdGelesen, list)) &&
+        (source2.folder.isEmpty() || readSource(app, source2, SyncSource::Two, kQuelle2WirdGelesen, list));
     if (!read) {
         list.resize(1);
         return false;
@@ -191,7 +190,8 @@ SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, co
             e.TargetDir.chop(1);
 
         // A JPG and its RAW file share one number, so both keep one name.
-        if (!previous || e.NameUpper != previous->NameUpper || e.DateTimeOriginal != previous->DateTimeOriginal)
+        if (!previous || e.NameUpper != previous->NameUpper ||
+            e.DateTimeOriginal != previous->DateTimeOriginal)
             ++number;
         previous = &e;
         QString name = BuildFileName(settings, e.NewDate, input.Importdatum, input.Prefix, number);

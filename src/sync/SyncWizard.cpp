@@ -19,9 +19,9 @@ WizardOffset measureOffset(const QString& date1, const QString& date2)
 
 bool SyncWizard::askWeiter(UserDialogs& dialogs, const QString& text)
 {
-    const bool weiter = dialogs.ask(QStringLiteral("Meldung"), text, UserDialogs::Icon::Confirmation,
-                                    QStringLiteral("Weiter"), QStringLiteral("Abbrechen")) ==
-                        UserDialogs::Answer::Yes;
+    const bool weiter =
+        dialogs.ask(QStringLiteral("Meldung"), text, UserDialogs::Icon::Confirmation,
+                    QStringLiteral("Weiter"), QStringLiteral("Abbrechen")) == UserDialogs::Answer::Yes;
     if (!weiter) {
         stop();
         dialogs.showMsg(kWizardAbgebrochen);

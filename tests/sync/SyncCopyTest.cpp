@@ -52,9 +52,9 @@ protected:
     void prepare(bool subfolders = true, const SyncOffset& offset = {true, 0, 0, 40, 30})
     {
         ASSERT_TRUE(readSyncSources(app, {card1.path(), subfolders}, {card2.path(), false}, list));
-        const SyncArrangement arranged = arrangeSyncList(
-            list, {archive.path(), "Fest", "2019-05-06", card1.path(), card2.path(), offset},
-            app.settings, dialogs, app.logs);
+        const SyncArrangement arranged =
+            arrangeSyncList(list, {archive.path(), "Fest", "2019-05-06", card1.path(), card2.path(), offset},
+                            app.settings, dialogs, app.logs);
         ASSERT_TRUE(arranged.named);
         input.Zielpfad = archive.path();
         input.folderName = arranged.folderName;
@@ -96,7 +96,8 @@ TEST_F(ASyncCopy, copiesEveryPhotoAndShowsTheCountOnceAllAreOnDisk)
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("5 Bilder wurden kopiert / synchronisiert")});
     EXPECT_EQ(enabledStates, (QList<bool>{false, true}));
     EXPECT_EQ(dialogs.progressLabels.first(), kBilderWerdenKopiert);
-    EXPECT_EQ(dialogs.progressLabels.last(), QStringLiteral("Bilder werden kopiert / syncronisiert: 5 von möglichen 5"));
+    EXPECT_EQ(dialogs.progressLabels.last(),
+              QStringLiteral("Bilder werden kopiert / syncronisiert: 5 von möglichen 5"));
     for (std::size_t i = 1; i < list.size(); ++i)
         EXPECT_EQ(bytes(target(i)), bytes(list[i].FullPath)) << target(i).toStdString();
     EXPECT_TRUE(QFileInfo::exists(root + "/Tag2/Fest-0005.JPG"));
@@ -113,8 +114,9 @@ TEST_F(ASyncCopy, writesTheNewDateIntoSourceTwoCopiesAndKeepsSourceOneAsItWas)
         const SyncRecord& e = list[i];
         SCOPED_TRACE(e.FileName.toStdString());
         const QStringList read =
-            QString::fromStdString(exiftool::run({"-s3", "-d", "%Y:%m:%d %H:%M:%S", "-DateTimeOriginal",
-                                                  "-DateTime", "-FileModifyDate", QFile::encodeName(target(i)).toStdString()}))
+            QString::fromStdString(
+                exiftool::run({"-s3", "-d", "%Y:%m:%d %H:%M:%S", "-DateTimeOriginal", "-DateTime",
+                               "-FileModifyDate", QFile::encodeName(target(i)).toStdString()}))
                 .split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(read.size(), 2);
         EXPECT_EQ(read[0], e.NewDate);
@@ -209,7 +211,8 @@ TEST_F(ASyncCopy, ofASourceTwoPhotoThatVanishedSaysTheCopyCouldNotBeMade)
     ASSERT_TRUE(QFile::remove(list[gone].FullPath));
     EXPECT_EQ(runSyncCopy(app, list, input).end, SyncCopyEnd::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(kNichtNeuErstellt.arg(target(gone)))) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(kNichtNeuErstellt.arg(target(gone))))
+        << dialogs.shown[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(target(gone)));
 }
 

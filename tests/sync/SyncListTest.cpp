@@ -101,7 +101,8 @@ TEST_F(ASyncList, givesAJpgAndItsRawOneNumberWithTheJpgFirst)
     addPhoto(list, SyncSource::One, "/k1/IMG_0001.JPG", "2019:05:04 10:00:00");
     arrange();
     EXPECT_EQ(column(&SyncRecord::FileName), QStringList({"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0002.JPG"}));
-    EXPECT_EQ(column(&SyncRecord::TargetName), QStringList({"Fest-0001.JPG", "Fest-0001.CR2", "Fest-0002.JPG"}));
+    EXPECT_EQ(column(&SyncRecord::TargetName),
+              QStringList({"Fest-0001.JPG", "Fest-0001.CR2", "Fest-0002.JPG"}));
 }
 
 TEST_F(ASyncList, keepsTheSubfolderOfAPhotoBelowTheNewFolder)
@@ -128,7 +129,9 @@ TEST_F(ASyncList, withoutAFolderFormatSaysSoAndNamesNothing)
     addPhoto(list, SyncSource::One, "/k1/A_0001.JPG", "2019:05:04 10:00:00");
     settings.Ordnerformat = QStringLiteral("Monat");
     EXPECT_FALSE(arrange().named);
-    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("Ordnerformat ist nicht definiert. Prüfen Sie die Voreinstellungen.")});
+    EXPECT_EQ(
+        dialogs.shown,
+        QStringList{QStringLiteral("Ordnerformat ist nicht definiert. Prüfen Sie die Voreinstellungen.")});
     EXPECT_TRUE(list[1].TargetName.isEmpty());
 }
 
@@ -147,8 +150,8 @@ TEST_P(AFileNameScheme, namesThePhotoWithItsShiftedCaptureDate)
     settings.Fileformat = QString::fromLatin1(GetParam().scheme);
     ScriptedDialogs dialogs;
     Logs logs;
-    arrangeSyncList(list, {"/ziel", "Fest", "2024-06-01", "/k1", "/k2", {false, 0, 1, 0, 0}}, settings, dialogs,
-                    logs);
+    arrangeSyncList(list, {"/ziel", "Fest", "2024-06-01", "/k1", "/k2", {false, 0, 1, 0, 0}}, settings,
+                    dialogs, logs);
     EXPECT_EQ(list[1].TargetName, QString::fromUtf8(GetParam().name));
 }
 
@@ -219,9 +222,10 @@ TEST_F(SyncSources, readsJpgAndRawFilesWithDateAndThumbnail)
         // Source 2 starts from its own date until the offset is applied.
         EXPECT_EQ(e.NewDate, e.Source == SyncSource::Two ? e.DateTimeOriginal : QString());
     }
-    EXPECT_EQ(dialogs.progressLabels, QStringList({kQuelle1WirdGelesen, "", kQuelle1WirdGelesen,
-                                                   kQuelle1WirdGelesen, kQuelle1WirdGelesen, kQuelle2WirdGelesen,
-                                                   "", kQuelle2WirdGelesen, kQuelle2WirdGelesen}));
+    EXPECT_EQ(
+        dialogs.progressLabels,
+        QStringList({kQuelle1WirdGelesen, "", kQuelle1WirdGelesen, kQuelle1WirdGelesen, kQuelle1WirdGelesen,
+                     kQuelle2WirdGelesen, "", kQuelle2WirdGelesen, kQuelle2WirdGelesen}));
     EXPECT_FALSE(dialogs.progressVisible);
 }
 

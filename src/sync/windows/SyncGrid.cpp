@@ -17,8 +17,8 @@ constexpr int kNewDateTop = 46;
 constexpr int kDifferenceTop = 72;
 
 const QString kTitles[SyncGridModel::kColumns] = {
-    QStringLiteral("Aufnahmedatum"), QStringLiteral("Filename"), QStringLiteral("Zielpfad"),
-    QStringLiteral("Zielname"),      QStringLiteral("Datum"),    QStringLiteral("Thumb"),
+    QStringLiteral("Aufnahmedatum"),    QStringLiteral("Filename"), QStringLiteral("Zielpfad"),
+    QStringLiteral("Zielname"),         QStringLiteral("Datum"),    QStringLiteral("Thumb"),
     QStringLiteral("Quellpfadfilename")};
 
 void drawText(QPainter* painter, const QRect& cell, int top, const QString& text)
@@ -142,7 +142,8 @@ void SyncGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     } else {
         painter->fillRect(cell, kKeinThumbFarbe);
         painter->setPen(option.palette.color(QPalette::Text));
-        drawText(painter, cell, 0, QStringLiteral("Kein Thumb verfügbar: ") + QString::number(index.row() + 1));
+        drawText(painter, cell, 0,
+                 QStringLiteral("Kein Thumb verfügbar: ") + QString::number(index.row() + 1));
     }
     painter->restore();
 }

@@ -14,7 +14,16 @@ namespace lumora {
 class SyncGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Aufnahmedatum, Filename, Zielpfad, Zielname, NeuesDatum, Thumb, Quellpfadfilename, kColumns };
+    enum Column {
+        Aufnahmedatum,
+        Filename,
+        Zielpfad,
+        Zielname,
+        NeuesDatum,
+        Thumb,
+        Quellpfadfilename,
+        kColumns
+    };
 
     explicit SyncGridModel(const SyncList& list, QObject* parent = nullptr);
 
@@ -43,7 +52,8 @@ class SyncGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // The texts of the new date cell: the new date, and the difference line

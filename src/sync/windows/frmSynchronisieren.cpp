@@ -47,7 +47,8 @@ TFormSynchronisieren::TFormSynchronisieren(AppState& app) : app_(app)
         header->resizeSection(c, kColumnWidths[c]);
     connect(ui->StringGrid1, &QTableView::clicked, this, &TFormSynchronisieren::StringGrid1Click);
 
-    const auto digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const auto digitsOnly =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* edit : {ui->EditT, ui->EditH, ui->EditM, ui->EditS})
         edit->setValidator(digitsOnly);
     for (QLineEdit* edit : {ui->EditH, ui->EditM, ui->EditS})
@@ -68,7 +69,8 @@ TFormSynchronisieren::TFormSynchronisieren(AppState& app) : app_(app)
             [this] { folderButtonClick(ui->editQuellpfad1, true); });
     connect(ui->btnQuellpfad2, &QPushButton::clicked, this,
             [this] { folderButtonClick(ui->editQuellpfad2, true); });
-    connect(ui->btnZielpfad, &QPushButton::clicked, this, [this] { folderButtonClick(ui->editZielpfad, false); });
+    connect(ui->btnZielpfad, &QPushButton::clicked, this,
+            [this] { folderButtonClick(ui->editZielpfad, false); });
     for (QCheckBox* box : {ui->checkUnterordner1, ui->checkUnterordner2})
         connect(box, &QCheckBox::toggled, this, &TFormSynchronisieren::synclisteErstellen);
 
@@ -131,7 +133,8 @@ void TFormSynchronisieren::synclisteErstellen()
 {
     app_.logs.WriteProgramLine(kSynclisteErstellenStart);
     ui->btnSync->setEnabled(false);
-    ui->LabelUnterordner->setVisible(ui->checkUnterordner1->isChecked() || ui->checkUnterordner2->isChecked());
+    ui->LabelUnterordner->setVisible(ui->checkUnterordner1->isChecked() ||
+                                     ui->checkUnterordner2->isChecked());
     model_->clear();
     model_->setStatus(SyncStatus::Ready);
     if (Eingabefehler()) {
@@ -155,8 +158,8 @@ void TFormSynchronisieren::SyncListe_to_Stringrid()
     ui->editZielpfad->setText(withoutTrailingSlash(ui->editZielpfad->text()));
 
     model_->clear();
-    const SyncOffset offset = offsetFromFields(ui->LabelRichtung->text(), ui->EditT->text(), ui->EditH->text(),
-                                               ui->EditM->text(), ui->EditS->text());
+    const SyncOffset offset = offsetFromFields(ui->LabelRichtung->text(), ui->EditT->text(),
+                                               ui->EditH->text(), ui->EditM->text(), ui->EditS->text());
     const SyncArrangement arranged =
         arrangeSyncList(syncliste_,
                         {ui->editZielpfad->text(), ui->editPrefix->text(), ui->editImportdatum->text(),
@@ -247,7 +250,8 @@ void TFormSynchronisieren::StringGrid1Click()
     const QModelIndex current = ui->StringGrid1->currentIndex();
     if (!current.isValid())
         return;
-    if (const std::optional<WizardOffset> offset = wizard_.photoClicked(model_->photo(current.row()), app_.dialogs)) {
+    if (const std::optional<WizardOffset> offset =
+            wizard_.photoClicked(model_->photo(current.row()), app_.dialogs)) {
         ui->LabelRichtung->setText(offset->Richtung);
         showOffsetFields({offset->T, offset->H, offset->M, offset->S});
     }
