@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace lumora {
 
 namespace {
@@ -45,6 +47,11 @@ TFormSynchronisieren::TFormSynchronisieren(AppState& app) : app_(app)
     header->setFixedHeight(kHeaderHeight);
     for (int c = 0; c < SyncGridModel::kColumns; ++c)
         header->resizeSection(c, kColumnWidths[c]);
+    // The date columns were sized for a smaller font; a date must not be cut.
+    const int dateWidth =
+        ui->StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000:00:00 00:00:00")) + 12;
+    for (const int c : {SyncGridModel::Aufnahmedatum, SyncGridModel::NeuesDatum})
+        header->resizeSection(c, std::max(kColumnWidths[c], dateWidth));
     connect(ui->StringGrid1, &QTableView::clicked, this, &TFormSynchronisieren::StringGrid1Click);
 
     const auto digitsOnly =
