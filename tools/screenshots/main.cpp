@@ -11,6 +11,7 @@
 #include "PhotoGrid.h"
 #include "Settings.h"
 #include "frmHauptfenster.h"
+#include "frmSynchronisieren.h"
 #include "Controls.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -100,5 +103,25 @@ int main(int argc, char** argv)
     roster.window(1)->hide();
     control<QPushButton>(roster.Form1, "btnGross")->click();
     render(roster.Form1, QStringLiteral("main-gross"));
+
+    // The synchronisation window with a second camera whose clock ran an
+    // hour ahead: shifted back, its photos fall between those of the card.
+    QTemporaryDir card2;
+    for (int i = 1; i <= 4; ++i) {
+        const camera::Shot shot{
+            QStringLiteral("2024:06:01 11:%1:30").arg(i * 10, 2, 10, QLatin1Char('0')).toStdString(),
+            "Nikon"};
+        camera::put(QDir(card2.path()), QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0')),
+                    camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(10 + i)),
+                                      colours[(i + 1) % 3]));
+    }
+    TFormSynchronisieren& sync = *roster.FormSynchronisieren;
+    control<QLineEdit>(sync, "editQuellpfad1")->setText(card.filePath(QStringLiteral("DCIM")));
+    control<QLineEdit>(sync, "editQuellpfad2")->setText(card2.path());
+    control<QLineEdit>(sync, "editPrefix")->setText(QStringLiteral("Hochzeit"));
+    control<QLabel>(sync, "LabelRichtung")->setText(QStringLiteral("-"));
+    control<QLineEdit>(sync, "EditH")->setText(QStringLiteral("1"));
+    sync.resize(1500, 900);
+    render(&sync, QStringLiteral("sync-list"));
     return failures == 0 ? 0 : 1;
 }
