@@ -58,7 +58,7 @@ std::optional<std::int64_t> readExifDate(const QString& text)
     // no date); QDate counts it as 1 BC.
     if (!date.isValid() || *year == 0 || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
-    return epoch().daysTo(date) * kDay + *hour * 3600 + *minute * 60 + *second;
+    return epoch().daysTo(date) * kDay + std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + *second;
 }
 
 std::int64_t ParseExifDate(const QString& text)
