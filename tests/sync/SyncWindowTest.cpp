@@ -6,11 +6,14 @@
 #include "AppState.h"
 #include "CameraFiles.h"
 #include "Controls.h"
+#include "DemoCard.h"
 #include "Exiftool.h"
 #include "FakeDesktopShell.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
+#include "ScriptedDialogs.h"
 #include "SyncCopy.h"
+#include "SyncDate.h"
 #include "SyncGrid.h"
 #include "TempHome.h"
 #include "frmProgress.h"
@@ -296,6 +299,50 @@ TEST_F(TheSyncWindow, stopsTheCopyWhenTheUserClicksAbbruchWhileTheWindowIsDisabl
     const qsizetype copied = QDir(root).entryList(QDir::Files).size();
     EXPECT_GE(copied, 2);
     EXPECT_LT(copied, 6);
+}
+
+// The list's state as the window shows it: the source 1 field's colour,
+// the title of the new date column and whether "Synchronisieren" is offered.
+TEST(TheSyncWindowsList, marksAMissingSourceAndAPhotoWithoutDateAndOffersNoCopy)
+{
+    TempHome home;
+    QTemporaryDir card1, card2, archive;
+    camera::put(QDir(card1.path()), "IMG_0001.JPG", camera::cameraJpg({"2019:05:04 10:00:00"}));
+    camera::put(QDir(card2.path()), "DSC_0001.JPG", camera::cameraJpg({""}));
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app(dialogs, shell);
+    app.settings.TargetRoot = archive.path();
+    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
+    app.settings.Ordnerformat = QStringLiteral("Importdatum");
+    app.settings.Fileformat = QStringLiteral("Nummer");
+    app.settings.Nummerformat = QStringLiteral("000");
+    TFormSynchronisieren form(app);
+    auto* source1 = control<QLineEdit>(form, "editQuellpfad1");
+    auto* sync = control<QPushButton>(form, "btnSync");
+    const auto state = [&] {
+        const QAbstractItemModel& model = *form.grid().model();
+        return QStringList({source1->palette().color(QPalette::Base).name(),
+                            model.headerData(SyncGridModel::NeuesDatum, Qt::Horizontal).toString(),
+                            model.headerData(SyncGridModel::NeuesDatum, Qt::Horizontal, Qt::ForegroundRole)
+                                .value<QColor>()
+                                .name(),
+                            sync->isEnabled() ? "btnSync an" : "btnSync aus",
+                            QString::number(model.rowCount())});
+    };
+
+    form.show();
+    EXPECT_EQ(state(), QStringList({"#e9b6b6", "Fehler", "#ff0000", "btnSync aus", "0"}));
+
+    source1->setText(card1.path());
+    form.synclisteErstellen();
+    EXPECT_EQ(state(), QStringList({"#a2e0f0", "Datum", "#000000", "btnSync an", "1"}));
+
+    control<QLineEdit>(form, "editQuellpfad2")->setText(card2.path());
+    form.synclisteErstellen();
+    EXPECT_EQ(state(), QStringList({"#a2e0f0", "Fehler", "#ff0000", "btnSync aus", "2"}));
+    EXPECT_EQ(form.syncliste()[1].NewDate, kUnbekannt);
+    form.close();
 }
 
 }  // namespace
