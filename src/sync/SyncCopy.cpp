@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "CopyFailureText.h"
+#include "SyncList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,7 +97,8 @@ bool SyncCopy::copyPhoto(const SyncRecord& photo, const QString& target)
         } catch (const std::system_error& error) {
             why = {SafeCopy::Problem::WriteTarget, error.code().value(), {}, photo.FullPath, target};
         } catch (const ExifError& error) {
-            why = {SafeCopy::Problem::ReadSource, 0, QString::fromStdString(error.what()), photo.FullPath,
+            why = {SafeCopy::Problem::ReadSource, 0,
+                   kFotoNichtLesbar.arg(photo.FullPath, QString::fromStdString(error.what())), photo.FullPath,
                    target};
         }
         return false;

@@ -79,7 +79,7 @@ bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, 
                     takeMetadata(e, app.ExifReader);
             } catch (const ExifError& error) {
                 app.dialogs.progressHide();
-                app.dialogs.showMsg(QString::fromStdString(error.what()));
+                app.dialogs.showMsg(kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
                 return false;
             }
             if (source == SyncSource::Two)

@@ -18,6 +18,7 @@ inline const QString kQuelle2WirdGelesen = QStringLiteral("Quelle 2 wird gelesen
 inline const QString kSynclisteErstellenStart = QStringLiteral("Syncliste Erstellen START");
 inline const QString kSynclisteFuellen = QStringLiteral("syncliste FUELLEN");
 inline const QString kFileformatNichtDefiniert = QStringLiteral("fileformat nicht definiert: ");
+inline const QString kFotoNichtLesbar = QStringLiteral("Das Foto \"%1\" kann nicht gelesen werden: %2");
 
 // One source folder of the synchronisation.
 struct SyncSourceInput {

@@ -240,4 +240,18 @@ TEST_F(SyncSources, withAnEmptyRawSettingTakesEveryOtherFileAsRawAndEntersSubfol
         EXPECT_EQ(list[i].IsRaw, list[i].Extension == u".JPG" ? FileKind::Jpg : FileKind::Raw);
 }
 
+TEST_F(SyncSources, thatMeetADamagedPhotoStopWithItsNameAndKeepNoList)
+{
+    // An EXIF block whose IFD0 lies behind the end of the file.
+    const QString damaged = camera::put(QDir(card2.path()), "DSC_0002.JPG",
+                                        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x20, 'E',  'x',  'i',  'f',  0,
+                                         0,    'I',  'I',  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x05, 0x00});
+    EXPECT_FALSE(readSyncSources(app, {card1.path(), false}, {card2.path(), false}, list));
+    EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(kFotoNichtLesbar.arg(damaged, "Lesefehler")))
+        << dialogs.shown[0].toStdString();
+    EXPECT_FALSE(dialogs.progressVisible);
+}
+
 }  // namespace
