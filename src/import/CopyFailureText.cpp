@@ -47,6 +47,8 @@ QString CopyFailureReason(const SafeCopy::Failure& failure)
 {
     using Problem = SafeCopy::Problem;
     const QString folder = QFileInfo(failure.target).path();
+    if (!failure.detail.isEmpty())
+        return failure.detail;
     switch (failure.problem) {
         case Problem::None:
             return {};

@@ -180,7 +180,7 @@ SafeCopy::~SafeCopy()
 
 bool SafeCopy::fail(Problem problem, int errorNumber, const QString& source, const QString& target)
 {
-    failure_ = {problem, errorNumber, source, target};
+    failure_ = {problem, errorNumber, {}, source, target};
     return false;
 }
 
@@ -226,8 +226,6 @@ void SafeCopy::removeLeftovers(const QByteArray& folder)
 bool SafeCopy::copy(const QString& source, const QString& target)
 {
     failure_ = {};
-    const QByteArray targetPath = QFile::encodeName(target);
-
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in || ::fstat(in.get(), &st) != 0)
@@ -236,6 +234,34 @@ bool SafeCopy::copy(const QString& source, const QString& target)
         return fail(Problem::NotAFile, 0, source, target);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    return writeNew(source, target, [&](int out, Failure& why) {
+        const off_t copied = copyBytes(in.get(), out, st.st_size);
+        if (copied < 0) {
+            why = {Problem::WriteTarget, errno, {}, source, target};
+            return false;
+        }
+        if (copied != st.st_size) {
+            why = {Problem::SourceChanged, 0, {}, source, target};
+            return false;
+        }
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(out, times) != 0) {
+            why = {Problem::WriteTarget, errno, {}, source, target};
+            return false;
+        }
+        return true;
+    });
+}
+
+bool SafeCopy::copyWritten(const QString& source, const QString& target, const Fill& fill)
+{
+    failure_ = {};
+    return writeNew(source, target, fill);
+}
+
+bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill)
+{
+    const QByteArray targetPath = QFile::encodeName(target);
     const QByteArray folder = folderOf(targetPath);
     removeLeftovers(folder);
     QByteArray temporary;
@@ -251,15 +277,12 @@ bool SafeCopy::copy(const QString& source, const QString& target)
         return fail(problem, errorNumber, source, target);
     };
 
-    const off_t copied = copyBytes(in.get(), out.get(), st.st_size);
-    if (copied < 0)
-        return abandon(Problem::WriteTarget);
-    if (copied != st.st_size) {
-        errno = 0;
-        return abandon(Problem::SourceChanged);
+    if (!fill(out.get(), failure_)) {
+        ::unlink(temporary.constData());
+        return false;
     }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(out.get(), times) != 0)
+    struct stat st {};
+    if (::fstat(out.get(), &st) != 0)
         return abandon(Problem::WriteTarget);
     if (syncedLater) {
         // Starts the write-out now, so that it runs while the next photo is

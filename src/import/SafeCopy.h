@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,10 @@ namespace lumora {
 // copy's size with its source; only after that may a caller delete a source.
 // Where a file system cannot be opened for syncfs, each copy there is
 // fsynced before it gets its name instead.
+//
+// A copy can also be written by the caller (copyWritten), for a copy that
+// differs from its source; it goes through the same temporary name, rename
+// and flush, and keeps the time it was written at.
 //
 // A crash or a power cut can leave a temporary file behind. The first copy
 // into a folder removes such leftovers: files with the temporary prefix that
@@ -44,6 +49,7 @@ public:
     struct Failure {
         Problem problem = Problem::None;
         int errorNumber = 0;  // errno, where the system gave one
+        QString detail;       // the reason in words, where no error number says it
         QString source;
         QString target;
     };
@@ -64,6 +70,13 @@ public:
     // False when the copy failed; then neither the temporary file nor
     // anything under target's name is left by this call. failure() says why.
     bool copy(const QString& source, const QString& target);
+
+    // Writes the content of a copy of source into out, the open temporary
+    // file. False when it could not; then why says what went wrong.
+    using Fill = std::function<bool(int out, Failure& why)>;
+    // As copy, with the bytes written by fill. The copy keeps the time of
+    // writing, not the source's.
+    bool copyWritten(const QString& source, const QString& target, const Fill& fill);
 
     // Flushes every copy made so far to disk and checks its size. Returns
     // the target of the first copy that cannot be vouched for, or nothing.
@@ -89,6 +102,8 @@ private:
     };
 
     bool fail(Problem problem, int errorNumber, const QString& source, const QString& target);
+    // Makes the temporary file, lets fill write it, and names it target.
+    bool writeNew(const QString& source, const QString& target, const Fill& fill);
     bool durableByFlush(int fd, const QString& target);
     void removeLeftovers(const QByteArray& folder);
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Helpers.h"
 #include "Settings.h"
+#include "ShellSort.h"
 #include "SourceWalk.h"
 
 #include <QFileInfo>
@@ -110,21 +111,6 @@ const QString& formattedExtension(QStringView found, ExtensionCase format, Share
     return shared.Extension;
 }
 
-// The file name without every occurrence of its extension (any case), in
-// upper case.
-QString nameStem(QStringView fileName, const QString& extension)
-{
-    const qsizetype at = extension.isEmpty() ? -1 : fileName.indexOf(extension, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return fileName.toString().toUpper();
-    // The usual name holds its extension once, at its end.
-    if (at == fileName.size() - extension.size())
-        return fileName.left(at).toString().toUpper();
-    QString stem = fileName.toString();
-    stem.remove(extension, Qt::CaseInsensitive);
-    return std::move(stem).toUpper();
-}
-
 // Fills a record from its path; the metadata fields stay empty when the file
 // cannot be read as metadata (gone, damaged, no JPEG or TIFF).
 ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName, QStringView extension,
@@ -135,7 +121,7 @@ ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName
     e.Path = path;
     e.FileName = fileName.toString();
     e.Extension = formattedExtension(extension, settings.Extensionformat, shared);
-    e.NameStem = nameStem(fileName, e.Extension);
+    e.NameStem = NameStem(fileName, e.Extension);
     // Everything before the first occurrence of the name, found the plain
     // way: the name's first letter is rare in the path before it.
     const std::u16string_view pathUnits(QStringView(path).utf16(), static_cast<std::size_t>(path.size()));
@@ -172,27 +158,10 @@ bool strictlyBefore(const TBildrecord& a, const TBildrecord& b, FirstKey first)
     return a.Kind < b.Kind;
 }
 
-// The shell sort the list has always been sorted with, over positions
-// 1 .. k of order. It swaps elements that are equal in all keys too, so the
-// order of such photos (same name and capture text in two folders) comes
-// from this procedure and the walk; a library sort would order them
-// differently.
+// Sorts positions 1 .. k of order by first key, name stem and kind.
 void shellSort(std::vector<int>& order, const TPhotoList& scanliste, FirstKey first)
 {
-    const auto at = [&](int position) -> const TBildrecord& {
-        return scanliste[order[static_cast<std::size_t>(position)]];
-    };
-    const int k = static_cast<int>(order.size()) - 1;
-    for (int g = k / 2; g > 0; g /= 2) {
-        for (int i = g + 1; i <= k; ++i) {
-            for (int j = i - g; j > 0; j -= g) {
-                if (strictlyBefore(at(j), at(j + g), first))
-                    break;
-                std::swap(order[static_cast<std::size_t>(j)],
-                          order[static_cast<std::size_t>(j) + static_cast<std::size_t>(g)]);
-            }
-        }
-    }
+    ShellSort(order, [&](int a, int b) { return strictlyBefore(scanliste[a], scanliste[b], first); });
 }
 
 // Positions 1 .. k of scanliste, sorted by folder, then by capture text;
@@ -244,6 +213,19 @@ ScanResult sourceGone(AppState& app, ScanResult result)
 }
 
 }  // namespace
+
+QString NameStem(QStringView fileName, const QString& extension)
+{
+    const qsizetype at = extension.isEmpty() ? -1 : fileName.indexOf(extension, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return fileName.toString().toUpper();
+    // The usual name holds its extension once, at its end.
+    if (at == fileName.size() - extension.size())
+        return fileName.left(at).toString().toUpper();
+    QString stem = fileName.toString();
+    stem.remove(extension, Qt::CaseInsensitive);
+    return std::move(stem).toUpper();
+}
 
 ScanResult scanSource(AppState& app, const ScanInput& input)
 {

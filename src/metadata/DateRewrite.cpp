@@ -114,7 +114,17 @@ void TExif::planDateReplacement(const Entry& entry)
 
 void TExif::writeOutput()
 {
+    if (sink_) {
+        copyPatched(*sink_);
+        return;
+    }
     TemporaryFile output{std::filesystem::path(OutFileName)};
+    copyPatched([&](const std::uint8_t* data, std::size_t n) { output.write(data, n); });
+    output.commitAs(OutFileName);
+}
+
+void TExif::copyPatched(const ByteSink& out)
+{
     const std::int64_t size = in_->size();
     for (std::int64_t at = 0; at < size;) {
         const auto n = static_cast<std::size_t>(
@@ -130,10 +140,9 @@ void TExif::writeOutput()
                 chunk[static_cast<std::size_t>(i - at)] =
                     static_cast<std::uint8_t>(patch.bytes[static_cast<std::size_t>(i - patch.position)]);
         }
-        output.write(chunk.data(), chunk.size());
+        out(chunk.data(), chunk.size());
         at += static_cast<std::int64_t>(n);
     }
-    output.commitAs(OutFileName);
 }
 
 }  // namespace lumora

@@ -28,4 +28,14 @@ bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::st
     return true;
 }
 
+bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const ByteSink& out,
+                   const std::vector<std::string>& Names, const std::vector<std::string>& Values)
+{
+    if (!ExifReader.WriteDateCopy(FileName, out, Names, Values)) {
+        ExifReader.ClearFields();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace lumora

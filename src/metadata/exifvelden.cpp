@@ -166,6 +166,18 @@ bool TExif::WriteDateCopy(const std::string& fileName, const std::string& outFil
     });
 }
 
+bool TExif::WriteDateCopy(const std::string& fileName, const ByteSink& out,
+                          const std::vector<std::string>& names, const std::vector<std::string>& values)
+{
+    // The sink is ours for this walk only; a throw must not leave it set.
+    struct Reset {
+        const ByteSink*& sink;
+        ~Reset() { sink = nullptr; }
+    } reset{sink_};
+    sink_ = &out;
+    return WriteDateCopy(fileName, std::string(), names, values);
+}
+
 // TIFF-based RAW files: the TIFF header at the start of the file gives the
 // byte order and where IFD0 lies. A CR2 has "II", 42 and offset 16, behind a
 // header of 16 bytes; a plain TIFF or a big-endian RAW may say otherwise.

@@ -23,7 +23,9 @@
 #include "ExifError.h"
 #include "ExifLogSink.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,6 +40,10 @@ class LogPart;
 // thumbnail. ReadAll: also the XMP and IPTC keywords and the rating. Write:
 // the walk of WriteExifDate, which reads what ReadMin reads.
 enum class ExifMode { ReadMin, ReadAll, Write };
+
+// Takes the bytes of a date copy in order, for a caller that writes the copy
+// itself; it throws to abandon the copy.
+using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 class TExif {
 public:
@@ -94,6 +100,9 @@ public:
     // target cannot be written.
     bool WriteDateCopy(const std::string& FileName, const std::string& OutFileName,
                        const std::vector<std::string>& Names, const std::vector<std::string>& Values);
+    // The same copy handed to out instead of a file; OutFileName stays empty.
+    bool WriteDateCopy(const std::string& FileName, const ByteSink& out,
+                       const std::vector<std::string>& Names, const std::vector<std::string>& Values);
 
     // Hands the thumbnail over to a caller that keeps it; ThumbValid stays.
     std::vector<std::uint8_t> TakeThumbnail();
@@ -126,6 +135,7 @@ private:
     void InterpretTag(const Entry& entry);
     void readThumbnail();
     void writeOutput();
+    void copyPatched(const ByteSink& out);
 
     std::string ReadAsciiValue(const Entry& entry);
     std::string ReadRationalText(std::int64_t position, bool asDecimal);
@@ -154,6 +164,7 @@ private:
     std::vector<std::int64_t> visitedIfds_;
     int entriesLeft_ = 0;
     std::vector<Patch> patches_;
+    const ByteSink* sink_ = nullptr;  // where a date copy goes; nullptr: OutFileName
 };
 
 // Reads FileName into ExifReader with Mode ReadMin or ReadAll. Returns false
@@ -168,6 +179,12 @@ bool ReadExifFile(TExif& ExifReader, const std::string& FileName, ExifMode Mode)
 // place. Returns false when the source does not exist (nothing is created).
 // The reader's fields hold the source's metadata afterwards.
 bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const std::string& OutFileName,
+                   const std::vector<std::string>& Names, const std::vector<std::string>& Values);
+
+// The same copy handed to out, for a caller that writes, names and flushes
+// the target itself. Returns false when the source does not exist (out got
+// nothing). Throws ExifError on a read error and whatever out throws.
+bool WriteExifDate(TExif& ExifReader, const std::string& FileName, const ByteSink& out,
                    const std::vector<std::string>& Names, const std::vector<std::string>& Values);
 
 // Name of a TIFF, EXIF, GPS or DNG tag for the log; "unknown" for others.

@@ -193,3 +193,28 @@ TEST_F(ADateRewrite, leavesNothingOfItselfForTheNextRead)
     EXPECT_TRUE(reader.WriteNames.empty());
     EXPECT_FALSE(std::filesystem::exists(target));
 }
+
+TEST_F(ADateRewrite, handedToASinkGivesTheBytesOfTheFileCopyAndWritesNoFile)
+{
+    const Bytes source = jpeg({app1Exif(tiff(datedCamera()))});
+    ASSERT_TRUE(rewrite(source));
+    const Bytes fileCopy = readFile(target);
+    std::filesystem::remove(target);
+
+    Bytes handed;
+    ASSERT_TRUE(WriteExifDate(
+        reader, sourcePath.string(),
+        [&](const std::uint8_t* data, std::size_t size) { handed.insert(handed.end(), data, data + size); },
+        {"DateTimeOriginal"}, {kNew}));
+    EXPECT_EQ(handed, fileCopy);
+    EXPECT_EQ(reader.OutFileName, "");
+    EXPECT_EQ(folderContent(), std::vector<std::string>{"quelle.jpg"});
+
+    // A sink that throws abandons the copy; the next write to a file works.
+    EXPECT_THROW(WriteExifDate(reader, sourcePath.string(),
+                               [](const std::uint8_t*, std::size_t) { throw std::runtime_error("voll"); },
+                               {"DateTimeOriginal"}, {kNew}),
+                 std::runtime_error);
+    ASSERT_TRUE(rewrite(source));
+    EXPECT_EQ(readFile(target), fileCopy);
+}

@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "frmHauptfenster.h"
 #include "frmReorg.h"
+#include "frmSynchronisieren.h"
 #include "Controls.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -121,5 +124,24 @@ int main(int argc, char** argv)
     control<QCheckBox>(roster.Form1, "CheckVorschauAnzeigen")->setChecked(true);
     roster.FormReorg->showWithMasterFolder(shoot.path());
     render(roster.FormReorg, QStringLiteral("reorg-list"));
+    // The synchronisation window with a second camera whose clock ran an
+    // hour ahead: shifted back, its photos fall between those of the card.
+    QTemporaryDir card2;
+    for (int i = 1; i <= 4; ++i) {
+        const camera::Shot shot{
+            QStringLiteral("2024:06:01 11:%1:30").arg(i * 10, 2, 10, QLatin1Char('0')).toStdString(),
+            "Nikon"};
+        camera::put(QDir(card2.path()), QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0')),
+                    camera::cameraJpg(shot, camera::noiseJpeg(160, 120, static_cast<quint32>(10 + i)),
+                                      colours[(i + 1) % 3]));
+    }
+    TFormSynchronisieren& sync = *roster.FormSynchronisieren;
+    control<QLineEdit>(sync, "editQuellpfad1")->setText(card.filePath(QStringLiteral("DCIM")));
+    control<QLineEdit>(sync, "editQuellpfad2")->setText(card2.path());
+    control<QLineEdit>(sync, "editPrefix")->setText(QStringLiteral("Hochzeit"));
+    control<QLabel>(sync, "LabelRichtung")->setText(QStringLiteral("-"));
+    control<QLineEdit>(sync, "EditH")->setText(QStringLiteral("1"));
+    sync.resize(1500, 900);
+    render(&sync, QStringLiteral("sync-list"));
     return failures == 0 ? 0 : 1;
 }

@@ -21,10 +21,15 @@ namespace {
 // disables it; the window system still keeps them and the dialogs above it.
 void keepAbove(QWidget& window, QWidget* mainWindow)
 {
-    if (!mainWindow || !mainWindow->windowHandle())
+    // Above a modal window that runs (such as the synchronisation window)
+    // a window must belong to it: the modal window blocks every other.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == &window)
+        owner = mainWindow;
+    if (!owner || !owner->windowHandle())
         return;
     window.winId();
-    window.windowHandle()->setTransientParent(mainWindow->windowHandle());
+    window.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 QMessageBox::Icon boxIcon(UserDialogs::Icon icon)

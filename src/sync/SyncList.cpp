@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SyncList.h"
+
+#include "AppState.h"
+#include "Helpers.h"
+#include "Naming.h"
+#include "Settings.h"
+#include "ShellSort.h"
+#include "SourceScan.h"
+#include "SourceWalk.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exifvelden.h>
+
+namespace lumora {
+
+namespace {
+
+std::optional<FileKind> acceptedKind(QStringView extension, const SettingsValues& settings)
+{
+    if (extension.compare(u".JPG", Qt::CaseInsensitive) == 0 ||
+        extension.compare(u".JPEG", Qt::CaseInsensitive) == 0)
+        return FileKind::Jpg;
+    if (IsRawExtension(settings, extension))
+        return FileKind::Raw;
+    return std::nullopt;
+}
+
+void takeMetadata(SyncRecord& e, TExif& reader)
+{
+    e.DateTimeOriginal = QString::fromStdString(reader.DateTimeOriginal);
+    e.Make = QString::fromStdString(reader.Make);
+    e.Model = QString::fromStdString(reader.Model);
+    e.OrientationDesc = QString::fromStdString(reader.OrientationDesc);
+    e.Exposure = QString::fromStdString(reader.Exposure);
+    e.Aperture = QString::fromStdString(reader.Aperture);
+    e.MaxAperture = QString::fromStdString(reader.MaxAperture);
+    e.PixelXDimension = reader.PixelXDimension;
+    e.PixelYDimension = reader.PixelYDimension;
+    e.FlashDesc = QString::fromStdString(reader.FlashDesc);
+    e.ISO = reader.ISO;
+    e.FocalLength = reader.FocalLength;
+    e.Lens = QString::fromStdString(reader.Lens);
+    e.ShutterSpeed = QString::fromStdString(reader.ShutterSpeed);
+    e.Orientation = reader.Orientation;
+    e.Software = QString::fromStdString(reader.Software);
+    e.Thumbnail = reader.TakeThumbnail();
+    e.ThumbValid = reader.ThumbValid;
+}
+
+// Reads one folder into the list; false after the reader's message.
+bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, const QString& label,
+                SyncList& list)
+{
+    const QStringList paths = SourceFiles(input.folder, input.subfolders).paths;
+    const int n = static_cast<int>(paths.size());
+    app.dialogs.progressShow(label, QString(), n);
+    for (int i = 0; i < n; ++i) {
+        const QString& path = paths[i];
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QStringView fileName = QStringView(path).mid(slash + 1);
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        const QStringView extension = dot < 0 ? QStringView() : fileName.mid(dot);
+        if (const std::optional<FileKind> kind = acceptedKind(extension, app.settings)) {
+            SyncRecord& e = list.emplace_back();
+            e.Source = source;
+            e.FullPath = path;
+            e.FileName = fileName.toString();
+            e.Extension = extension.toString();
+            e.NameUpper = NameStem(fileName, e.Extension);
+            e.Directory = path.left(slash + 1);
+            e.FileDate = QFileInfo(path).lastModified().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
+            e.IsRaw = *kind;
+            try {
+                if (ReadExifFile(app.ExifReader, QFile::encodeName(path).toStdString(), ExifMode::ReadMin))
+                    takeMetadata(e, app.ExifReader);
+            } catch (const ExifError& error) {
+                app.dialogs.progressHide();
+                app.dialogs.showMsg(kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
+                return false;
+            }
+            if (source == SyncSource::Two)
+                e.NewDate = e.DateTimeOriginal;
+        }
+        app.dialogs.progressStep(i + 1, label);
+    }
+    app.dialogs.progressHide();
+    return true;
+}
+
+// Sorted by new date (so " unbekannt" comes first), name stem and kind.
+bool strictlyBefore(const SyncRecord& a, const SyncRecord& b)
+{
+    if (const int order = compareOrdinal(a.NewDate, b.NewDate))
+        return order < 0;
+    if (const int order = compareOrdinal(a.NameUpper, b.NameUpper))
+        return order < 0;
+    return a.IsRaw < b.IsRaw;
+}
+
+void sortPhotos(SyncList& list)
+{
+    std::vector<int> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    ShellSort(order, [&](int a, int b) {
+        return strictlyBefore(list[static_cast<std::size_t>(a)], list[static_cast<std::size_t>(b)]);
+    });
+    SyncList sorted;
+    sorted.reserve(list.size());
+    for (const int i : order)
+        sorted.push_back(std::move(list[static_cast<std::size_t>(i)]));
+    list = std::move(sorted);
+}
+
+}  // namespace
+
+bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSourceInput& source2,
+                     SyncList& list)
+{
+    list.clear();
+    list.emplace_back();
+    const bool read =
+        (source1.folder.isEmpty() || readSource(app, source1, SyncSource::One, kQuelle1WirdGelesen, list)) &&
+        (source2.folder.isEmpty() || readSource(app, source2, SyncSource::Two, kQuelle2WirdGelesen, list));
+    if (!read) {
+        list.resize(1);
+        return false;
+    }
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        SyncRecord& e = list[i];
+        if (e.ThumbValid)
+            e.ThumbPicture.loadFromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size()));
+    }
+    return true;
+}
+
+bool makeNewDate(SyncRecord& photo, const SyncOffset& offset)
+{
+    const std::optional<std::int64_t> date = readExifDate(photo.DateTimeOriginal);
+    if (!date) {
+        photo.NewDate = kUnbekannt;
+        photo.NewDateTime = 0;
+        return false;
+    }
+    photo.NewDateTime = *date + (photo.Source == SyncSource::Two ? offset.totalSeconds() : 0);
+    photo.NewDate = formatExifDate(photo.NewDateTime);
+    return true;
+}
+
+SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, const SettingsValues& settings,
+                                UserDialogs& dialogs, Logs& logs)
+{
+    SyncArrangement result;
+    for (std::size_t i = 1; i < list.size(); ++i)
+        result.datesRead = makeNewDate(list[i], input.offset) && result.datesRead;
+    sortPhotos(list);
+
+    result.folderName = BuildFolderName(settings, input.Importdatum, input.Prefix);
+    if (result.folderName.isEmpty()) {
+        dialogs.showMsg(kOrdnerformatNichtDefiniert);
+        return result;
+    }
+    result.named = true;
+    logs.WriteProgramLine(kSynclisteFuellen);
+
+    const QString root = input.Zielpfad + u'/' + result.folderName + u'/';
+    std::int64_t last[2] = {0, 0};
+    std::int64_t number = 0;
+    const SyncRecord* previous = nullptr;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        SyncRecord& e = list[i];
+        const int own = e.Source == SyncSource::One ? 0 : 1;
+        const std::int64_t other = last[1 - own];
+        e.Difference = other > 0 ? e.NewDateTime - other : 0;
+        last[own] = e.NewDateTime;
+
+        // Photos in subfolders of a source keep their subfolder below the
+        // new folder.
+        const QString& sourceFolder = e.Source == SyncSource::One ? input.Quellpfad1 : input.Quellpfad2;
+        QString relative = e.Directory;
+        const qsizetype at = relative.indexOf(sourceFolder + u'/');
+        if (at >= 0)
+            relative.remove(at, sourceFolder.size() + 1);
+        e.TargetDir = root + relative;
+        if (e.TargetDir.endsWith(u'/'))
+            e.TargetDir.chop(1);
+
+        // A JPG and its RAW file share one number, so both keep one name.
+        if (!previous || e.NameUpper != previous->NameUpper ||
+            e.DateTimeOriginal != previous->DateTimeOriginal)
+            ++number;
+        previous = &e;
+        QString name = BuildFileName(settings, e.NewDate, input.Importdatum, input.Prefix, number);
+        if (name.isEmpty())
+            name = kFileformatNichtDefiniert + settings.Fileformat;
+        e.TargetName = name + e.Extension;
+    }
+    return result;
+}
+
+}  // namespace lumora

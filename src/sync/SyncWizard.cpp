@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SyncWizard.h"
+
+#include "SyncDate.h"
+#include "UserDialogs.h"
+
+namespace lumora {
+
+WizardOffset measureOffset(const QString& date1, const QString& date2)
+{
+    const std::int64_t d = ParseExifDate(date1) - ParseExifDate(date2);
+    const std::int64_t magnitude = d < 0 ? -d : d;
+    // "<days> hh:nn:ss"
+    const QString span = formatSpan(magnitude);
+    const QString time = span.section(u' ', 1);
+    return {d < 0 ? QStringLiteral("-") : QStringLiteral("+"), span.section(u' ', 0, 0), time.mid(0, 2),
+            time.mid(3, 2), time.mid(6, 2)};
+}
+
+bool SyncWizard::askWeiter(UserDialogs& dialogs, const QString& text)
+{
+    const bool weiter =
+        dialogs.ask(QStringLiteral("Meldung"), text, UserDialogs::Icon::Confirmation,
+                    QStringLiteral("Weiter"), QStringLiteral("Abbrechen")) == UserDialogs::Answer::Yes;
+    if (!weiter) {
+        stop();
+        dialogs.showMsg(kWizardAbgebrochen);
+    }
+    return weiter;
+}
+
+void SyncWizard::stop()
+{
+    state_ = State::Off;
+    WizardDate1.clear();
+    WizardDate2.clear();
+}
+
+void SyncWizard::start(UserDialogs& dialogs)
+{
+    stop();
+    state_ = State::WaitingForSource1;
+    askWeiter(dialogs, kWizardQuelle1);
+}
+
+std::optional<WizardOffset> SyncWizard::photoClicked(const SyncRecord& photo, UserDialogs& dialogs)
+{
+    switch (state_) {
+        case State::Off:
+            return std::nullopt;
+        case State::WaitingForSource1:
+            if (photo.Source != SyncSource::One) {
+                dialogs.showMsg(kKeinBildAusQuelle1);
+                return std::nullopt;
+            }
+            WizardDate1 = photo.DateTimeOriginal;
+            state_ = State::WaitingForSource2;
+            askWeiter(dialogs, kWizardQuelle2);
+            return std::nullopt;
+        case State::WaitingForSource2:
+            break;
+    }
+    if (photo.Source != SyncSource::Two) {
+        dialogs.showMsg(kKeinBildAusQuelle2);
+        return std::nullopt;
+    }
+    WizardDate2 = photo.DateTimeOriginal;
+    if (!askWeiter(dialogs, kWizardBerechnet))
+        return std::nullopt;
+    const WizardOffset offset = measureOffset(WizardDate1, WizardDate2);
+    stop();
+    return offset;
+}
+
+}  // namespace lumora
