@@ -16,7 +16,9 @@ TFormNavigation::TFormNavigation(AppState& app, TFormFotoanzeige& viewer) : app_
     ui = std::make_unique<Ui::TFormNavigation>();
     ui->setupUi(this);
     setWindowFlag(Qt::Tool);
-    resize(304, 397);
+    // The designed size, or more where the texts need it: the viewer places
+    // the window by its width before it is first shown.
+    resize(QSize(304, 397).expandedTo(minimumSizeHint()));
     // The tip reads as part of the window, not as a field to type in.
     QPalette palette = ui->Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
