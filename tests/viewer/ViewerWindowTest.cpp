@@ -375,6 +375,44 @@ TEST_F(TheViewer, takesItsKeysFromTheNavigationWindowWhoseFocusStaysOnTheHiddenB
     EXPECT_TRUE(viewer.isVisible());
 }
 
+// ---- memory ------------------------------------------------------------------
+
+TEST_F(TheViewer, holdsNoMoreDecodedPhotosThanTheReadAheadRangeWhileSteppingThroughALongList)
+{
+    const QString model = dir.filePath(QStringLiteral("model.jpg"));
+    ASSERT_TRUE(writeJpeg(model, QImage(16, 12, QImage::Format_RGB32)));
+    for (int i = 1; i <= 200; ++i) {
+        const QString path = dir.filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(QFile::copy(model, path));
+        added(path, 1);
+    }
+    app.settings.AnzahlBilderVorlesen = 60;
+    std::size_t held = 0;
+    std::size_t mostHeld = 0;
+    const auto count = [&] {
+        held = 0;
+        for (int i = 1; i <= app.fileliste.lastIndex(); ++i)
+            held += app.fileliste[i].ImageLoaded ? 1 : 0;
+        mostHeld = std::max(mostHeld, held);
+        // The range the running thread reads, and the photo on screen,
+        // which the viewer reads itself just before it moves the range.
+        EXPECT_LE(held, static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 2));
+    };
+    QObject::connect(&readAhead, &ReadAhead::showStatus, &viewer, count);
+    open(1);
+    for (int step = 1; step < 200; ++step) {
+        key(&viewer, Qt::Key_Right);
+        count();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(grid.currentRow(), 200);
+    readAhead.StopThread();
+    // N = 60 photos around the current one, the current one counted on
+    // both sides, and the one read on demand.
+    EXPECT_LE(mostHeld, 63u);
+    EXPECT_GE(mostHeld, 30u) << "the read-ahead did read ahead";
+}
+
 // ---- failures ------------------------------------------------------------------
 
 TEST_F(TheViewer, closesWithItsMessageWhenThePhotoItOpensOnCannotBeRead)
