@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace lumora {
@@ -26,7 +27,7 @@ inline std::uint32_t mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
 
 }  // namespace
 
-QImage ScreenCopy(const QImage& picture, QSize size)
+QImage ScreenCopy(const QImage& picture, QSize size, QImage reuse)
 {
     if (picture.isNull() || size.isEmpty())
         return {};
@@ -49,19 +50,33 @@ QImage ScreenCopy(const QImage& picture, QSize size)
     std::vector<int> columns(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x)
         columns[static_cast<std::size_t>(x)] = firstOfPair(x, sw, w);
-    QImage copy(size, source.format());
+    QImage copy = reuse.size() == size && reuse.format() == source.format() && reuse.isDetached()
+                      ? std::move(reuse)
+                      : QImage(size, source.format());
     const int right = sw > 1 ? 1 : 0;
-    for (int y = 0; y < h; ++y) {
-        const int top = firstOfPair(y, sh, h);
-        const auto* row0 = reinterpret_cast<const std::uint32_t*>(source.constScanLine(top));
-        const auto* row1 =
-            reinterpret_cast<const std::uint32_t*>(source.constScanLine(sh > 1 ? top + 1 : top));
-        auto* out = reinterpret_cast<std::uint32_t*>(copy.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int c = columns[static_cast<std::size_t>(x)];
-            out[x] = mean4(row0[c], row0[c + right], row1[c], row1[c + right]);
+    // Taken once here: scanLine() on the copy would touch its shared state
+    // from both threads.
+    uchar* const bits = copy.bits();
+    const qsizetype stride = copy.bytesPerLine();
+    const auto copyLines = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const int top = firstOfPair(y, sh, h);
+            const auto* row0 = reinterpret_cast<const std::uint32_t*>(source.constScanLine(top));
+            const auto* row1 =
+                reinterpret_cast<const std::uint32_t*>(source.constScanLine(sh > 1 ? top + 1 : top));
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+            for (int x = 0; x < w; ++x) {
+                const int c = columns[static_cast<std::size_t>(x)];
+                out[x] = mean4(row0[c], row0[c + right], row1[c], row1[c + right]);
+            }
         }
-    }
+    };
+    // The copy waits on memory more than on arithmetic: two threads halve it.
+    // Each writes its own lines; both only read the picture.
+    const int half = h / 2;
+    std::thread upper(copyLines, 0, half);
+    copyLines(half, h);
+    upper.join();
     return copy;
 }
 

@@ -14,6 +14,9 @@ namespace lumora {
 // enough against the shimmer of fine patterns at screen size, at a fraction
 // of the cost. Enlargements of small pictures are cheap and go through Qt's
 // smooth scaling. A null picture or an empty size gives a null image.
-QImage ScreenCopy(const QImage& picture, QSize size);
+// A reduction is written into reuse when that is an unshared image of the
+// size and format needed: the copy of the photo shown before, whose memory
+// is then taken over instead of being given back and asked for anew.
+QImage ScreenCopy(const QImage& picture, QSize size, QImage reuse = {});
 
 }  // namespace lumora

@@ -16,6 +16,10 @@ TEST(AScreenCopy, keepsWhereThePartsOfThePictureAre)
     EXPECT_EQ(copy.pixel(140, 10), qRgb(0, 255, 0));
     EXPECT_EQ(copy.pixel(10, 90), qRgb(0, 0, 255));
     EXPECT_EQ(copy.pixel(140, 90), qRgb(255, 255, 255));
+    // Written into the copy of the photo before, it leaves nothing of that one.
+    QImage before(150, 100, QImage::Format_RGB32);
+    before.fill(Qt::magenta);
+    EXPECT_EQ(ScreenCopy(quadrantPicture(600, 400), {150, 100}, std::move(before)), copy);
 }
 
 TEST(AScreenCopy, averagesFineStripesToGreyInsteadOfPickingOneOfThem)

@@ -17,7 +17,9 @@ ViewerImage::ViewerImage(QWidget* parent) : QWidget(parent)
 void ViewerImage::setPicture(const QImage& picture)
 {
     picture_ = picture;
-    screenCopy_ = QImage();  // it showed the photo before
+    copied_ = false;  // the screen copy shows the photo before
+    if (picture_.isNull())
+        screenCopy_ = QImage();
     update();
 }
 
@@ -40,8 +42,10 @@ void ViewerImage::paintEvent(QPaintEvent* event)
         return;
     }
     if (fitted_) {
-        if (screenCopy_.size() != size())
-            screenCopy_ = ScreenCopy(picture_, size());
+        if (!copied_ || screenCopy_.size() != size()) {
+            screenCopy_ = ScreenCopy(picture_, size(), std::move(screenCopy_));
+            copied_ = true;
+        }
         painter.drawImage(area.topLeft(), screenCopy_, area);
         return;
     }

@@ -32,6 +32,7 @@ protected:
 private:
     QImage picture_;
     QImage screenCopy_;
+    bool copied_ = false;  // screenCopy_ holds picture_ at its size
     bool fitted_ = false;
 };
 

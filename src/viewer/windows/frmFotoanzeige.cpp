@@ -43,8 +43,14 @@ TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(a
     ui->ImageHoch->hide();
     ui->SGExif->hide();
     ui->LabelSkalierung->hide();
+    // The overlay takes no clicks or keys, yet reads like an enabled grid.
     ui->SGExif->setFocusPolicy(Qt::NoFocus);
     ui->SGExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->SGExif->setSelectionMode(QAbstractItemView::NoSelection);
+    QPalette overlay = ui->SGExif->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText})
+        overlay.setColor(QPalette::Disabled, role, overlay.color(QPalette::Active, role));
+    ui->SGExif->setPalette(overlay);
     for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
         image->installEventFilter(this);
     connect(&app_, &AppState::markIndicatorChanged, this, &TFormFotoanzeige::ShowMarkIndicator);

@@ -23,6 +23,7 @@ TFormNavigation::TFormNavigation(AppState& app, TFormFotoanzeige& viewer) : app_
     QPalette palette = ui->Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     ui->Memo1->setPalette(palette);
+    ui->Memo1->setMinimumHeight(ui->Memo1->fontMetrics().lineSpacing() * 5 + 8);
 
     connect(ui->btnNext, &QPushButton::clicked, this, &TFormNavigation::btnNextClick);
     connect(ui->btnPrev, &QPushButton::clicked, this, &TFormNavigation::btnPrevClick);
