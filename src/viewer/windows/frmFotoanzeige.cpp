@@ -112,6 +112,7 @@ void TFormFotoanzeige::FormActivate()
     if (!photoPending_ || !isVisible())
         return;
     photoPending_ = false;
+    setFocus();  // the viewer takes the keys, whatever had them before
     const PhotoGrid* grid = app_.activeGrid();
     if (!grid) {
         hide();  // no window has bound a list: there is nothing to show
