@@ -455,6 +455,13 @@ TEST_F(TheViewer, staysOnThePictureWhenTheNextPhotoWasDeletedOrHasNoSize)
     EXPECT_EQ(dialogs.shown, (QStringList{"Foto " + deleted + kUnreadable, "Foto " + empty + kUnreadable}));
     EXPECT_EQ(picture(), shown);
     EXPECT_TRUE(viewer.isVisible());
+    // The message box closing gives the viewer the activation back: that
+    // neither brings the message again nor closes the viewer.
+    QApplication::setActiveWindow(&view);
+    QApplication::setActiveWindow(&viewer);
+    ASSERT_TRUE(viewer.isActiveWindow());
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(viewer.isVisible());
 }
 
 TEST_F(TheViewer, withAnEmptyListOrAListRebuiltUnderItShowsTheEndNoticesAndNeverFails)
