@@ -426,7 +426,9 @@ TEST_F(TheViewer, closesWithItsMessageWhenThePhotoItOpensOnCannotBeRead)
     grid.setCurrentRow(1);
     viewer.show();
     ASSERT_TRUE(waitUntil([this] { return !viewer.isVisible(); }, 5000));
-    EXPECT_EQ(dialogs.shown, QStringList{"Foto " + e.Path + kUnreadable});
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Foto " + e.Path + kUnreadable + "\nGrund: "))
+        << dialogs.shown[0].toStdString();
     EXPECT_EQ(shell.arguments("showTaskbar").size(), 1);
 }
 
@@ -452,7 +454,10 @@ TEST_F(TheViewer, staysOnThePictureWhenTheNextPhotoWasDeletedOrHasNoSize)
     ASSERT_TRUE(QFile::remove(deleted));
     key(&viewer, Qt::Key_Right);
     key(&viewer, Qt::Key_Right);
-    EXPECT_EQ(dialogs.shown, (QStringList{"Foto " + deleted + kUnreadable, "Foto " + empty + kUnreadable}));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0], "Foto " + deleted + kUnreadable + "\nDie Datei ist nicht mehr vorhanden.");
+    EXPECT_TRUE(dialogs.shown[1].startsWith("Foto " + empty + kUnreadable + "\nGrund: "))
+        << dialogs.shown[1].toStdString();
     EXPECT_EQ(picture(), shown);
     EXPECT_TRUE(viewer.isVisible());
     // The message box closing gives the viewer the activation back: that

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "GridSizing.h"
 #include "Help.h"
+#include "ImageLoader.h"
 #include "Helpers.h"
 #include "Marks.h"
 #include "MetadataGrid.h"
@@ -81,7 +82,7 @@ QSize TFormFotoanzeige::screenSize() const
 void TFormFotoanzeige::FormShow()
 {
     ZoomFactor = 1;
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(QPoint(), size());
     // The navigation window at the viewer's top right, 20 pixels in.
     if (navigation_)
@@ -92,7 +93,7 @@ void TFormFotoanzeige::FormShow()
     app_.shell.hideTaskbar();
     if (screen) {
         winId();
-        windowHandle()->setScreen(const_cast<QScreen*>(screen));
+        windowHandle()->setScreen(screen);
     }
     setGeometry(whole);
     setWindowState(windowState() | Qt::WindowFullScreen);
@@ -185,7 +186,8 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
             for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
                 image->unsetCursor();
             ui->LabelSkalierung->hide();
-            app_.dialogs.showMsg(unreadable);
+            const QString reason = UnreadablePhotoReason(path);
+            app_.dialogs.showMsg(reason.isEmpty() ? unreadable : unreadable + u'\n' + reason);
             return false;
         }
     }
