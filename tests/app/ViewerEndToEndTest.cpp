@@ -9,6 +9,7 @@
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "PhotoSteps.h"
+#include "QtDialogs.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include "frmFotoanzeige.h"
 #include "frmHauptfenster.h"
 #include "frmnavigation.h"
+#include "msgTimed.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +28,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,47 @@ TEST_F(CullingACard, opensTheViewerWithEnterAtTheCurrentPhotoOrTheJpgAfterARawRo
     QTest::keyClick(mainGrid(), Qt::Key_Enter);
     ASSERT_TRUE(waitUntil([this] { return viewer().isVisible() && shownFile() == "IMG_0003.JPG"; }, 5000));
     EXPECT_EQ(main().grid().currentRow(), 4);
+}
+
+// With the real message windows: a notice of the viewer stands above it,
+// not above the main window that the full-screen viewer covers.
+TEST(TheViewersNotices, standAboveTheFullScreenViewer)
+{
+    TempHome home;
+    QTemporaryDir card;
+    camera::put(QDir(card.path()), "DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), card.path()},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    QtDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ReadAhead readAhead{app};
+    Roster roster(app, readAhead);
+    dialogs.setWindows(roster.Form1, roster.FormMSG, roster.FormMsgTimed, roster.FormProgress);
+    roster.Form1->show();
+    QApplication::setActiveWindow(roster.Form1);
+    ASSERT_EQ(roster.Form1->grid().rowCount(), 2);
+
+    TFormFotoanzeige& viewer = *roster.FormFotoanzeige;
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    ASSERT_TRUE(waitUntil([&] { return !viewer.visibleImage()->picture().isNull(); }, 5000));
+    QWindow* owner = nullptr;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (roster.FormMsgTimed->isVisible() && roster.FormMsgTimed->windowHandle())
+            owner = roster.FormMsgTimed->windowHandle()->transientParent();
+    });
+    look.start(5);
+    QTest::keyClick(&viewer, Qt::Key_Right);  // past the last photo: the notice for a second
+    look.stop();
+    EXPECT_EQ(owner, viewer.windowHandle());
+    viewer.hide();
+    roster.Form1->close();
 }
 
 }  // namespace
