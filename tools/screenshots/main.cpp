@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
+#include "Marks.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "ScriptedDialogs.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv)
         navigation->hide();
         viewer->hide();
     };
+    // The landscape photo carries "M", so that its indicator shows.
+    roster.Form1->grid().setCurrentRow(rowOf(QStringLiteral("IMG_0002.JPG")));
+    ToggleMark(app, PhotoMark::Keep);
     renderViewer(QStringLiteral("IMG_0002.JPG"), false, false, QStringLiteral("viewer-landscape"));
     renderViewer(QStringLiteral("IMG_0004.JPG"), false, false, QStringLiteral("viewer-portrait"));
     renderViewer(QStringLiteral("IMG_0004.JPG"), true, false, QStringLiteral("viewer-overlay"));
