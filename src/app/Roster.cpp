@@ -33,12 +33,13 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
 {
     Form1 = create<TForm1>(owned_[0], app, readAhead, *this);
     FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app);
-    FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app);
-    FormNavigation = create<TFormNavigation>(owned_[3], app);
+    FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app, readAhead);
+    FormNavigation = create<TFormNavigation>(owned_[3], app, *FormFotoanzeige);
+    FormFotoanzeige->setNavigation(*FormNavigation);
     FormInfo = create<TFormInfo>(owned_[4], app);
     Form8 = create<TForm8>(owned_[5], app);
     FormReorg =
-        create<TFormReorg>(owned_[6], app, *FormFotoanzeige, [this] { return Form1->previewWanted(); });
+        create<TFormReorg>(owned_[6], app, readAhead, *FormFotoanzeige, [this] { return Form1->previewWanted(); });
     FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);

@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "Logs.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <QTransform>
 
@@ -85,6 +86,16 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
         return true;
     WriteLog(QStringLiteral("Foto ist nicht vorhanden aber gelockt: %1").arg(i));
     return false;
+}
+
+QString UnreadablePhotoReason(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Die Datei ist nicht mehr vorhanden.");
+    QString error;
+    if (!decodeJpegFile(path, 1, &error).isNull())
+        return {};
+    return QStringLiteral("Grund: ") + error;
 }
 
 }  // namespace lumora

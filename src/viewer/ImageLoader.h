@@ -31,4 +31,9 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // at once without decoding again, until FreeAllImages clears the mark.
 bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {});
 
+// Why a photo cannot be read, for the message that names it: the file is
+// gone, or what the decoder found wrong with it. Reads the file once more,
+// so it is for the message after a failure only; empty when it reads now.
+QString UnreadablePhotoReason(const QString& path);
+
 }  // namespace lumora

@@ -114,9 +114,10 @@ protected:
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
-    TFormFotoanzeige viewer{app};
+    ReadAhead readAhead{app};
+    TFormFotoanzeige viewer{app, readAhead};
     bool mainPreview = true;
-    TFormReorg window{app, viewer, [this] { return mainPreview; }};
+    TFormReorg window{app, readAhead, viewer, [this] { return mainPreview; }};
 };
 
 TEST_F(TheReorgWindow, marksAMissingFolderAndOffersNothingToDelete)

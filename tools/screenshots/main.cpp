@@ -5,19 +5,23 @@
 #include "AppState.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
+#include "Marks.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "ScriptedDialogs.h"
 #include "PhotoGrid.h"
 #include "Settings.h"
+#include "frmFotoanzeige.h"
 #include "frmHauptfenster.h"
 #include "frmReorg.h"
 #include "frmSynchronisieren.h"
+#include "frmnavigation.h"
 #include "Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -46,8 +50,10 @@ int main(int argc, char** argv)
     QTemporaryDir archive;
     const QColor colours[] = {QColor(200, 120, 60), QColor(60, 140, 200), QColor(90, 170, 90)};
     for (int i = 1; i <= 6; ++i) {
+        // The fourth photo was taken upright.
         const camera::Shot shot{
-            QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString()};
+            QStringLiteral("2024:06:01 10:%1:00").arg(i * 7, 2, 10, QLatin1Char('0')).toStdString(), "Canon",
+            static_cast<std::uint16_t>(i == 4 ? 6 : 1)};
         const QString stem = QStringLiteral("DCIM/IMG_%1").arg(i, 4, 10, QLatin1Char('0'));
         camera::put(
             QDir(card.path()), stem + ".JPG",
@@ -124,6 +130,8 @@ int main(int argc, char** argv)
     control<QCheckBox>(roster.Form1, "CheckVorschauAnzeigen")->setChecked(true);
     roster.FormReorg->showWithMasterFolder(shoot.path());
     render(roster.FormReorg, QStringLiteral("reorg-list"));
+    roster.FormReorg->hide();
+
     // The synchronisation window with a second camera whose clock ran an
     // hour ahead: shifted back, its photos fall between those of the card.
     QTemporaryDir card2;
@@ -143,5 +151,52 @@ int main(int argc, char** argv)
     control<QLineEdit>(sync, "EditH")->setText(QStringLiteral("1"));
     sync.resize(1500, 900);
     render(&sync, QStringLiteral("sync-list"));
+    sync.hide();
+    control<QPushButton>(roster.Form1, "btnGross")->click();
+
+    // The viewer over the card: a landscape photo, then the upright one with
+    // the metadata overlay, then with the navigation window over it.
+    TFormFotoanzeige* viewer = roster.FormFotoanzeige;
+    TFormNavigation* navigation = roster.FormNavigation;
+    const auto rowOf = [&](const QString& fileName) {
+        for (int row = 1; row <= app.fileliste.lastIndex(); ++row)
+            if (app.fileliste[row].FileName == fileName)
+                return row;
+        return 1;
+    };
+    const auto renderViewer = [&](const QString& fileName, bool overlay, bool withNavigation,
+                                  const QString& name) {
+        QApplication::setActiveWindow(roster.Form1);
+        QApplication::processEvents();
+        roster.Form1->grid().setCurrentRow(rowOf(fileName));
+        viewer->show();
+        QApplication::processEvents();
+        if (overlay != viewer->exifOverlayVisible())
+            viewer->ToggleExifOverlay();
+        QPixmap shot = viewer->grab();
+        if (withNavigation) {
+            navigation->show();
+            QApplication::processEvents();
+            QPainter painter(&shot);
+            painter.drawPixmap(navigation->geometry().topLeft() - viewer->geometry().topLeft(),
+                               navigation->grab());
+        }
+        const QString file = QStringLiteral("%1/%2.png").arg(folder, name);
+        if (!shot.save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(file));
+        }
+        navigation->hide();
+        viewer->hide();
+    };
+    // The landscape photo carries "M", so that its indicator shows.
+    roster.Form1->grid().setCurrentRow(rowOf(QStringLiteral("IMG_0002.JPG")));
+    ToggleMark(app, PhotoMark::Keep);
+    renderViewer(QStringLiteral("IMG_0002.JPG"), false, false, QStringLiteral("viewer-landscape"));
+    renderViewer(QStringLiteral("IMG_0004.JPG"), false, false, QStringLiteral("viewer-portrait"));
+    renderViewer(QStringLiteral("IMG_0004.JPG"), true, false, QStringLiteral("viewer-overlay"));
+    renderViewer(QStringLiteral("IMG_0002.JPG"), true, true, QStringLiteral("viewer-navigation"));
     return failures == 0 ? 0 : 1;
 }

@@ -37,4 +37,36 @@ void FitColumnsToWidth(QTableView& grid)
         grid.setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
 }
 
+void AutoSizeColumns(QTableView& grid)
+{
+    const QAbstractItemModel* model = grid.model();
+    if (!model)
+        return;
+    const QFontMetrics metrics(grid.font());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int width = 2 + metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(model->index(r, c).data().toString()));
+        grid.setColumnWidth(c, width + 10);
+    }
+}
+
+void FitGridWidth(QTableView& grid)
+{
+    const QAbstractItemModel* model = grid.model();
+    int width = 2 * grid.frameWidth();
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        width += grid.columnWidth(c);
+    grid.resize(width, grid.height());
+}
+
+void FitGridHeight(QTableView& grid)
+{
+    const QAbstractItemModel* model = grid.model();
+    int height = 2 * grid.frameWidth();
+    for (int r = 0; model && r < model->rowCount(); ++r)
+        height += grid.rowHeight(r);
+    grid.resize(grid.width(), height);
+}
+
 }  // namespace lumora

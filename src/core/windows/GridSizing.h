@@ -10,4 +10,12 @@ namespace lumora {
 // than it keeps its columns.
 void FitColumnsToWidth(QTableView& grid);
 
+// Sets each column to its widest text (the title counted even where no title
+// row shows) plus a margin.
+void AutoSizeColumns(QTableView& grid);
+// Makes the grid exactly as wide as its columns and as high as its rows,
+// frame included, so that an overlay shows its content without scroll bars.
+void FitGridWidth(QTableView& grid);
+void FitGridHeight(QTableView& grid);
+
 }  // namespace lumora

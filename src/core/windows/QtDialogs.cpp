@@ -15,21 +15,29 @@
 
 namespace lumora {
 
+void keepAbove(QWidget& window, QWidget* owner)
+{
+    if (!owner || owner == &window || !owner->windowHandle())
+        return;
+    window.winId();
+    window.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 namespace {
 // No window is a child of the main window (the roster alone owns them), so
 // the message and progress windows stay usable while a long operation
 // disables it; the window system still keeps them and the dialogs above it.
-void keepAbove(QWidget& window, QWidget* mainWindow)
+// They stand above the window the user works in: a message of the
+// full-screen viewer would be hidden behind it if it stood above the main
+// window.
+QWidget* ownerOf(QWidget& window, QWidget* mainWindow)
 {
-    // Above a modal window that runs (such as the synchronisation window)
-    // a window must belong to it: the modal window blocks every other.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner || owner == &window)
-        owner = mainWindow;
-    if (!owner || !owner->windowHandle())
-        return;
-    window.winId();
-    window.windowHandle()->setTransientParent(owner->windowHandle());
+    // A modal window that runs (such as the synchronisation window) blocks
+    // every window that does not belong to it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window)
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    return active && active != &window && active->isVisible() ? active : mainWindow;
 }
 
 QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
@@ -60,7 +68,7 @@ void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* ms
 void QtDialogs::showMsg(const QString& text)
 {
     msg_->setText(text);
-    keepAbove(*msg_, mainWindow_);
+    keepAbove(*msg_, ownerOf(*msg_, mainWindow_));
     msg_->exec();
 }
 
@@ -68,14 +76,14 @@ void QtDialogs::showMsgTimed(const QString& text, int milliseconds)
 {
     msgTimed_->setText(text);
     msgTimed_->setDisplayTime(milliseconds);
-    keepAbove(*msgTimed_, mainWindow_);
+    keepAbove(*msgTimed_, ownerOf(*msgTimed_, mainWindow_));
     msgTimed_->exec();
 }
 
 void QtDialogs::message(const QString& caption, const QString& text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok);
-    keepAbove(box, mainWindow_);
+    keepAbove(box, ownerOf(box, mainWindow_));
     box.exec();
 }
 
@@ -83,7 +91,7 @@ UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, 
                                    const QString& yesCaption, const QString& noCaption)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton);
-    keepAbove(box, mainWindow_);
+    keepAbove(box, ownerOf(box, mainWindow_));
     QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -106,7 +114,7 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
 
 bool QtDialogs::runModal(QDialog& dialog)
 {
-    keepAbove(dialog, mainWindow_);
+    keepAbove(dialog, ownerOf(dialog, mainWindow_));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -114,7 +122,7 @@ void QtDialogs::progressShow(const QString& label1, const QString& label2, int m
 {
     if (mainWindow_)
         progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
-    keepAbove(*progress_, mainWindow_);
+    keepAbove(*progress_, ownerOf(*progress_, mainWindow_));
     progress_->ui->btnAbbruch->setEnabled(true);
     progress_->show();
     progress_->ui->Label1->setText(label1);

@@ -11,6 +11,11 @@ class TFormMSG;
 class TFormMsgTimed;
 class TFormProgress;
 
+// Keeps a window above its owner as a transient window (neither is the Qt
+// child of the other): the window system shows it above the owner, also
+// above an owner that covers the whole screen.
+void keepAbove(QWidget& window, QWidget* owner);
+
 // The dialogs as the user sees them: the program's own message and progress
 // windows, Qt message boxes for questions and the folder dialog.
 class QtDialogs : public UserDialogs {

@@ -14,7 +14,7 @@
 #include "MainGridColumns.h"
 #include "MainGridDelegate.h"
 #include "Marks.h"
-#include "MetadataPanel.h"
+#include "MetadataGrid.h"
 #include "OperationGuard.h"
 #include "OtherWindows.h"
 #include "PhotoGrid.h"
@@ -521,18 +521,7 @@ void TForm1::showPicture(QLabel* box, const QImage& image)
 
 void TForm1::fillMetadata(int row)
 {
-    ui->SG2->clearContents();
-    ui->SG2->setRowCount(0);
-    if (row < 1 || row > app_.activeList().lastIndex()) {
-        ui->SG2->setRowCount(1);
-        return;
-    }
-    const auto rows = MetadataPanelRows(app_.activeList()[row]);
-    ui->SG2->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        ui->SG2->setItem(i, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].first));
-        ui->SG2->setItem(i, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(i)].second));
-    }
+    FillMetadataPanel(*ui->SG2, app_.activeList(), row);
     ui->SG2->resizeColumnsToContents();
 }
 
@@ -605,7 +594,7 @@ void TForm1::btnVollbildClick()
 {
     others_.FormFotoanzeige->show();
     if (app_.settings.ShowNavigation) {
-        NavigationWanted = true;
+        others_.FormFotoanzeige->setNavigationWanted(true);
         others_.FormNavigation->show();
     }
 }

@@ -111,7 +111,6 @@ private:
 
     QString EnteredText;
     WarnLevel ListWarningLevel = WarnLevel::None;
-    bool NavigationWanted = false;
     FilterRange filter_;
     NamingState naming_;
     QPoint dragStart_;

@@ -9,6 +9,7 @@
 #include "Helpers.h"
 #include "InputCheck.h"
 #include "PhotoGrid.h"
+#include "ReadAhead.h"
 #include "ReorgList.h"
 #include "ReorgPreview.h"
 #include "frmFotoanzeige.h"
@@ -80,8 +81,9 @@ void fitPicture(QLabel* box, const QImage& image)
 
 }  // namespace
 
-TFormReorg::TFormReorg(AppState& app, TFormFotoanzeige& viewer, std::function<bool()> mainPreviewWanted)
-    : app_(app), viewer_(viewer), mainPreviewWanted_(std::move(mainPreviewWanted))
+TFormReorg::TFormReorg(AppState& app, ReadAhead& readAhead, TFormFotoanzeige& viewer,
+                       std::function<bool()> mainPreviewWanted)
+    : app_(app), readAhead_(readAhead), viewer_(viewer), mainPreviewWanted_(std::move(mainPreviewWanted))
 {
     ui = std::make_unique<Ui::TFormReorg>();
     ui->setupUi(this);
@@ -174,9 +176,10 @@ void TFormReorg::FormShow()
 
 void TFormReorg::FormActivate()
 {
-    // The viewer, the read-ahead and the marks now work on this list.
+    // The viewer, the read-ahead and the marks now work on this list; the
+    // photos decoded for the list bound so far are freed.
     if (&app_.activeList() != &app_.reorgliste || app_.activeGrid() != grid_.get())
-        app_.bindActive(app_.reorgliste, grid_.get());
+        readAhead_.SwitchFilelistpointer(QStringLiteral("FormReorg"), grid_.get());
 }
 
 // ---- the list -------------------------------------------------------------------

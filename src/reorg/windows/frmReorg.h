@@ -17,6 +17,7 @@ namespace lumora {
 
 class AppState;
 class PhotoGrid;
+class ReadAhead;
 class TFormFotoanzeige;
 
 // The reorganisation window: a master folder of finished JPGs beside the
@@ -27,7 +28,8 @@ class TFormReorg : public QDialog {
 public:
     // mainPreviewWanted tells whether the main window's preview box is ticked;
     // this window's box follows it at every showing.
-    TFormReorg(AppState& app, TFormFotoanzeige& viewer, std::function<bool()> mainPreviewWanted);
+    TFormReorg(AppState& app, ReadAhead& readAhead, TFormFotoanzeige& viewer,
+               std::function<bool()> mainPreviewWanted);
     ~TFormReorg() override;
 
     PhotoGrid& grid() { return *grid_; }
@@ -70,6 +72,7 @@ private:
 
     std::unique_ptr<Ui::TFormReorg> ui;
     AppState& app_;
+    ReadAhead& readAhead_;
     TFormFotoanzeige& viewer_;
     std::function<bool()> mainPreviewWanted_;
     std::unique_ptr<PhotoGrid> grid_;

@@ -2,14 +2,448 @@
 #include "frmFotoanzeige.h"
 #include "ui_frmFotoanzeige.h"
 
+#include "AppState.h"
+#include "GridSizing.h"
+#include "Help.h"
+#include "ImageLoader.h"
+#include "Helpers.h"
+#include "Marks.h"
+#include "MetadataGrid.h"
+#include "PhotoGrid.h"
+#include "PhotoSteps.h"
+#include "QtDialogs.h"
+#include "ReadAhead.h"
+#include "ViewerImage.h"
+#include "WindowHelpers.h"
+#include "frmnavigation.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
 namespace lumora {
 
-TFormFotoanzeige::TFormFotoanzeige(AppState& app) : app_(app)
+namespace {
+constexpr int kWheelStep = 120;  // one notch of a mouse wheel
+constexpr int kZoomNoticeMs = 500;
+constexpr int kEndNoticeMs = 1000;
+}  // namespace
+
+TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(app), readAhead_(readAhead)
 {
     ui = std::make_unique<Ui::TFormFotoanzeige>();
     ui->setupUi(this);
+    LoadLumoraResources();
+    setAutoFillBackground(true);
+    ui->ImageHoch->hide();
+    ui->SGExif->hide();
+    ui->LabelSkalierung->hide();
+    // The overlay takes no clicks or keys, yet reads like an enabled grid.
+    ui->SGExif->setFocusPolicy(Qt::NoFocus);
+    ui->SGExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->SGExif->setSelectionMode(QAbstractItemView::NoSelection);
+    QPalette overlay = ui->SGExif->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText})
+        overlay.setColor(QPalette::Disabled, role, overlay.color(QPalette::Active, role));
+    ui->SGExif->setPalette(overlay);
+    for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
+        image->installEventFilter(this);
+    connect(&app_, &AppState::markIndicatorChanged, this, &TFormFotoanzeige::ShowMarkIndicator);
 }
 
 TFormFotoanzeige::~TFormFotoanzeige() = default;
+
+// ---- show, activation, close -------------------------------------------------
+
+void TFormFotoanzeige::setVisible(bool visible)
+{
+    const bool wasVisible = isVisible();
+    // show(), showFullScreen() and the windows that open the viewer all come
+    // through here.
+    if (visible && !wasVisible)
+        FormShow();
+    QWidget::setVisible(visible);
+    if (!visible && wasVisible)
+        FormClose();
+}
+
+QSize TFormFotoanzeige::screenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+void TFormFotoanzeige::FormShow()
+{
+    ZoomFactor = 1;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect(QPoint(), size());
+    // The navigation window at the viewer's top right, 20 pixels in.
+    if (navigation_)
+        navigation_->move(whole.left() + whole.width() - navigation_->frameGeometry().width() - 20,
+                          whole.top() + 5);
+    // Full screen takes the place of the taskbar; the desktop keeps the
+    // screen saver off meanwhile.
+    app_.shell.hideTaskbar();
+    if (screen) {
+        winId();
+        windowHandle()->setScreen(screen);
+    }
+    setGeometry(whole);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    photoPending_ = true;
+    QMetaObject::invokeMethod(this, &TFormFotoanzeige::FormActivate, Qt::QueuedConnection);
+}
+
+void TFormFotoanzeige::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormFotoanzeige::FormActivate()
+{
+    if (!photoPending_ || !isVisible())
+        return;
+    photoPending_ = false;
+    setFocus();  // the viewer takes the keys, whatever had them before
+    const PhotoGrid* grid = app_.activeGrid();
+    if (!grid) {
+        hide();  // no window has bound a list: there is nothing to show
+        return;
+    }
+    const TPhotoList& list = app_.activeList();
+    const int row = grid->currentRow();
+    // The viewer never rests on a RAW record: it goes on to the next JPG.
+    if (row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path)) {
+        if (!FotoAnzeigen(list[row].Path))
+            hide();
+    } else {
+        NextPhoto();
+    }
+}
+
+void TFormFotoanzeige::FormClose()
+{
+    app_.shell.showTaskbar();
+    // The pictures go with the viewer: the read-ahead frees the records'
+    // images, and a copy held here would keep one of them alive.
+    ui->ImageQuer->setPicture(QImage());
+    ui->ImageHoch->setPicture(QImage());
+    photoPending_ = false;
+    focusActiveGrid();
+}
+
+void TFormFotoanzeige::focusActiveGrid()
+{
+    const PhotoGrid* grid = app_.activeGrid();
+    if (!grid)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window == this)
+            continue;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            if (view->model() == grid) {
+                window->activateWindow();
+                view->setFocus();
+                return;
+            }
+        }
+    }
+}
+
+// ---- showing a photo ---------------------------------------------------------
+
+bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
+{
+    const QString unreadable = QStringLiteral("Foto ") + path +
+                               QStringLiteral(" konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen");
+    TPhotoList& list = app_.activeList();
+    const int row = app_.activeGrid() ? app_.activeGrid()->currentRow() : 0;
+    if (row < 1 || row > list.lastIndex()) {
+        app_.dialogs.showMsg(unreadable);
+        return false;
+    }
+    TBildrecord& e = list[row];
+    for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
+        image->setCursor(Qt::WaitCursor);
+    if (!e.ImageLoaded) {
+        ui->LabelSkalierung->setText(QStringLiteral("Foto lesen"));
+        ui->LabelSkalierung->show();
+        ui->LabelSkalierung->raise();
+        // Painted at once, without letting other events run: a key press
+        // handled now would step on in the middle of this one.
+        if (isVisible())
+            ui->LabelSkalierung->repaint();
+        if (!readAhead_.readFoto(row)) {
+            for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
+                image->unsetCursor();
+            ui->LabelSkalierung->hide();
+            const QString reason = UnreadablePhotoReason(path);
+            app_.dialogs.showMsg(reason.isEmpty() ? unreadable : unreadable + u'\n' + reason);
+            return false;
+        }
+    }
+    for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
+        image->unsetCursor();
+
+    // The image was turned upright when it was loaded.
+    const bool portrait = e.Orientation == 6 || e.Orientation == 8;
+    ViewerImage* shown = portrait ? ui->ImageHoch : ui->ImageQuer;
+    ViewerImage* other = portrait ? ui->ImageQuer : ui->ImageHoch;
+    ui->LabelSkalierung->setText(portrait ? QStringLiteral("Skalierung Hoch")
+                                          : QStringLiteral("Skalierung Quer"));
+    ui->LabelSkalierung->show();
+    const QImage picture = e.ImageLoaded ? e.Image : QImage();
+    if (picture.isNull()) {
+        ui->LabelSkalierung->hide();
+        app_.dialogs.showMsg(
+            QStringLiteral("Bild konnte nicht angezeigt werden. Sorry operation timed out!"));
+        return false;
+    }
+    other->hide();
+    other->setPicture(QImage());
+    shown->setPicture(picture);
+    BildSkalieren(shown);
+    shown->show();
+
+    if (navigation_)
+        navigation_->setFileName(e.FileName);
+    FillMetadataPanel(*ui->SGExif, list, row);
+    AutoSizeColumns(*ui->SGExif);
+    FitGridWidth(*ui->SGExif);
+    FitGridHeight(*ui->SGExif);
+    ShowMarkIndicator();
+    readAhead_.BildbereichVorlesen(row);
+    return true;
+}
+
+void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
+{
+    const FitOutcome outcome = FitToScreen(control->picture().size(), screenSize());
+    for (const QString& notice : outcome.notices)
+        app_.dialogs.showMsg(notice);
+    if (!outcome.fitted) {
+        ui->LabelSkalierung->hide();
+        return;
+    }
+    fit_ = outcome.fit;
+    control->setFitted(true);
+    control->setGeometry(fit_.fitted());
+    if (navigation_ && navigation_->zoomLocked()) {
+        // The picture at its own pixel size, the point at the screen centre
+        // staying where it is.
+        zoom_ = Magnify(fit_, fit_.centre(), 1);
+        control->setFitted(false);
+        control->setGeometry(zoom_.geometry);
+    }
+    ui->LabelSkalierung->hide();
+}
+
+ViewerImage* TFormFotoanzeige::visibleImage() const
+{
+    return ui->ImageHoch->isVisibleTo(this) ? ui->ImageHoch : ui->ImageQuer;
+}
+
+void TFormFotoanzeige::ShowMarkIndicator()
+{
+    const PhotoGrid* grid = app_.activeGrid();
+    const TPhotoList& list = app_.activeList();
+    const int row = grid ? grid->currentRow() : 0;
+    if (row < 1 || row > list.lastIndex()) {
+        ui->ImageMark->clear();
+        return;
+    }
+    const auto icon = [this](const char* name) {
+        ui->ImageMark->setPixmap(QIcon(QString::fromLatin1(name)).pixmap(ui->ImageMark->size()));
+    };
+    switch (list[row].Mark) {
+        case PhotoMark::None:
+            ui->ImageMark->clear();
+            break;
+        case PhotoMark::Delete:
+            icon(":/lumora/mark-d.svg");
+            break;
+        case PhotoMark::Keep:
+            icon(":/lumora/mark-m.svg");
+            break;
+        case PhotoMark::Missing:
+            icon(":/lumora/mark-f.svg");
+            break;
+    }
+}
+
+void TFormFotoanzeige::ToggleExifOverlay()
+{
+    ExifOverlayVisible = !ExifOverlayVisible;
+    ui->SGExif->setVisible(ExifOverlayVisible);
+}
+
+// ---- stepping ----------------------------------------------------------------
+
+void TFormFotoanzeige::NextPhoto()
+{
+    step(1);
+}
+
+void TFormFotoanzeige::PreviousPhoto()
+{
+    step(-1);
+}
+
+void TFormFotoanzeige::step(int direction)
+{
+    PhotoGrid* grid = app_.activeGrid();
+    if (!grid)
+        return;
+    const TPhotoList& list = app_.activeList();
+    const int current = grid->currentRow();
+    const int row = NextPhotoRow(list, current, grid->rowCount() - 1, direction, app_.RefineMode);
+    if (row > 0) {
+        grid->setCurrentRow(row);
+        FotoAnzeigen(list[row].Path);
+        return;
+    }
+    grid->setCurrentRow(FindJpgPartner(list, current));
+    app_.dialogs.showMsgTimed(direction > 0 ? kLastPhotoReached : kFirstPhotoReached, kEndNoticeMs);
+}
+
+// ---- magnifying --------------------------------------------------------------
+
+void TFormFotoanzeige::ZoomIn(bool fromNavigation, ViewerImage* control, Qt::MouseButton button, QPoint mouse)
+{
+    if (button == Qt::RightButton) {
+        if (navigation_ && !navigation_->isVisible()) {
+            NavigationWanted = true;
+            showNavigation();
+        }
+        return;
+    }
+    if (button != Qt::LeftButton || control->picture().isNull())
+        return;
+    zoom_ = Magnify(fit_, fromNavigation ? fit_.centre() : mouse, ZoomFactor);
+    control->setFitted(false);
+    control->setGeometry(zoom_.geometry);
+    // The picture point under the mouse is now at the centre; so is the pointer.
+    QCursor::setPos(mapToGlobal(fit_.centre()));
+}
+
+void TFormFotoanzeige::navigationZoomDown()
+{
+    ZoomIn(true, visibleImage(), Qt::LeftButton, fit_.centre());
+}
+
+void TFormFotoanzeige::navigationZoomUp()
+{
+    BildSkalieren(visibleImage());
+    if (NavigationWanted)
+        showNavigation();
+}
+
+void TFormFotoanzeige::showNavigation()
+{
+    if (!navigation_)
+        return;
+    navigation_->show();
+    navigation_->raise();
+}
+
+// ---- keys and mouse ----------------------------------------------------------
+
+void TFormFotoanzeige::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            NextPhoto();
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            PreviousPhoto();
+            break;
+        case Qt::Key_Insert:
+        case Qt::Key_M:
+            ToggleMark(app_, PhotoMark::Keep);
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_D:
+        case Qt::Key_L:
+            ToggleMark(app_, PhotoMark::Delete);
+            break;
+        case Qt::Key_E:
+            ToggleExifOverlay();
+            break;
+        case Qt::Key_Z:
+            if (navigation_)
+                navigation_->toggleZoomLock();
+            // The picture on screen, also when it is a portrait one.
+            BildSkalieren(visibleImage());
+            break;
+        case Qt::Key_F1:
+            ShowHelp(app_.shell, app_.dialogs, QStringLiteral("vollbild"));
+            break;
+        case Qt::Key_Escape:
+            close();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            break;
+    }
+}
+
+void TFormFotoanzeige::mousePressEvent(QMouseEvent* event)
+{
+    // The background around the picture: only the right button does something.
+    if (event->button() == Qt::RightButton)
+        ZoomIn(false, visibleImage(), Qt::RightButton, event->position().toPoint());
+}
+
+bool TFormFotoanzeige::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* control = qobject_cast<ViewerImage*>(watched);
+    if (!control)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            ZoomIn(false, control, mouse->button(), mapFromGlobal(mouse->globalPosition().toPoint()));
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() & Qt::LeftButton)
+                control->move(PanTo(fit_, zoom_, mapFromGlobal(mouse->globalPosition().toPoint())));
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            // Back to the fitted view (or the pixel size of the zoom lock).
+            BildSkalieren(control);
+            if (NavigationWanted)
+                showNavigation();
+            return true;
+        case QEvent::Wheel: {
+            if (control != ui->ImageQuer)
+                return false;
+            wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+            // A step towards the user (a negative turn) magnifies more.
+            while (std::abs(wheelRest_) >= kWheelStep) {
+                const bool down = wheelRest_ < 0;
+                wheelRest_ += down ? kWheelStep : -kWheelStep;
+                ZoomFactor = ZoomFactorAfterWheel(ZoomFactor, down);
+                app_.dialogs.showMsgTimed(QStringLiteral("Zoom: %1x").arg(ZoomFactor), kZoomNoticeMs);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 }  // namespace lumora

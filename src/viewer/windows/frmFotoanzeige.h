@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ViewerGeometry.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -11,16 +13,89 @@ class TFormFotoanzeige;
 namespace lumora {
 
 class AppState;
+class ReadAhead;
+class TFormNavigation;
+class ViewerImage;
 
+// The full-screen viewer: shows the photo at the active grid's current row
+// of the active list, one at a time, fitted to the primary screen, and
+// steps, marks and magnifies it. Opened with show() by any window that owns
+// a photo list; it works on whichever list and grid are active.
 class TFormFotoanzeige : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormFotoanzeige(AppState& app);
+    TFormFotoanzeige(AppState& app, ReadAhead& readAhead);
     ~TFormFotoanzeige() override;
+
+    // The navigation window that accompanies the viewer; set once by the
+    // program's roster.
+    void setNavigation(TFormNavigation& navigation) { navigation_ = &navigation; }
+
+    // Whether the navigation window is to come back after a magnification.
+    bool navigationWanted() const { return NavigationWanted; }
+    void setNavigationWanted(bool wanted) { NavigationWanted = wanted; }
+
+    int zoomFactor() const { return ZoomFactor; }
+    bool exifOverlayVisible() const { return ExifOverlayVisible; }
+    // The fit of the picture now shown.
+    const ScreenFit& screenFit() const { return fit_; }
+
+    bool FotoAnzeigen(const QString& path);
+    void BildSkalieren(ViewerImage* control);
+    void NextPhoto();
+    void PreviousPhoto();
+    void ShowMarkIndicator();
+    void ToggleExifOverlay();
+    // The picture control that shows the photo now (ImageHoch for a portrait
+    // photo, else ImageQuer).
+    ViewerImage* visibleImage() const;
+
+    // The navigation window's "Zoom" button held down and let go: magnify
+    // around the screen centre, then back to the fitted view.
+    void navigationZoomDown();
+    void navigationZoomUp();
+
+    // Puts the keyboard focus back on the view of the active grid, in the
+    // window that opened the viewer.
+    void focusActiveGrid();
+
+    void setVisible(bool visible) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TFormFotoanzeige> ui;
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    // Magnifies the picture around the mouse, or around the screen centre
+    // when the navigation window asks; the right button brings the
+    // navigation window instead.
+    void ZoomIn(bool fromNavigation, ViewerImage* control, Qt::MouseButton button, QPoint mouse);
+    void showNavigation();
+    void step(int direction);
+    QSize screenSize() const;
+
     AppState& app_;
+    ReadAhead& readAhead_;
+    TFormNavigation* navigation_ = nullptr;
+
+    int ZoomFactor = 1;
+    bool ExifOverlayVisible = false;
+    bool NavigationWanted = false;
+    ScreenFit fit_;
+    Magnification zoom_;
+    int wheelRest_ = 0;  // wheel turn not yet counted as a whole step
+    // The photo is shown once per showing, at the first activation (or the
+    // first turn of the event loop, where the window system activates
+    // nothing). Later activations leave it: a closing message box or the
+    // navigation window handing back the focus would show it again, and a
+    // photo that cannot be read would bring back its message for ever.
+    bool photoPending_ = false;
 };
 
 }  // namespace lumora

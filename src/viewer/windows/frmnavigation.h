@@ -11,16 +11,43 @@ class TFormNavigation;
 namespace lumora {
 
 class AppState;
+class TFormFotoanzeige;
 
+// The small tool window that floats over the full-screen viewer: the current
+// file name, the viewer's commands as buttons with their keys beside them,
+// and the zoom lock.
 class TFormNavigation : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormNavigation(AppState& app);
+    TFormNavigation(AppState& app, TFormFotoanzeige& viewer);
     ~TFormNavigation() override;
+
+    void setFileName(const QString& fileName);
+    bool zoomLocked() const;
+    void toggleZoomLock();
+
+public slots:
+    void btnNextClick();
+    void btnPrevClick();
+    void btnMarkClick();
+    void btnDelClick();
+    void btnEscClick();
+    void btnExifClick();
+    void btnCloseAllClick();
+    void btnCloseClick();
+    void btnZoomMouseDown();
+    void btnZoomMouseUp();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TFormNavigation> ui;
+    bool FormKeyDown(int key);
+
     AppState& app_;
+    TFormFotoanzeige& viewer_;
 };
 
 }  // namespace lumora

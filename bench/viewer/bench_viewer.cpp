@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Speed of the full-screen viewer on 24-megapixel JPEGs at 1920 x 1080, from
+// the key press (or mouse button) to the painted frame: every step ends with
+// a synchronous repaint of the viewer, so the frame is really drawn. The
+// reference is one tjDecompress2 of the same photo, measured in the same run
+// and interleaved with the viewer's steps. Targets:
+//   next photo, read ahead       median <= 16 ms and <= 0.15 x tjDecompress2
+//   magnify (ZoomFactor 2)       median <= 16 ms
+//   back to fit                  median <= 16 ms
+//   next photo, not read ahead   median <= 1.15 x tjDecompress2
+// Then it steps through 200 photos with N = 60 and the real read-ahead
+// thread and reports the most decoded images held at once.
+//
+//   bench_viewer [--rounds N]
+#include "AppState.h"
+#include "BenchOptions.h"
+#include "PhotoGrid.h"
+#include "QuietDesktop.h"
+#include "ReadAhead.h"
+#include "TurboPhoto.h"
+#include "ViewerImage.h"
+#include "frmFotoanzeige.h"
+#include "frmnavigation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace lumora;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The offscreen platform with one 1920 x 1080 screen; set before the
+// application object reads the platform.
+void useFullHdScreen(const QTemporaryDir& dir)
+{
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                       "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})") < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(config));
+        std::exit(1);
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+}
+
+QString writePhoto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return path;
+}
+
+// The viewer and its navigation window over the main list, as the roster
+// wires them, with read-ahead off unless a count is set.
+struct Viewer {
+    bench::QuietDialogs dialogs;
+    bench::NoDesktop desktop;
+    AppState app{dialogs, desktop};
+    ReadAhead readAhead{app};
+    PhotoGrid grid{
+        QStringLiteral("StringGrid1"), app.fileliste, {{QStringLiteral("Mark"), 36, Qt::AlignCenter, {}}}};
+    TFormFotoanzeige window{app, readAhead};
+    TFormNavigation navigation{app, window};
+
+    explicit Viewer(const std::vector<QString>& photos)
+    {
+        window.setNavigation(navigation);
+        for (const QString& path : photos) {
+            TBildrecord& e = app.fileliste.append();
+            e.Path = path;
+            e.FileName = path.section(u'/', -1);
+            e.Kind = FileKind::Jpg;
+            e.Orientation = 1;
+        }
+        grid.setRowCount(app.fileliste.count());
+        app.bindActive(app.fileliste, &grid);
+    }
+    void open()
+    {
+        grid.setCurrentRow(1);
+        window.show();
+        while (window.isVisible() && window.visibleImage()->picture().isNull())
+            QApplication::processEvents();
+        if (!window.isVisible()) {
+            std::fprintf(stderr, "the viewer could not show the first photo\n");
+            std::exit(1);
+        }
+        window.repaint();
+    }
+    // One step forward, or back once the end is reached; the frame painted.
+    void step()
+    {
+        const bool atEnd = grid.currentRow() >= app.fileliste.lastIndex();
+        QTest::keyClick(&window, atEnd ? Qt::Key_Left : Qt::Key_Right);
+        window.repaint();
+    }
+};
+
+struct Row {
+    const char* name;
+    std::vector<double> ms;
+    const char* target;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    useFullHdScreen(dir);
+    QApplication application(argc, argv);
+    const int rounds = bench::intOption(argc, argv, "--rounds", 15);
+    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1920, 1080)) {
+        std::fprintf(stderr, "the offscreen screen is not 1920 x 1080\n");
+        return 1;
+    }
+
+    const QByteArray photo = bench::makePhoto(6000, 4000);
+    std::vector<QString> photos;
+    for (int i = 1; i <= 4; ++i)
+        photos.push_back(writePhoto(dir, QStringLiteral("IMG_%1.JPG").arg(i), photo));
+
+    Row reference{"tjDecompress2 of the photo", {}, ""};
+    Row readAhead{"next photo, read ahead", {}, "<= 16 ms, <= 0.15x"};
+    Row magnify{"magnify (ZoomFactor 2)", {}, "<= 16 ms"};
+    Row fit{"back to fit", {}, "<= 16 ms"};
+    Row onDemand{"next photo, not read ahead", {}, "<= 1.15x"};
+
+    Viewer viewer(photos);
+    // Read ahead: every photo decoded, as the thread leaves them.
+    for (int i = 1; i <= viewer.app.fileliste.lastIndex(); ++i)
+        viewer.readAhead.readFoto(i);
+    viewer.open();
+    ViewerImage* image = viewer.window.visibleImage();
+    const QPoint centre = viewer.window.screenFit().fitted().center() - image->pos();
+    viewer.window.setFocus();
+    for (int r = 0; r < rounds; ++r) {
+        auto start = Clock::now();
+        if (!bench::decodePlain(photos.front()))
+            return 1;
+        reference.ms.push_back(msSince(start));
+
+        start = Clock::now();
+        viewer.step();
+        readAhead.ms.push_back(msSince(start));
+
+        // The wheel set ZoomFactor 2 before the first round; the press is
+        // where the mouse is, the release where it went (the centre).
+        if (r == 0) {
+            QWheelEvent down(QPointF(960, 540), QPointF(960, 540), {}, QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(image, &down);
+        }
+        start = Clock::now();
+        QTest::mousePress(image, Qt::LeftButton, {}, centre);
+        viewer.window.repaint();
+        magnify.ms.push_back(msSince(start));
+        start = Clock::now();
+        QTest::mouseRelease(image, Qt::LeftButton, {}, image->mapFromParent(QPoint(960, 540)));
+        viewer.window.repaint();
+        fit.ms.push_back(msSince(start));
+        if (image->size() != viewer.window.screenFit().fitted().size()) {
+            std::fprintf(stderr, "the picture did not go back to its fitted size\n");
+            return 1;
+        }
+    }
+    for (int r = 0; r < rounds; ++r) {
+        auto start = Clock::now();
+        if (!bench::decodePlain(photos.front()))
+            return 1;
+        reference.ms.push_back(msSince(start));
+        viewer.readAhead.FreeAllImages();  // nothing read ahead: the step decodes
+        start = Clock::now();
+        viewer.step();
+        onDemand.ms.push_back(msSince(start));
+    }
+    viewer.window.hide();
+
+    const double referenceMedian = bench::median(reference.ms);
+    std::printf("24-megapixel JPEGs at 1920 x 1080, %d rounds (offscreen, synchronous repaint):\n", rounds);
+    std::printf("  %-30s %10s %12s   %s\n", "", "median", "ratio", "target");
+    for (const Row* row : {&reference, &readAhead, &magnify, &fit, &onDemand})
+        std::printf("  %-30s %7.1f ms %10.3fx   %s\n", row->name, bench::median(row->ms),
+                    bench::median(row->ms) / referenceMedian, row->target);
+
+    // Memory: 200 photos, N = 60, the real thread, stepping as a user does.
+    QImage small(1200, 800, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    const QString smallPath = dir.filePath(QStringLiteral("small.jpg"));
+    small.save(smallPath, "JPG");
+    std::vector<QString> many;
+    for (int i = 1; i <= 200; ++i) {
+        const QString path = dir.filePath(QStringLiteral("S_%1.JPG").arg(i, 3, 10, QLatin1Char('0')));
+        QFile::copy(smallPath, path);
+        many.push_back(path);
+    }
+    Viewer stepping(many);
+    stepping.app.settings.AnzahlBilderVorlesen = 60;
+    int mostHeld = 0;
+    int widestRange = 0;
+    const auto count = [&] {
+        int held = 0;
+        for (int i = 1; i <= stepping.app.fileliste.lastIndex(); ++i)
+            held += stepping.app.fileliste[i].ImageLoaded ? 1 : 0;
+        mostHeld = std::max(mostHeld, held);
+        widestRange = std::max(widestRange, stepping.readAhead.old_Max - stepping.readAhead.old_Min + 1);
+    };
+    QObject::connect(&stepping.readAhead, &ReadAhead::showStatus, &stepping.window, count);
+    stepping.open();
+    stepping.window.setFocus();
+    for (int i = 1; i < 200; ++i) {
+        stepping.step();
+        count();
+        QApplication::processEvents();
+    }
+    stepping.readAhead.StopThread();
+    std::printf(
+        "Stepping through 200 photos with N = 60: at most %d decoded images held; "
+        "widest read-ahead range %d rows (+1 read on demand)\n",
+        mostHeld, widestRange);
+    return 0;
+}
