@@ -73,12 +73,17 @@ std::vector<std::vector<std::string>> TestDatabase::rows(const std::string& sql)
 {
     // A fresh snapshot: the program's commits happened on its own connection.
     admin_.commit();
-    MYSQL* mysql = admin_.handle();
+    return QueryRows(admin_, sql);
+}
+
+std::vector<std::vector<std::string>> QueryRows(DbConnection& connection, const std::string& sql)
+{
+    MYSQL* mysql = connection.handle();
     if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        admin_.fail();
+        connection.fail();
     MYSQL_RES* result = mysql_store_result(mysql);
     if (result == nullptr)
-        admin_.fail();
+        connection.fail();
     std::vector<std::vector<std::string>> all;
     const unsigned columns = mysql_num_fields(result);
     while (MYSQL_ROW row = mysql_fetch_row(result)) {

@@ -42,6 +42,9 @@ private:
     DbConnection admin_;
 };
 
+// Every row of a query, each column as text (NULL as "NULL").
+std::vector<std::vector<std::string>> QueryRows(DbConnection& connection, const std::string& sql);
+
 // A small real JPEG at path with the metadata the exiftool arguments write.
 void WritePhoto(const QString& path, const std::vector<std::string>& exiftoolArgs);
 
