@@ -216,6 +216,20 @@ TEST_F(TheDatabaseUpdate, stopsWhenCancelledAndKeepsWhatWasStored)
     EXPECT_FALSE(keywords.isOpen());
 }
 
+TEST_F(TheDatabaseUpdate, leavesOutAFileThatVanishedAfterTheWalk)
+{
+    photo("a.jpg", {"-IPTC:Keywords=da"});
+    const QString gone = photo("b.jpg", {"-IPTC:Keywords=weg"});
+    dialogs.onProgressStep = [&](int) {
+        if (dialogs.progressLabels.last().startsWith(u"Dateien werden gelesen: "))
+            QFile::remove(gone);
+    };
+    const UpdateResult result = update();
+    EXPECT_EQ(result.selected, 2);
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "da"}}));
+}
+
 TEST_F(TheDatabaseUpdate, selectsFilesByModificationDateFromMidnightOn)
 {
     const auto touch = [](const QString& file, const QDateTime& time) {
