@@ -118,7 +118,7 @@ void DbTransaction::commit()
     done_ = true;
 }
 
-DbStatement::DbStatement(DbConnection& connection, std::string_view sql) : connection_(connection)
+DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
 {
     // ":Name" outside quoted texts and names becomes "?".
     std::string text;

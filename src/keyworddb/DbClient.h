@@ -104,7 +104,6 @@ private:
     void bind(std::string_view name, Value value);
     void fail() const;
 
-    DbConnection& connection_;
     st_mysql_stmt* stmt_ = nullptr;
     std::vector<std::string> names_;  // per placeholder, in order
     std::vector<Value> values_;       // per placeholder
