@@ -34,6 +34,11 @@ CREATE TABLE IF NOT EXISTS fotos (
   Keyword             VARCHAR(1024) NOT NULL,
   HierarchicalSubject TEXT NOT NULL,
   Rating              VARCHAR(1) NOT NULL,
-  -- Every update deletes a photo's rows by path before it stores them again.
-  KEY QuellPfad (QuellPfadFileName(255))
+  -- Every update deletes a photo's rows by path, and by file name when
+  -- duplicate names are avoided (the default), before it stores them again.
+  -- Without these keys each deletion reads the whole table: 5,000 photos
+  -- stored again took 160 s without them, 59 s with the path's key alone and
+  -- 16 s with both (bench/keyworddb).
+  KEY QuellPfad (QuellPfadFileName(255)),
+  KEY Dateiname (Filename)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
