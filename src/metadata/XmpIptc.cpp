@@ -7,7 +7,9 @@
 #include "exifvelden.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace lumora {
 
@@ -27,11 +29,122 @@ void appendListEntry(std::string& field, std::string_view text)
     field += text;
 }
 
+void appendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x06 ? 2
+                                   : (lead >> 4) == 0x0E ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Windows-1252, the Latin-1 of older tools with typographic characters in
+// 0x80..0x9F; the five unused codes are kept as the control characters of
+// the same number.
+std::string fromWindows1252(std::string_view text)
+{
+    static constexpr std::uint16_t kHigh[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte);
+    }
+    return out;
+}
+
 // The bytes up to the first zero byte, at most kMaxEntryText of them.
 std::string entryText(std::span<const std::uint8_t> bytes)
 {
     const auto limit = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxEntryText));
     return std::string(bytes.begin(), std::find(bytes.begin(), limit, std::uint8_t{0}));
+}
+
+// XMP is XML: "Haus &amp; Garten" is the keyword "Haus & Garten", "&#228;" an
+// "ä". The five predefined entities and character references are decoded; any
+// other "&" stays as it is.
+std::string decodeXmlText(std::string_view text)
+{
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        bool decoded = false;
+        for (const auto& [entity, character] : kEntities) {
+            if (text.substr(i, entity.size()) == entity) {
+                out += character;
+                i += entity.size();
+                decoded = true;
+                break;
+            }
+        }
+        const std::size_t end = text.find(';', i);
+        if (!decoded && text.substr(i, 2) == "&#" && end != std::string_view::npos && end - i <= 10) {
+            const bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+            const std::string_view digits = text.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+            std::uint32_t code = 0;
+            bool valid = !digits.empty();
+            for (const char c : digits) {
+                const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                  : hex && std::isxdigit(static_cast<unsigned char>(c))
+                                      ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                      : -1;
+                if (digit < 0) {
+                    valid = false;
+                    break;
+                }
+                code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+            }
+            if (valid && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                appendUtf8(out, code);
+                i = end + 1;
+                decoded = true;
+            }
+        }
+        if (!decoded)
+            out += text[i++];
+    }
+    return out;
 }
 
 }  // namespace
@@ -69,7 +182,11 @@ void TExif::ReadXMP(std::int64_t start, std::int64_t length)
         trace({"creator found  b: ", creator, "  e:  ", creatorEnd});
 
     // xmp:Rating="4" -> '4'; "-1" leaves its minus sign.
-    const std::int64_t rating = FindText("xmp:Rating=\"", start, length);
+    std::int64_t rating = FindText("xmp:Rating=\"", start, length);
+    // Most tools of today write the rating as an element, <xmp:Rating>3<...;
+    // its value starts behind the 12 characters of the opening tag too.
+    if (rating <= 0)
+        rating = FindText("<xmp:Rating>", start, length);
     if (rating > 0) {
         Rating = static_cast<char>(in_->view(rating + 12, 1)[0]);
         if (tracing())
@@ -77,33 +194,52 @@ void TExif::ReadXMP(std::int64_t start, std::int64_t length)
     }
 
     readSubjectList(start, length, "<dc:subject>", "</dc:subject>", "subject found", Keyword);
-    readSubjectList(start, length, "<lightroom:hierarchicalSubject>", "</lightroom:hierarchicalSubject>",
-                    "lightroom:hierarchicalSubject found", HierarchicalSubject);
+    // The same list under the prefix lr:, as today's tools write it.
+    if (!readSubjectList(start, length, "<lightroom:hierarchicalSubject>", "</lightroom:hierarchicalSubject>",
+                         "lightroom:hierarchicalSubject found", HierarchicalSubject))
+        readSubjectList(start, length, "<lr:hierarchicalSubject>", "</lr:hierarchicalSubject>",
+                        "lr:hierarchicalSubject found", HierarchicalSubject);
 }
 
 // <open><rdf:Bag><rdf:li>text</rdf:li>...</rdf:Bag><close>: each text is
-// appended to field. Without a Bag there is no range for the entries, and
-// none are read.
-void TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string_view open,
+// appended to field. Lists written as rdf:Seq or rdf:Alt are read the same
+// way, their entries also with attributes (<rdf:li xml:lang="...">). Without
+// any of the three there is no range for the entries, and none are read.
+// False when the element itself is not there.
+bool TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string_view open,
                             std::string_view close, std::string_view foundText, std::string& field)
 {
     const std::int64_t b = FindText(open, start, length);
     const std::int64_t e = FindText(close, start, length);
     if (!(b > 0 && b < e))
-        return;
+        return false;
     if (tracing())
         trace({foundText, "  b: ", b, "  e:  ", e});
-    const std::int64_t bag = FindText("<rdf:Bag>", b, e - b);
-    const std::int64_t bagEnd = FindText("</rdf:Bag>", b, e - b);
-    if (!(bag > 0 && bag < bagEnd))
-        return;
-    if (tracing())
-        trace({"Bag found  b: ", bag, "  e:  ", bagEnd});
+    static constexpr std::string_view kLists[][3] = {
+        {"<rdf:Bag>", "</rdf:Bag>", "Bag found  b: "},
+        {"<rdf:Seq>", "</rdf:Seq>", "Seq found  b: "},
+        {"<rdf:Alt>", "</rdf:Alt>", "Alt found  b: "},
+    };
+    for (const auto& [listOpen, listClose, listFound] : kLists) {
+        const std::int64_t list = FindText(listOpen, b, e - b);
+        const std::int64_t listEnd = FindText(listClose, b, e - b);
+        if (!(list > 0 && list < listEnd))
+            continue;
+        if (tracing())
+            trace({listFound, list, "  e:  ", listEnd});
+        readEntries(list, listEnd, listOpen == "<rdf:Bag>", field);
+        break;
+    }
+    return true;
+}
 
-    std::int64_t from = bag;
+// The entries between from and end. In a Bag an entry opens with exactly
+// <rdf:li>; in the other lists the opening tag may carry attributes.
+void TExif::readEntries(std::int64_t from, std::int64_t end, bool bag, std::string& field)
+{
     for (;;) {
-        const std::int64_t lb = FindText("<rdf:li>", from, bagEnd - from);
-        const std::int64_t le = FindText("</rdf:li>", from, bagEnd - from);
+        const std::int64_t lb = FindText(bag ? "<rdf:li>" : "<rdf:li", from, end - from);
+        const std::int64_t le = FindText("</rdf:li>", from, end - from);
         if (lb < 1 || lb >= le) {
             if (tracing())
                 trace({"li ENDE  b: ", lb, "  e:  ", le});
@@ -111,9 +247,13 @@ void TExif::readSubjectList(std::int64_t start, std::int64_t length, std::string
         }
         if (tracing())
             trace({"li found  b: ", lb, "  e:  ", le});
-        const std::int64_t textStart = lb + 8;
-        const auto text = entryText(
-            in_->view(textStart, static_cast<std::size_t>(std::max<std::int64_t>(0, le - textStart))));
+        std::int64_t textStart = lb + 8;
+        if (!bag) {
+            const std::int64_t tagEnd = FindText(">", lb, le - lb);
+            textStart = tagEnd < 0 ? le : tagEnd + 1;
+        }
+        const auto text = decodeXmlText(entryText(
+            in_->view(textStart, static_cast<std::size_t>(std::max<std::int64_t>(0, le - textStart)))));
         appendListEntry(field, text);
         if (tracing())
             trace({"li found  text1: ", text});
@@ -167,6 +307,8 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             continue;
         }
         trace("Keyword Start:   Res_ID: 0404");
+        // Record 1:90 says ESC % G when the texts are UTF-8.
+        bool utf8Marked = false;
         for (;;) {
             ++steps;
             std::uint8_t dataset[5];
@@ -174,8 +316,16 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             const std::uint16_t dataLength = get16(dataset + 3, true);
             const bool keyword = dataset[1] == 2 && dataset[2] == 25;
             std::string text;
+            if (dataset[1] == 1 && dataset[2] == 90 && dataLength == 3) {
+                const auto marker = in_->view(in_->pos(), 3);
+                utf8Marked = marker[0] == 0x1B && marker[1] == '%' && marker[2] == 'G';
+            }
             if (keyword) {
                 text = entryText(in_->view(in_->pos(), dataLength));
+                // Without the marker older tools wrote Latin-1; a text that is
+                // already good UTF-8 is taken as it is.
+                if (!utf8Marked && !isUtf8(text))
+                    text = fromWindows1252(text);
                 appendListEntry(Keywords, text);
             }
             in_->seek(in_->pos() + dataLength);

@@ -78,9 +78,9 @@ public:
     std::uint64_t ThumbLength = 0;
     std::vector<std::uint8_t> Thumbnail;  // empty: none
     bool ThumbValid = false;
-    std::string Keywords;             // IPTC 2:25, joined by ","
-    std::string Keyword;              // XMP dc:subject, joined by ","
-    std::string HierarchicalSubject;  // XMP lightroom:hierarchicalSubject, joined by ","
+    std::string Keywords;             // IPTC 2:25, joined by ","; UTF-8 (Latin-1 converted)
+    std::string Keyword;              // XMP dc:subject, joined by ","; entities decoded
+    std::string HierarchicalSubject;  // XMP lightroom: or lr:hierarchicalSubject, joined by ","
     char Rating = '0';                // XMP rating character; '-' for -1
     std::uint64_t TiffBase = 0;       // file position of the TIFF header
     bool Motorola = false;            // TIFF data is big-endian
@@ -143,8 +143,9 @@ private:
     std::uint32_t ReadFocalLength(std::int64_t position);
     void planDateReplacement(const Entry& entry);
     void ReadXMP(std::int64_t start, std::int64_t length);
-    void readSubjectList(std::int64_t start, std::int64_t length, std::string_view open,
+    bool readSubjectList(std::int64_t start, std::int64_t length, std::string_view open,
                          std::string_view close, std::string_view foundText, std::string& field);
+    void readEntries(std::int64_t from, std::int64_t end, bool bag, std::string& field);
     void ReadAPP13(std::int64_t start, std::int64_t length);
     std::int64_t FindText(std::string_view text, std::int64_t start, std::int64_t count);
 

@@ -97,10 +97,11 @@ TEST_F(ReaderTest, subjectsWithoutBagGiveNoEntries)
     EXPECT_EQ(log.countStartingWith("subject found  b: "), 1);
 }
 
-TEST_F(ReaderTest, theRatingAsAnElementIsNotRecognised)
+TEST_F(ReaderTest, theRatingAsAnElementIsRecognisedToo)
 {
     read(jpeg({exifBlock(), app1Xmp("<x:xmpmeta><xmp:Rating>5</xmp:Rating></x:xmpmeta>")}));
-    EXPECT_EQ(reader.Rating, '0');
+    EXPECT_EQ(reader.Rating, '5');
+    EXPECT_EQ(log.countStartingWith("Rating found  b: "), 1);
 }
 
 TEST_F(ReaderTest, onlyTheSecondApp1IsSearchedForXmp)

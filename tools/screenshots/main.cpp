@@ -69,7 +69,12 @@ int main(int argc, char** argv)
                  {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
                  {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
                  {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
-                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")},
+                 // The keyword window's update area, filled as a user left it.
+                 {QStringLiteral("Bilderordner"), archive.path()},
+                 {QStringLiteral("Ordner"), QStringLiteral("urlaub")},
+                 {QStringLiteral("Unterordner2"), QStringLiteral("1")},
+                 {QStringLiteral("DuplikateVermeiden"), QStringLiteral("1")}});
 
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;

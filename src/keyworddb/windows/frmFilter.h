@@ -11,16 +11,21 @@ class TFormFilter;
 namespace lumora {
 
 class AppState;
+class TFormKeywordsuche;
 
 class TFormFilter : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFilter(AppState& app);
+    // Tests the keyword window's database once, when the program starts.
+    TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche);
     ~TFormFilter() override;
 
 private:
     std::unique_ptr<Ui::TFormFilter> ui;
+    void FormCreate();
+
     AppState& app_;
+    TFormKeywordsuche& keywordsuche_;
 };
 
 }  // namespace lumora

@@ -1,0 +1,44 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
+-- The table of the keyword search: one row per keyword of a photo; the rows
+-- of one photo share QuellPfadFileName. Lumora never creates, alters or drops
+-- it; load this file once into the database named in the settings:
+--   mariadb -u USER -p DBNAME < sql/fotos.sql
+--
+-- Texts are utf8mb4, so every character a keyword can hold is kept (MariaDB's
+-- "utf8" stops at three bytes and refuses emoji). Paths and file names
+-- compare byte for byte and without padding: on Linux "IMG.jpg", "img.JPG"
+-- and "IMG.jpg " are three different files, and a deletion by path must not
+-- take the rows of another one.
+CREATE TABLE IF NOT EXISTS fotos (
+  QuellPfadFileName   VARCHAR(1024) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL,
+  Filename            VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL,
+  Erfasst_Datum_Zeit  VARCHAR(16) NOT NULL,
+  AufnahmedatumZeit   VARCHAR(64) NOT NULL,
+  Make                TEXT NOT NULL,
+  Model               TEXT NOT NULL,
+  OrientationDesc     TEXT NOT NULL,
+  Exposure            TEXT NOT NULL,
+  ExposureDez         DOUBLE NOT NULL,
+  Fstops              VARCHAR(64) NOT NULL,
+  Aperture            TEXT NOT NULL,
+  MaxAperture         TEXT NOT NULL,
+  PixelXDimension     INT NOT NULL,
+  PixelYDimension     INT NOT NULL,
+  FlashDesc           TEXT NOT NULL,
+  ISO                 INT NOT NULL,
+  FocalLength         INT NOT NULL,
+  Lens                TEXT NOT NULL,
+  ShutterSpeed        TEXT NOT NULL,
+  Orientation         INT NOT NULL,
+  Keywords            TEXT NOT NULL,
+  Keyword             VARCHAR(1024) NOT NULL,
+  HierarchicalSubject TEXT NOT NULL,
+  Rating              VARCHAR(1) NOT NULL,
+  -- Every update deletes a photo's rows by path, and by file name when
+  -- duplicate names are avoided (the default), before it stores them again.
+  -- Without these keys each deletion reads the whole table: 5,000 photos
+  -- stored again took 160 s without them, 59 s with the path's key alone and
+  -- 16 s with both (bench/keyworddb).
+  KEY QuellPfad (QuellPfadFileName(255)),
+  KEY Dateiname (Filename)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

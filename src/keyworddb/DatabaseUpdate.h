@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace lumora {
+
+class AppState;
+class KeywordDatabase;
+class UserDialogs;
+
+inline const QString kDatumformatUnrichtig =
+    QStringLiteral("Datumformat unrichtig: Beispiel: 01.03.2020 (TT.MM.YYYY)");
+inline const QString kAbgebrochen = QStringLiteral("Vorgang abgebrochen.");
+inline const QString kFotoNichtGespeichert =
+    QStringLiteral("Das Foto %1 konnte nicht in der Datenbank gespeichert werden: %2");
+inline const QString kVerbindungAbgebrochen = QStringLiteral(
+    "Die Verbindung zur Datenbank ist abgebrochen: %1\nDie Fotos vor %2 sind gespeichert, dieses und die "
+    "folgenden nicht. Starten Sie das DB-Update erneut, wenn der Datenbankserver wieder läuft.");
+inline const QString kFotoNichtGeloescht =
+    QStringLiteral("Das Foto %1 konnte nicht aus der Datenbank entfernt werden: %2");
+
+// The controls of the keyword window's update area that the run reads.
+struct UpdateInput {
+    QString Bilderordner;  // EditBilderordner
+    bool Unterordner2 = true;
+    bool DuplikateVermeiden = true;
+    QString AbDatum;  // EditAbDatum, "TT.MM.JJJJ" or empty
+    QString Ordner;   // EditOrdner
+};
+
+// What the run asks of the keyword window. Every member may be left empty.
+struct UpdateWindow {
+    std::function<void(const QString&)> setBilderordner;  // the root without its final "/"
+    std::function<void(bool enabled)> setEnabled;
+};
+
+struct UpdateResult {
+    int found = 0;     // files of the walk
+    int selected = 0;  // after the date and folder tests
+    int stored = 0;    // photos whose rows were committed
+    int commits = 0;
+};
+
+// The "DB-Update" run: walks the picture folder, selects JPEG files by
+// modification date and folder name, asks before it goes on, reads each
+// file's metadata and replaces its rows in fotos, one transaction per photo.
+UpdateResult DBRecordErstellen(AppState& app, KeywordDatabase& database, const UpdateInput& input,
+                               const UpdateWindow& window = {});
+
+// "Es wurden N Fotos gefunden. …": false only for "Nein".
+bool weiterMitAnzahl(UserDialogs& dialogs, int count);
+
+// The parts of text between delimiters, nothing trimmed. A part that begins
+// with a double quote runs to its closing quote and may hold the delimiter; a
+// doubled quote inside it stands for one. "" gives no parts, "a," gives "a"
+// and "".
+QStringList Split(QChar delimiter, const QString& text);
+
+// The "ab Datum" text as a date (day.month.year); nothing when it is none.
+std::optional<QDate> AbDatum(const QString& text);
+// A file is selected when it was modified at or after midnight of from.
+bool SelectedByDate(const QDateTime& modified, const QDate& from);
+// With a folder name: only files below a folder of that name, at any depth,
+// without regard to letter case.
+bool SelectedByFolder(const QString& path, const QString& ordner);
+
+// Removes every row of one photo in its own connection.
+void DBDelete(KeywordDatabase& database, UserDialogs& dialogs, const QString& path);
+
+}  // namespace lumora

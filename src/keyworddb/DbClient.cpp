@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbClient.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumora {
+
+namespace {
+
+// Long enough for a server that is up but busy, short enough that a user
+// waiting for the keyword window is not left without an answer.
+constexpr unsigned kConnectTimeoutSeconds = 10;
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool nameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+}  // namespace
+
+bool DbError::connectionLost() const
+{
+    switch (code_) {
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+        case CR_CONNECTION_ERROR:
+        case CR_CONN_HOST_ERROR:
+        case CR_SERVER_LOST_EXTENDED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+}
+
+void DbConnection::open(const DbLogin& login)
+{
+    close();
+    MYSQL* mysql = mysql_init(nullptr);
+    if (mysql == nullptr)
+        throw DbError(CR_OUT_OF_MEMORY, "MySQL client out of memory");
+    const unsigned timeout = kConnectTimeoutSeconds;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // MariaDB's "utf8" holds three bytes at most: no emoji.
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A connection that broke must not come back silently in the middle of
+    // a photo's statements.
+    const my_bool reconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
+    if (mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
+                           login.database.c_str(), 0, nullptr, 0) == nullptr ||
+        mysql_autocommit(mysql, 0) != 0) {
+        DbError error(mysql_errno(mysql), mysql_error(mysql));
+        mysql_close(mysql);
+        throw error;
+    }
+    mysql_ = mysql;
+}
+
+void DbConnection::close()
+{
+    if (mysql_ != nullptr) {
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+    }
+}
+
+void DbConnection::fail() const
+{
+    throw DbError(mysql_errno(mysql_), mysql_error(mysql_));
+}
+
+void DbConnection::commit()
+{
+    if (mysql_commit(mysql_) != 0)
+        fail();
+}
+
+void DbConnection::rollback() noexcept
+{
+    if (mysql_ != nullptr)
+        mysql_rollback(mysql_);
+}
+
+void DbConnection::execute(std::string_view sql)
+{
+    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+        fail();
+    if (MYSQL_RES* result = mysql_store_result(mysql_))
+        mysql_free_result(result);
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (!done_)
+        connection_.rollback();
+}
+
+void DbTransaction::commit()
+{
+    connection_.commit();
+    done_ = true;
+}
+
+DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
+{
+    // ":Name" outside quoted texts and names becomes "?".
+    std::string text;
+    text.reserve(sql.size());
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote != 0) {
+            if (c == '\\' && quote != '`' && i + 1 < sql.size())
+                text += sql[i++];
+            else if (c == quote)
+                quote = 0;
+            text += c;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+            text += c;
+        } else if (c == ':' && i + 1 < sql.size() && nameChar(sql[i + 1])) {
+            std::size_t end = i + 1;
+            while (end < sql.size() && nameChar(sql[end]))
+                ++end;
+            names_.emplace_back(sql.substr(i + 1, end - i - 1));
+            text += '?';
+            i = end - 1;
+        } else {
+            text += c;
+        }
+    }
+    values_.resize(names_.size());
+
+    stmt_ = mysql_stmt_init(connection.handle());
+    if (stmt_ == nullptr)
+        connection.fail();
+    if (mysql_stmt_prepare(stmt_, text.data(), text.size()) != 0) {
+        DbError error(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+        mysql_stmt_close(stmt_);
+        throw error;
+    }
+}
+
+DbStatement::~DbStatement()
+{
+    mysql_stmt_close(stmt_);
+}
+
+void DbStatement::bind(std::string_view name, Value value)
+{
+    bool found = false;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (sameName(names_[i], name)) {
+            values_[i] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw std::logic_error("no parameter :" + std::string(name));
+}
+
+void DbStatement::bindText(std::string_view name, std::string_view value)
+{
+    bind(name, std::string(value));
+}
+
+void DbStatement::bindInt(std::string_view name, std::int32_t value)
+{
+    bind(name, value);
+}
+
+void DbStatement::bindDouble(std::string_view name, double value)
+{
+    bind(name, value);
+}
+
+void DbStatement::fail() const
+{
+    throw DbError(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+}
+
+std::uint64_t DbStatement::execute()
+{
+    std::vector<MYSQL_BIND> binds(values_.size());
+    std::vector<unsigned long> lengths(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        MYSQL_BIND& bind = binds[i];
+        Value& value = values_[i];
+        if (std::holds_alternative<std::monostate>(value))
+            throw std::logic_error("parameter :" + names_[i] + " not bound");
+        if (auto* text = std::get_if<std::string>(&value)) {
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = text->data();
+            lengths[i] = text->size();
+            bind.buffer_length = text->size();
+            bind.length = &lengths[i];
+        } else if (auto* number = std::get_if<std::int32_t>(&value)) {
+            bind.buffer_type = MYSQL_TYPE_LONG;
+            bind.buffer = number;
+        } else {
+            bind.buffer_type = MYSQL_TYPE_DOUBLE;
+            bind.buffer = &std::get<double>(value);
+        }
+    }
+    if ((!binds.empty() && mysql_stmt_bind_param(stmt_, binds.data()) != 0) || mysql_stmt_execute(stmt_) != 0)
+        fail();
+    return mysql_stmt_affected_rows(stmt_);
+}
+
+}  // namespace lumora

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A thin layer over MariaDB Connector/C: one connection, its transactions and
+// prepared statements whose parameters are named in the statement text
+// (":Name") and bound by that name. Every value travels as a bound parameter;
+// nothing is pasted into a statement.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_stmt;
+
+namespace lumora {
+
+// A failure reported by the client library or the server. what() is the
+// library's own text; it never holds the password.
+class DbError : public std::runtime_error {
+public:
+    DbError(unsigned code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    unsigned code() const { return code_; }
+    // The connection to the server is gone (server stopped, network down):
+    // nothing more can be sent on it.
+    bool connectionLost() const;
+
+private:
+    unsigned code_;
+};
+
+// The four connection texts of the settings. The port is the client
+// library's default, which the environment variable MYSQL_TCP_PORT can set.
+struct DbLogin {
+    std::string host;
+    std::string database;
+    std::string user;
+    std::string password;
+};
+
+class DbConnection {
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Closes an open connection first. Texts travel as utf8mb4; changes are
+    // made only inside transactions, which commit() ends. Throws DbError.
+    void open(const DbLogin& login);
+    void close();
+    bool isOpen() const { return mysql_ != nullptr; }
+
+    void commit();
+    void rollback() noexcept;
+    // Runs a statement without parameters or result.
+    void execute(std::string_view sql);
+
+    st_mysql* handle() const { return mysql_; }
+    [[noreturn]] void fail() const;
+
+private:
+    st_mysql* mysql_ = nullptr;
+};
+
+// Changes made inside it are committed by commit(); leaving the scope
+// without commit() rolls them back.
+class DbTransaction {
+public:
+    explicit DbTransaction(DbConnection& connection) : connection_(connection) {}
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    void commit();
+
+private:
+    DbConnection& connection_;
+    bool done_ = false;
+};
+
+// A prepared statement. Parameters are written ":Name" in the text and bound
+// by name, without regard to letter case; a name may occur more than once.
+// A bound value stays until it is bound again, so a statement can run for
+// many rows with only the changed values bound anew.
+class DbStatement {
+public:
+    DbStatement(DbConnection& connection, std::string_view sql);
+    ~DbStatement();
+    DbStatement(const DbStatement&) = delete;
+    DbStatement& operator=(const DbStatement&) = delete;
+
+    void bindText(std::string_view name, std::string_view value);
+    void bindInt(std::string_view name, std::int32_t value);
+    void bindDouble(std::string_view name, double value);
+    // Runs the statement; the number of rows it changed.
+    std::uint64_t execute();
+
+private:
+    using Value = std::variant<std::monostate, std::string, std::int32_t, double>;
+    void bind(std::string_view name, Value value);
+    void fail() const;
+
+    st_mysql_stmt* stmt_ = nullptr;
+    std::vector<std::string> names_;  // per placeholder, in order
+    std::vector<Value> values_;       // per placeholder
+};
+
+}  // namespace lumora

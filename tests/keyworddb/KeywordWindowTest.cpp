@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppState.h"
+#include "Controls.h"
+#include "FakeDesktopShell.h"
+#include "HostEcho.h"
+#include "QtPrinters.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "WaitUntil.h"
+#include "frmkeywordsuche.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+
+#include <gtest/gtest.h>
+
+using namespace lumora;
+
+namespace {
+
+// A host that is reported as answering or not, and the hosts asked.
+class ScriptedEcho : public HostEcho {
+public:
+    bool answer = true;
+    QStringList asked;
+    bool answers(const QString& host, int timeoutMs) override
+    {
+        asked << host;
+        EXPECT_EQ(timeoutMs, 2000);
+        return answer;
+    }
+};
+
+QStringList traced;
+void keepTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (qstrcmp(context.category, "lumora.trace") == 0)
+        traced << text;
+}
+
+class TheKeywordWindow : public ::testing::Test {
+protected:
+    void show()
+    {
+        dialogs.shown.clear();
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ScriptedEcho echo;
+    TFormKeywordsuche window{app, &echo};
+};
+
+TEST_F(TheKeywordWindow, withoutAnyDatabaseSettingSaysSoAndClosesAgain)
+{
+    app.store.write(QStringLiteral("Bilderordner"), QStringLiteral("/bilder"));
+    show();
+    EXPECT_EQ(dialogs.shown, QStringList{kKeineDatenbank});
+    EXPECT_TRUE(echo.asked.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 2000));
+}
+
+TEST_F(TheKeywordWindow, reportsAHostThatDoesNotAnswerTheEchoEvenWhenItsServerWouldAccept)
+{
+    const auto server = TestServerLogin();
+    if (!server)
+        GTEST_SKIP() << kNoTestServer;
+    TestDatabase database(*server);
+    database.writeSettings(app.store);
+    echo.answer = false;
+    show();
+    EXPECT_EQ(dialogs.shown, QStringList{kHostNichtAktiv.arg(QString::fromStdString(server->host))});
+    EXPECT_EQ(echo.asked, QStringList{QString::fromStdString(server->host)});
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 2000));
+}
+
+TEST_F(TheKeywordWindow, takesChangedSettingsAtTheNextShowingAndNeverShowsOrTracesThePassword)
+{
+    const auto server = TestServerLogin();
+    if (!server)
+        GTEST_SKIP() << kNoTestServer;
+    TestDatabase database(*server);
+    database.writeSettings(app.store);
+    app.store.write({{QStringLiteral("Bilderordner"), QStringLiteral("/bilder/2024")},
+                     {QStringLiteral("Ordner"), QStringLiteral("urlaub")},
+                     {QStringLiteral("Unterordner2"), QStringLiteral("0")},
+                     {QStringLiteral("DuplikateVermeiden"), QStringLiteral("1")}});
+    traced.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.trace.debug=true"));
+
+    show();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(control<QLineEdit>(&window, "EditBilderordner")->text(), u"/bilder/2024");
+    EXPECT_EQ(control<QLineEdit>(&window, "EditOrdner")->text(), u"urlaub");
+    EXPECT_FALSE(control<QCheckBox>(&window, "CheckUnterordner2")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(&window, "CheckDuplikateVermeiden")->isChecked());
+
+    // A wrong password, as the settings dialog would store it: the open
+    // window goes on with what it read; the next showing uses the new one.
+    const QString wrong = QStringLiteral("falsch-%1").arg(QString::fromStdString(server->password));
+    app.store.write(QStringLiteral("DBPassword"), wrong);
+    control<QLineEdit>(&window, "EditOrdner")->setText(QStringLiteral("getippt"));
+    window.hide();
+    show();
+    EXPECT_EQ(dialogs.shown, QStringList{kKeineVerbindungValid});
+    EXPECT_EQ(control<QLineEdit>(&window, "EditOrdner")->text(), u"urlaub");
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 2000));
+
+    // The open connection of an update that cannot log in: the other message,
+    // and the window closes.
+    dialogs.shown.clear();
+    window.database().DBConnect();
+    EXPECT_FALSE(window.database().isOpen());
+    EXPECT_EQ(dialogs.shown, QStringList{kKeineVerbindung});
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(traced.contains(QStringLiteral("***** DB Valid *****")));
+    const QString both = traced.join(u'\n') + dialogs.shown.join(u'\n') + dialogs.progressLabels.join(u'\n');
+    EXPECT_FALSE(both.contains(QString::fromStdString(server->password)));
+}
+
+TEST(TheIcmpEcho, getsAnAnswerFromLoopback)
+{
+    IcmpEcho echo;
+    EXPECT_TRUE(echo.answers(QStringLiteral("127.0.0.1"), 2000));
+}
+
+}  // namespace
