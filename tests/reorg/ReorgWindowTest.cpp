@@ -198,17 +198,23 @@ TEST_F(TheReorgWindow, opensAJpgInTheViewerOnItsListAndARawWithItsProgram)
     viewer.hide();
 }
 
-// Counts the mouse presses that reach a window.
+// Counts the mouse presses that reach a window or one of its controls.
 class PressCounter : public QObject {
 public:
+    explicit PressCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
     int presses = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        presses += event->type() == QEvent::MouseButtonPress;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        presses += event->type() == QEvent::MouseButtonPress && widget && widget->window() == &window_;
         return false;
     }
+
+private:
+    QWidget& window_;
 };
 
 TEST_F(TheReorgWindow, opensTheViewerAboveItselfWhileItRunsModally)
@@ -220,8 +226,7 @@ TEST_F(TheReorgWindow, opensTheViewerAboveItselfWhileItRunsModally)
     doubleClick(the<QTableView>("SGReorg"), 1);
     ASSERT_TRUE(viewer.isVisible());
 
-    PressCounter counter;
-    viewer.installEventFilter(&counter);
+    PressCounter counter{viewer};
     QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(counter.presses, 1);
     viewer.hide();
