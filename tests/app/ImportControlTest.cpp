@@ -125,7 +125,11 @@ TEST_F(AnImportWithItsWindows, stopsWhenTheUserClicksAbbruchAndDeletesNoSource)
             return;
         clicked = true;
         mainWindowDisabledAtClick = !form().isEnabled();
-        QTest::mouseClick(control<QPushButton>(progress, "btnAbbruch"), Qt::LeftButton);
+        // Through the window system, as a real click comes: a window that a
+        // disabled or modal window blocks does not get it.
+        auto* abbruch = control<QPushButton>(progress, "btnAbbruch");
+        QTest::mouseClick(progress.windowHandle(), Qt::LeftButton, {},
+                          abbruch->mapTo(&progress, abbruch->rect().center()));
     });
     clicker.start(0);
 
