@@ -4,6 +4,8 @@
 
 #include "frmkeywordsuche.h"
 
+#include <QRadioButton>
+
 namespace lumora {
 
 TFormFilter::TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche)
@@ -24,5 +26,18 @@ void TFormFilter::FormCreate()
 }
 
 TFormFilter::~TFormFilter() = default;
+
+QString TFormFilter::condition() const
+{
+    return ui->MemoWhere->toPlainText();
+}
+
+QString TFormFilter::sortItem() const
+{
+    for (const QRadioButton* item : ui->RadioGroupSortierung->findChildren<QRadioButton*>())
+        if (item->isChecked())
+            return item->text();
+    return {};
+}
 
 }  // namespace lumora

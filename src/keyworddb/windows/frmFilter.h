@@ -20,6 +20,11 @@ public:
     TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche);
     ~TFormFilter() override;
 
+    // The condition the search adds to its statement; empty: none.
+    QString condition() const;
+    // The chosen ordering clause; empty while none is chosen.
+    QString sortItem() const;
+
 private:
     std::unique_ptr<Ui::TFormFilter> ui;
     void FormCreate();

@@ -4,9 +4,24 @@
 
 #include "AppState.h"
 #include "DatabaseUpdate.h"
+#include "GridSizing.h"
 #include "HostEcho.h"
+#include "KeywordSearch.h"
+#include "Logs.h"
+#include "Marks.h"
+#include "PhotoGrid.h"
+#include "ReadAhead.h"
+#include "frmFilter.h"
+#include "frmFotoanzeige.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QStandardItemModel>
+#include <QWindow>
 
 namespace lumora {
 
@@ -21,6 +36,48 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
     connect(ui->btnDBUpdate, &QPushButton::clicked, this, &TFormKeywordsuche::btnDBUpdateClick);
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormKeywordsuche::btnQuellpfadClick);
     ui->EditAbDatum->installEventFilter(this);
+
+    grid_ = std::make_unique<PhotoGrid>(QStringLiteral("SGSuche"), app_.suchliste, SearchColumns());
+    ui->SGSuche->setModel(grid_.get());
+    ui->SGSuche->setSelectionModel(grid_->selection());
+    ui->SGSuche->setRowHidden(0, true);
+    ui->SGSuche->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        ui->SGSuche->setColumnWidth(c, grid_->column(c).width);
+    // Rows shown again after a new search: the title row stays hidden.
+    connect(grid_.get(), &QAbstractItemModel::modelReset, this,
+            [this] { ui->SGSuche->setRowHidden(0, true); });
+    connect(grid_.get(), &QAbstractItemModel::rowsInserted, this,
+            [this] { ui->SGSuche->setRowHidden(0, true); });
+    connect(grid_->selection(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { SGSucheSelectCell(current.row()); });
+    connect(ui->SGSuche, &QAbstractItemView::doubleClicked, this, [this] { showViewer(); });
+    ui->SGSuche->installEventFilter(this);
+
+    auswahl_ = new QStandardItemModel(0, 2, this);
+    auswahl_->setHorizontalHeaderLabels({QStringLiteral("Keyword Auswahl"), QStringLiteral("Anz")});
+    ui->SGAuswahl->setModel(auswahl_);
+    ui->SGAuswahl->setColumnWidth(0, 147);
+    ui->SGAuswahl->setColumnWidth(1, 32);
+    ui->SGAuswahl->installEventFilter(this);
+    connect(ui->SGAuswahl, &QAbstractItemView::doubleClicked, this, [this] { SGAuswahlDblClick(); });
+    connect(ui->SGAuswahl, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            dragSource_ = index;
+    });
+    connect(ui->btnAuswahlLaden, &QPushButton::clicked, this, &TFormKeywordsuche::SGAuswahlLaden);
+
+    ui->EditKeyword1->setAcceptDrops(true);
+    ui->EditKeyword1->installEventFilter(this);
+    connect(ui->EditKeywordTeil, &QLineEdit::editingFinished, this,
+            &TFormKeywordsuche::EditKeywordTeilEditingDone);
+    connect(ui->EditSuchordner, &QLineEdit::editingFinished, this,
+            &TFormKeywordsuche::EditSuchordnerEditingDone);
+    connect(ui->btnSuchen, &QPushButton::clicked, this, &TFormKeywordsuche::btnSuchenClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    // Enter in any field runs the search, as the window's default button.
+    for (QLineEdit* edit : {ui->EditKeyword1, ui->EditKeywordTeil, ui->EditSuchordner, ui->EditSuchstring})
+        connect(edit, &QLineEdit::returnPressed, this, &TFormKeywordsuche::btnSuchenClick);
 }
 
 TFormKeywordsuche::~TFormKeywordsuche() = default;
@@ -33,11 +90,198 @@ void TFormKeywordsuche::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void TFormKeywordsuche::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
 bool TFormKeywordsuche::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->EditAbDatum && event->type() == QEvent::FocusOut)
+    const QEvent::Type type = event->type();
+    if (watched == ui->EditAbDatum && type == QEvent::FocusOut) {
         EditAbDatumExit();
+    } else if (watched == ui->SGSuche && type == QEvent::KeyPress) {
+        if (SGSucheKeyDown(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    } else if (watched == ui->SGAuswahl && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            SGAuswahlLocate(QString(QChar(key)));
+            return true;
+        }
+    } else if (watched == ui->EditKeyword1) {
+        if (type == QEvent::KeyRelease) {
+            EditKeyword1KeyUp();
+        } else if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            // Only a keyword of the selection list may be dropped here.
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->source() == ui->SGAuswahl)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        } else if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->source() == ui->SGAuswahl && dragSource_.isValid()) {
+                ui->EditKeyword1->setText(dragSource_.siblingAtColumn(0).data().toString());
+                ui->EditKeywordTeil->clear();
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormKeywordsuche::FormActivate()
+{
+    WriteLog(QStringLiteral("***** Form Keyworsuche-Activate *****"));
+    if (links_.readAhead != nullptr)
+        links_.readAhead->SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), grid_.get());
+}
+
+// ---- the search ---------------------------------------------------------------
+
+void TFormKeywordsuche::btnSuchenClick()
+{
+    if (!ConfirmMarksLost(app_, *grid_))
+        return;
+    grid_->setRowCount(1);
+    suchlisteErstellen();
+}
+
+void TFormKeywordsuche::suchlisteErstellen()
+{
+    SearchInput input;
+    input.Keyword1 = ui->EditKeyword1->text();
+    input.KeywordTeil = ui->EditKeywordTeil->text();
+    input.Suchordner = ui->EditSuchordner->text();
+    input.Suchstring = ui->EditSuchstring->text();
+    if (links_.filter != nullptr) {
+        input.Filter = links_.filter->condition();
+        input.Sortierung = links_.filter->sortItem();
+    }
+    const auto shown = lumora::suchlisteErstellen(app_, database_, *grid_, input);
+    if (!shown)
+        return;
+    ui->MemoSQL->setPlainText(*shown);
+    FitColumnsToWidth(*ui->SGSuche);
+    AutoSizeColumns(*ui->SGSuche);
+    if (!app_.suchliste.isEmpty()) {
+        grid_->setCurrentRow(1);
+        if (links_.readAhead != nullptr)
+            links_.readAhead->BildbereichVorlesen(1);
+    }
+    ui->SGSuche->setFocus();
+}
+
+bool TFormKeywordsuche::SGSucheKeyDown(int key)
+{
+    switch (key) {
+        case Qt::Key_Insert:
+        case Qt::Key_M:
+            ToggleMark(app_, PhotoMark::Keep);
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_D:
+        case Qt::Key_L:
+            ToggleMark(app_, PhotoMark::Delete);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            showViewer();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFormKeywordsuche::SGSucheSelectCell(int row)
+{
+    if (row < 1 || row > app_.suchliste.lastIndex())
+        return;
+    WriteLog(QStringLiteral("SGSuche select Cell"));
+    if (links_.readAhead != nullptr && &app_.activeList() == &app_.suchliste)
+        links_.readAhead->BildbereichVorlesen(row);
+}
+
+void TFormKeywordsuche::showViewer()
+{
+    if (links_.viewer == nullptr || grid_->currentRow() < 1)
+        return;
+    FormActivate();
+    links_.viewer->winId();
+    if (windowHandle())
+        links_.viewer->windowHandle()->setTransientParent(windowHandle());
+    links_.viewer->show();
+}
+
+// ---- the keyword selection list -------------------------------------------------
+
+void TFormKeywordsuche::SGAuswahlLaden()
+{
+    const int noted = ui->SGAuswahl->currentIndex().row();
+    auswahl_->setRowCount(0);
+    const auto rows = lumora::SGAuswahlLaden(database_, app_.dialogs);
+    auswahl_->setRowCount(static_cast<int>(rows.size()));
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+        auswahl_->setItem(k, 0, new QStandardItem(rows[static_cast<std::size_t>(k)].first));
+        auto* count = new QStandardItem(rows[static_cast<std::size_t>(k)].second);
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auswahl_->setItem(k, 1, count);
+    }
+    if (noted >= 0 && noted < auswahl_->rowCount())
+        ui->SGAuswahl->setCurrentIndex(auswahl_->index(noted, 0));
+}
+
+QString TFormKeywordsuche::SGAuswahlLocate(const QString& typed)
+{
+    QStringList keywords;
+    keywords.reserve(auswahl_->rowCount());
+    for (int k = 0; k < auswahl_->rowCount(); ++k)
+        keywords.push_back(auswahl_->item(k, 0)->text());
+    const int found = lumora::SGAuswahlLocate(keywords, typed);
+    if (found < 0)
+        return {};
+    // Past the last row first, so that the list scrolls the found one into view.
+    ui->SGAuswahl->scrollToBottom();
+    ui->SGAuswahl->setCurrentIndex(auswahl_->index(found, 0));
+    ui->SGAuswahl->scrollTo(auswahl_->index(found, 0));
+    return keywords[found];
+}
+
+void TFormKeywordsuche::SGAuswahlDblClick()
+{
+    const QModelIndex current = ui->SGAuswahl->currentIndex();
+    if (!current.isValid())
+        return;
+    ui->EditKeyword1->setText(current.siblingAtColumn(0).data().toString());
+    ui->EditKeywordTeil->clear();
+    btnSuchenClick();
+}
+
+void TFormKeywordsuche::EditKeyword1KeyUp()
+{
+    QLineEdit* edit = ui->EditKeyword1;
+    const int caret = edit->cursorPosition();
+    const QString keyword = SGAuswahlLocate(edit->text());
+    if (!keyword.isEmpty() && keyword != edit->text()) {
+        edit->setText(keyword);
+        edit->setCursorPosition(caret);
+    }
+}
+
+void TFormKeywordsuche::EditKeywordTeilEditingDone()
+{
+    if (!ui->EditKeywordTeil->text().isEmpty())
+        ui->EditKeyword1->clear();
+}
+
+void TFormKeywordsuche::EditSuchordnerEditingDone()
+{
+    ui->EditSuchordner->setText(Suchordner(ui->EditSuchordner->text()));
 }
 
 void TFormKeywordsuche::FormShow()
@@ -53,6 +297,7 @@ void TFormKeywordsuche::FormShow()
         return;
     }
     database_.DBClose();
+    SGAuswahlLaden();
 }
 
 void TFormKeywordsuche::applySettings(const KeywordWindowSettings& settings)
@@ -76,6 +321,10 @@ void TFormKeywordsuche::btnDBUpdateClick()
     window.setBilderordner = [this](const QString& folder) { ui->EditBilderordner->setText(folder); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     DBRecordErstellen(app_, database_, input, window);
+    // The stored keywords and the rows found may have changed.
+    SGAuswahlLaden();
+    if (!ui->EditKeyword1->text().isEmpty())
+        suchlisteErstellen();
 }
 
 void TFormKeywordsuche::btnQuellpfadClick()
