@@ -6,6 +6,7 @@
 #include "DatabaseUpdate.h"
 #include "GridSizing.h"
 #include "HostEcho.h"
+#include "KeywordActions.h"
 #include "KeywordSearch.h"
 #include "Logs.h"
 #include "Marks.h"
@@ -13,11 +14,14 @@
 #include "ReadAhead.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"
+#include "frmReorg.h"
 
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QStandardItemModel>
@@ -75,6 +79,29 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
             &TFormKeywordsuche::EditSuchordnerEditingDone);
     connect(ui->btnSuchen, &QPushButton::clicked, this, &TFormKeywordsuche::btnSuchenClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    loeschpfad_ = new QStandardItemModel(0, 1, this);
+    loeschpfad_->setHorizontalHeaderLabels({QStringLiteral("Loeschpfad")});
+    ui->SGLoeschpfad->setModel(loeschpfad_);
+    ui->SGLoeschpfad->installEventFilter(this);
+    ui->SGLoeschpfad->viewport()->installEventFilter(this);
+    connect(ui->SGLoeschpfad, &QAbstractItemView::doubleClicked, this, [this] { SGLoeschpfadDblClick(); });
+    ui->SGSuche->viewport()->installEventFilter(this);
+    buildMenus();
+
+    connect(ui->BitBtnExportieren, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnExportierenClick);
+    connect(ui->BitBtnLoeschen, &QPushButton::clicked, this, [this] { BitBtnLoeschenClick(false); });
+    connect(ui->BitBtnEntfernen, &QPushButton::clicked, this, [this] { BitBtnLoeschenClick(true); });
+    connect(ui->BitBtnVerwaiste, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnVerwaisteClick);
+    connect(ui->btnTrucate, &QPushButton::clicked, this, &TFormKeywordsuche::btnTrucateClick);
+    connect(ui->btnZielpfad, &QPushButton::clicked, this, &TFormKeywordsuche::btnZielpfadClick);
+    connect(ui->EditAusgabeOrdner, &QLineEdit::editingFinished, this, &TFormKeywordsuche::Toggle_Buttons);
+    // The buttons follow the marks: every change of the grid's rows or cells.
+    connect(grid_.get(), &QAbstractItemModel::modelReset, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::dataChanged, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::rowsInserted, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::rowsRemoved, this, &TFormKeywordsuche::Toggle_Buttons);
+    Toggle_Buttons();
+
     // Enter in any field runs the search, as the window's default button.
     for (QLineEdit* edit : {ui->EditKeyword1, ui->EditKeywordTeil, ui->EditSuchordner, ui->EditSuchstring})
         connect(edit, &QLineEdit::returnPressed, this, &TFormKeywordsuche::btnSuchenClick);
@@ -105,6 +132,10 @@ bool TFormKeywordsuche::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == ui->SGSuche && type == QEvent::KeyPress) {
         if (SGSucheKeyDown(static_cast<QKeyEvent*>(event)->key()))
             return true;
+    } else if (watched == ui->SGSuche->viewport() && type == QEvent::MouseButtonPress) {
+        SGSucheMouseDown(static_cast<QMouseEvent*>(event));
+    } else if (watched == ui->SGLoeschpfad->viewport() && type == QEvent::MouseButtonPress) {
+        SGLoeschpfadMouseDown(static_cast<QMouseEvent*>(event));
     } else if (watched == ui->SGAuswahl && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key >= Qt::Key_A && key <= Qt::Key_Z) {
@@ -338,6 +369,164 @@ void TFormKeywordsuche::EditAbDatumExit()
     const QString text = ui->EditAbDatum->text();
     if (!text.isEmpty() && !AbDatum(text))
         app_.dialogs.showMsg(kDatumformatUnrichtig);
+}
+
+// ---- actions on the results ------------------------------------------------------
+
+void TFormKeywordsuche::buildMenus()
+{
+    popup_ = new QMenu(this);
+    const auto currentPath = [this]() -> std::optional<QString> {
+        const PhotoGrid* grid = app_.activeGrid();
+        const int row = grid != nullptr ? grid->currentRow() : 0;
+        if (row < 1 || row > app_.activeList().lastIndex())
+            return std::nullopt;
+        return app_.activeList()[row].Path;
+    };
+    popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this, currentPath] {
+        if (const auto path = currentPath(); path && !app_.shell.showInFileManager(*path))
+            ReportNotOpened(app_.dialogs, QFileInfo(*path).absolutePath());
+    });
+    popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this, currentPath] {
+        if (const auto path = currentPath(); path && !app_.shell.openWithFileManager(*path))
+            ReportNotOpened(app_.dialogs, *path);
+    });
+    popup_->addSeparator();
+    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
+                      [this] { ToggleMark(app_, PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
+                      [this] { ToggleMark(app_, PhotoMark::Keep); });
+    popup_->addSeparator();
+    popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] { MarkAll(app_, PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] { MarkAll(app_, PhotoMark::Keep); });
+    popup_->addSeparator();
+    entfernen_ = popup_->addAction(QStringLiteral("Eintrag aus DB entfernen"), this,
+                                   &TFormKeywordsuche::EntfernenClick);
+    connect(popup_, &QMenu::aboutToShow, this, [this] { entfernen_->setVisible(isActiveWindow()); });
+
+    popupLoeschpfad_ = new QMenu(this);
+    popupLoeschpfad_->addAction(QStringLiteral("Updatepfad in Bilderordner übernehmen"), this, [this] {
+        const QModelIndex current = ui->SGLoeschpfad->currentIndex();
+        if (current.isValid())
+            ui->EditBilderordner->setText(current.data().toString());
+    });
+}
+
+void TFormKeywordsuche::SGSucheMouseDown(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || grid_->rowCount() < 2)
+        return;
+    const QModelIndex at = ui->SGSuche->indexAt(event->position().toPoint());
+    if (at.isValid() && at.row() > 0)
+        grid_->setCurrentRow(at.row());
+    ui->SGSuche->setFocus();
+    FormActivate();
+    popup_->popup(event->globalPosition().toPoint());
+}
+
+void TFormKeywordsuche::SGLoeschpfadMouseDown(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || loeschpfad_->rowCount() == 0)
+        return;
+    const QModelIndex at = ui->SGLoeschpfad->indexAt(event->position().toPoint());
+    if (at.isValid())
+        ui->SGLoeschpfad->setCurrentIndex(at);
+    ui->SGLoeschpfad->setFocus();
+    popupLoeschpfad_->popup(event->globalPosition().toPoint());
+}
+
+void TFormKeywordsuche::Toggle_Buttons()
+{
+    bool keep = false;
+    bool remove = false;
+    bool missing = false;
+    for (int i = 1; i <= app_.suchliste.lastIndex() && i < grid_->rowCount(); ++i) {
+        const PhotoMark mark = app_.suchliste[i].Mark;
+        keep = keep || mark == PhotoMark::Keep;
+        remove = remove || mark == PhotoMark::Delete;
+        missing = missing || mark == PhotoMark::Missing;
+    }
+    ui->BitBtnLoeschen->setEnabled(remove);
+    ui->BitBtnEntfernen->setEnabled(remove);
+    ui->BitBtnVerwaiste->setEnabled(missing);
+    const bool noFolder = keep && ui->EditAusgabeOrdner->text().isEmpty();
+    ui->EditAusgabeOrdner->setStyleSheet(
+        noFolder ? QStringLiteral("QLineEdit { background-color: rgb(233, 182, 182); }") : QString());
+    ui->BitBtnExportieren->setEnabled(keep && !noFolder);
+}
+
+void TFormKeywordsuche::btnZielpfadClick()
+{
+    if (const auto folder = app_.dialogs.chooseFolder(ui->EditAusgabeOrdner->text())) {
+        ui->EditAusgabeOrdner->setText(*folder);
+        Toggle_Buttons();
+    }
+}
+
+void TFormKeywordsuche::BitBtnExportierenClick()
+{
+    if (Exportieren(app_, ui->EditAusgabeOrdner->text(), ui->CheckZielpfad->isChecked()))
+        ui->EditAusgabeOrdner->setFocus();
+}
+
+void TFormKeywordsuche::BitBtnLoeschenClick(bool withCompanions)
+{
+    const auto removal = Loeschen(app_, database_, withCompanions);
+    if (!removal)
+        return;
+    for (const QString& folder : removal->folders)
+        if (!loeschpfade().contains(folder))
+            loeschpfad_->appendRow(new QStandardItem(folder));
+    refreshAfter(*removal);
+}
+
+void TFormKeywordsuche::BitBtnVerwaisteClick()
+{
+    if (const auto removal = Verwaiste(app_, database_))
+        refreshAfter(*removal);
+}
+
+void TFormKeywordsuche::refreshAfter(const Removal& removal)
+{
+    suchlisteErstellen();
+    SGAuswahlLaden();
+    // The cursor stays near the place of the last removed photo.
+    const int row = removal.lastIndex - removal.done;
+    if (row > 0 && grid_->rowCount() > 1)
+        grid_->setCurrentRow(std::min(row, grid_->rowCount() - 1));
+}
+
+void TFormKeywordsuche::btnTrucateClick()
+{
+    Leeren(app_, database_);
+}
+
+void TFormKeywordsuche::EntfernenClick()
+{
+    const int row = grid_->currentRow();
+    if (row < 1 || row > app_.suchliste.lastIndex())
+        return;
+    DBDelete(database_, app_.dialogs, app_.suchliste[row].Path);
+    suchlisteErstellen();
+    SGAuswahlLaden();
+    if (row < grid_->rowCount())
+        grid_->setCurrentRow(row);
+}
+
+QStringList TFormKeywordsuche::loeschpfade() const
+{
+    QStringList folders;
+    for (int k = 0; k < loeschpfad_->rowCount(); ++k)
+        folders << loeschpfad_->item(k, 0)->text();
+    return folders;
+}
+
+void TFormKeywordsuche::SGLoeschpfadDblClick()
+{
+    const QModelIndex current = ui->SGLoeschpfad->currentIndex();
+    if (!current.isValid() || links_.reorg == nullptr)
+        return;
+    links_.reorg->showWithMasterFolder(current.data().toString());
 }
 
 }  // namespace lumora

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
+class QMenu;
+class QMouseEvent;
 class QStandardItemModel;
 
 namespace Ui {
@@ -21,12 +24,15 @@ class PhotoGrid;
 class ReadAhead;
 class TFormFotoanzeige;
 class TFormFilter;
+class TFormReorg;
+struct Removal;
 
 // The windows the keyword window works with once the program has made them.
 struct KeywordWindowLinks {
     ReadAhead* readAhead = nullptr;
     TFormFotoanzeige* viewer = nullptr;
     TFormFilter* filter = nullptr;
+    TFormReorg* reorg = nullptr;
 };
 
 class TFormKeywordsuche : public QWidget {
@@ -46,6 +52,9 @@ public:
     void btnSuchenClick();
     void suchlisteErstellen();
     void SGAuswahlLaden();
+    void Toggle_Buttons();
+    // The folders in which photos were deleted, title row excluded.
+    QStringList loeschpfade() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +72,17 @@ private:
     bool SGSucheKeyDown(int key);
     void SGSucheSelectCell(int row);
     void showViewer();
+    void BitBtnExportierenClick();
+    void BitBtnLoeschenClick(bool withCompanions);
+    void BitBtnVerwaisteClick();
+    void btnTrucateClick();
+    void btnZielpfadClick();
+    void refreshAfter(const Removal& removal);
+    void EntfernenClick();
+    void SGLoeschpfadDblClick();
+    void SGSucheMouseDown(QMouseEvent* event);
+    void SGLoeschpfadMouseDown(QMouseEvent* event);
+    void buildMenus();
     void EditAbDatumExit();
     void applySettings(const KeywordWindowSettings& settings);
 
@@ -72,8 +92,12 @@ private:
     KeywordDatabase database_;
     KeywordWindowLinks links_;
     std::unique_ptr<PhotoGrid> grid_;
-    QStandardItemModel* auswahl_;  // the keyword selection list
-    QModelIndex dragSource_;       // the selection list's cell under the last left press
+    QStandardItemModel* auswahl_;     // the keyword selection list
+    QModelIndex dragSource_;          // the selection list's cell under the last left press
+    QStandardItemModel* loeschpfad_;  // folders of deleted photos, for the whole life of the window
+    QMenu* popup_ = nullptr;
+    QAction* entfernen_ = nullptr;
+    QMenu* popupLoeschpfad_ = nullptr;
 };
 
 }  // namespace lumora
