@@ -128,11 +128,12 @@ DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
     for (std::size_t i = 0; i < sql.size(); ++i) {
         const char c = sql[i];
         if (quote != 0) {
+            text += c;
+            // An escaped character is part of the text, a quote included.
             if (c == '\\' && quote != '`' && i + 1 < sql.size())
-                text += sql[i++];
+                text += sql[++i];
             else if (c == quote)
                 quote = 0;
-            text += c;
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
             text += c;

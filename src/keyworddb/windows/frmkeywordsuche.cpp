@@ -78,6 +78,7 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
     connect(ui->EditSuchordner, &QLineEdit::editingFinished, this,
             &TFormKeywordsuche::EditSuchordnerEditingDone);
     connect(ui->btnSuchen, &QPushButton::clicked, this, &TFormKeywordsuche::btnSuchenClick);
+    connect(ui->BitBtnFilter, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnFilterClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
     loeschpfad_ = new QStandardItemModel(0, 1, this);
     loeschpfad_->setHorizontalHeaderLabels({QStringLiteral("Loeschpfad")});
@@ -181,6 +182,20 @@ void TFormKeywordsuche::btnSuchenClick()
         return;
     grid_->setRowCount(1);
     suchlisteErstellen();
+}
+
+void TFormKeywordsuche::BitBtnFilterClick()
+{
+    if (links_.filter == nullptr)
+        return;
+    const bool ok = app_.dialogs.runModal(*links_.filter);
+    // Red while a condition restricts the searches.
+    const bool filtering = ok && !links_.filter->condition().isEmpty();
+    ui->BitBtnFilter->setStyleSheet(filtering ? QStringLiteral("QPushButton { color: red; }") : QString());
+    if (filtering) {
+        grid_->setRowCount(1);
+        suchlisteErstellen();
+    }
 }
 
 void TFormKeywordsuche::suchlisteErstellen()

@@ -50,6 +50,7 @@ public:
     void btnDBUpdateClick();
     void btnQuellpfadClick();
     void btnSuchenClick();
+    void BitBtnFilterClick();
     void suchlisteErstellen();
     void SGAuswahlLaden();
     void Toggle_Buttons();
