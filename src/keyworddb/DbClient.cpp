@@ -278,6 +278,11 @@ bool DbStatement::next()
     return true;
 }
 
+std::uint64_t DbStatement::rowCount() const
+{
+    return mysql_stmt_num_rows(stmt_);
+}
+
 int DbStatement::column(std::string_view name) const
 {
     for (std::size_t i = 0; i < columnNames_.size(); ++i)

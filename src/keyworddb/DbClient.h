@@ -103,6 +103,8 @@ public:
     // next() then steps through them. Every column is read as text.
     void open();
     bool next();
+    // The number of rows open() received.
+    std::uint64_t rowCount() const;
     // The index of a result column, found without regard to letter case;
     // -1 when the result has none of that name.
     int column(std::string_view name) const;

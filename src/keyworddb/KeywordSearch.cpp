@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace lumora {
 
 namespace {
@@ -141,6 +143,7 @@ std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& databa
         if (!any)
             app.dialogs.showMsg(kKeineTreffer + statement->shown);
         list.clear();
+        list.reserve(static_cast<int>(query.rowCount()));
         for (; any; any = query.next()) {
             TBildrecord& record = list.append();
             record.Path = fromDb(query.text(path));
@@ -167,7 +170,10 @@ std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& databa
             record.Rating = fromDb(query.text(rating));
             record.NameStem = nameStem(record.FileName);
             record.Kind = FileKind::Jpg;
-            if (!QFileInfo::exists(record.Path))
+            // Tested with the stored bytes, without a round trip through QString.
+            const std::string storedPath(query.text(path));
+            struct stat status {};
+            if (::stat(storedPath.c_str(), &status) != 0)
                 record.Mark = PhotoMark::Missing;
         }
     } catch (const std::exception& error) {
