@@ -275,3 +275,56 @@ TEST_F(TheResultActions, emptiesTheTableOnlyAfterYes)
 }
 
 }  // namespace
+
+namespace {
+
+// From a tagged folder to a cleaned table, as a user goes through it.
+TEST_F(TheResultActions, updatesSearchesByKeywordMarksExportsRemovesAndCleans)
+{
+    WritePhoto(pictures.filePath("2024/Auswahl/IMG_1.jpg"), {"-IPTC:Keywords=Berg", "-Make=Canon"});
+    WritePhoto(pictures.filePath("2024/Auswahl/IMG_2.jpg"), {"-IPTC:Keywords=Berg", "-Make=Nikon"});
+    WritePhoto(pictures.filePath("2024/RAW/IMG_1.CR2"), {});
+    WritePhoto(pictures.filePath("2024/Auswahl/IMG_3.jpg"), {"-IPTC:Keywords=See"});
+    window.show();
+    QCoreApplication::processEvents();
+    control<QLineEdit>(&window, "EditBilderordner")->setText(pictures.path());
+    control<QCheckBox>(&window, "CheckUnterordner2")->setChecked(true);
+    click("btnDBUpdate");
+
+    // The update reloaded the keyword list; a double click searches its keyword.
+    auto* list = control<QTableView>(&window, "SGAuswahl");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const int berg = list->model()->index(0, 0).data().toString() == "Berg" ? 0 : 1;
+    EXPECT_EQ(list->model()->index(berg, 1).data().toString(), "2");
+    const QRect cell = list->visualRect(list->model()->index(berg, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(control<QLineEdit>(&window, "EditKeyword1")->text(), "Berg");
+    ASSERT_EQ(app.suchliste.lastIndex(), 2);
+
+    const QString one = pictures.filePath("2024/Auswahl/IMG_1.jpg");
+    const QString two = pictures.filePath("2024/Auswahl/IMG_2.jpg");
+    mark(one, PhotoMark::Keep);
+    auto* folder = control<QLineEdit>(&window, "EditAusgabeOrdner");
+    folder->setText(output.path());
+    folder->setFocus();
+    list->setFocus();  // leaving the field enables the button
+    click("BitBtnExportieren");
+    EXPECT_TRUE(QFileInfo::exists(output.filePath("IMG_1.jpg")));
+
+    mark(one, PhotoMark::Delete);
+    click("BitBtnEntfernen");
+    EXPECT_FALSE(QFileInfo::exists(pictures.filePath("2024/RAW/IMG_1.CR2")));
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    EXPECT_TRUE(QFileInfo::exists(trash + "IMG_1.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(trash + "IMG_1.CR2"));
+
+    // A photo deleted outside the program is listed as an orphan and cleaned.
+    QFile::remove(two);
+    search();
+    click("BitBtnVerwaiste");
+    EXPECT_EQ(storedPaths(), (Rows{{pictures.filePath("2024/Auswahl/IMG_3.jpg").toStdString()}}));
+}
+
+}  // namespace
