@@ -12,6 +12,7 @@
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
+#include "SearchGridDelegate.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"
 #include "frmReorg.h"
@@ -44,6 +45,7 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
     grid_ = std::make_unique<PhotoGrid>(QStringLiteral("SGSuche"), app_.suchliste, SearchColumns());
     ui->SGSuche->setModel(grid_.get());
     ui->SGSuche->setSelectionModel(grid_->selection());
+    ui->SGSuche->setItemDelegate(new SearchGridDelegate(*grid_, this));
     ui->SGSuche->setRowHidden(0, true);
     ui->SGSuche->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < grid_->columnCount(); ++c)
