@@ -47,6 +47,7 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     FormMsgTimed = create<TFormMsgTimed>(owned_[11]);
     FormThread = create<TFormThread>(owned_[12], readAhead);
     FormFilter = create<TFormFilter>(owned_[13], app, *FormKeywordsuche);
+    FormKeywordsuche->setLinks({&readAhead, FormFotoanzeige, FormFilter, FormReorg});
     // Closing the main window ends the program, whatever else is open.
     for (int i = 1; i < kCount; ++i)
         owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);

@@ -5,6 +5,7 @@
 #include <errmsg.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 
 namespace lumora {
@@ -127,11 +128,12 @@ DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
     for (std::size_t i = 0; i < sql.size(); ++i) {
         const char c = sql[i];
         if (quote != 0) {
+            text += c;
+            // An escaped character is part of the text, a quote included.
             if (c == '\\' && quote != '`' && i + 1 < sql.size())
-                text += sql[i++];
+                text += sql[++i];
             else if (c == quote)
                 quote = 0;
-            text += c;
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
             text += c;
@@ -160,6 +162,8 @@ DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
 
 DbStatement::~DbStatement()
 {
+    if (resultOpen_)
+        mysql_stmt_free_result(stmt_);
     mysql_stmt_close(stmt_);
 }
 
@@ -198,6 +202,10 @@ void DbStatement::fail() const
 
 std::uint64_t DbStatement::execute()
 {
+    if (resultOpen_) {
+        mysql_stmt_free_result(stmt_);
+        resultOpen_ = false;
+    }
     std::vector<MYSQL_BIND> binds(values_.size());
     std::vector<unsigned long> lengths(values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -222,6 +230,81 @@ std::uint64_t DbStatement::execute()
     if ((!binds.empty() && mysql_stmt_bind_param(stmt_, binds.data()) != 0) || mysql_stmt_execute(stmt_) != 0)
         fail();
     return mysql_stmt_affected_rows(stmt_);
+}
+
+void DbStatement::open()
+{
+    // The longest value of each column is known once the rows are on the
+    // client, so each column's buffer is made exactly that long.
+    const my_bool updateMaxLength = 1;
+    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    execute();
+    if (mysql_stmt_store_result(stmt_) != 0)
+        fail();
+    resultOpen_ = true;
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+    if (meta == nullptr)
+        throw std::logic_error("statement returns no rows");
+    const unsigned count = mysql_num_fields(meta);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    columnNames_.assign(count, {});
+    buffers_.assign(count, {});
+    lengths_.assign(count, 0);
+    nulls_.assign(count, 0);
+    std::vector<MYSQL_BIND> binds(count);
+    for (unsigned i = 0; i < count; ++i) {
+        columnNames_[i] = fields[i].name;
+        // Numbers are written as text by the client; 64 holds any of them.
+        buffers_[i].resize(std::max<unsigned long>(fields[i].max_length, 64) + 1);
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = buffers_[i].data();
+        binds[i].buffer_length = buffers_[i].size();
+        binds[i].length = &lengths_[i];
+        binds[i].is_null = reinterpret_cast<my_bool*>(&nulls_[i]);
+    }
+    mysql_free_result(meta);
+    if (count > 0 && mysql_stmt_bind_result(stmt_, binds.data()) != 0)
+        fail();
+}
+
+bool DbStatement::next()
+{
+    const int status = mysql_stmt_fetch(stmt_);
+    if (status == MYSQL_NO_DATA)
+        return false;
+    if (status == 1)
+        fail();
+    // MYSQL_DATA_TRUNCATED cannot happen: the buffers hold the longest value.
+    return true;
+}
+
+std::uint64_t DbStatement::rowCount() const
+{
+    return mysql_stmt_num_rows(stmt_);
+}
+
+int DbStatement::column(std::string_view name) const
+{
+    for (std::size_t i = 0; i < columnNames_.size(); ++i)
+        if (sameName(columnNames_[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view DbStatement::text(int column) const
+{
+    const auto i = static_cast<std::size_t>(column);
+    if (nulls_[i] != 0)
+        return {};
+    return {buffers_[i].data(), lengths_[i]};
+}
+
+std::int32_t DbStatement::integer(int column) const
+{
+    const std::string_view value = text(column);
+    std::int32_t number = 0;
+    std::from_chars(value.data(), value.data() + value.size(), number);
+    return number;
 }
 
 }  // namespace lumora

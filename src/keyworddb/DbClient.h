@@ -99,6 +99,18 @@ public:
     // Runs the statement; the number of rows it changed.
     std::uint64_t execute();
 
+    // Runs a statement that returns rows and keeps them all on the client;
+    // next() then steps through them. Every column is read as text.
+    void open();
+    bool next();
+    // The number of rows open() received.
+    std::uint64_t rowCount() const;
+    // The index of a result column, found without regard to letter case;
+    // -1 when the result has none of that name.
+    int column(std::string_view name) const;
+    std::string_view text(int column) const;
+    std::int32_t integer(int column) const;
+
 private:
     using Value = std::variant<std::monostate, std::string, std::int32_t, double>;
     void bind(std::string_view name, Value value);
@@ -107,6 +119,13 @@ private:
     st_mysql_stmt* stmt_ = nullptr;
     std::vector<std::string> names_;  // per placeholder, in order
     std::vector<Value> values_;       // per placeholder
+
+    // The result of open(): one buffer per column, as long as its longest value.
+    std::vector<std::string> columnNames_;
+    std::vector<std::string> buffers_;
+    std::vector<unsigned long> lengths_;
+    std::vector<char> nulls_;
+    bool resultOpen_ = false;
 };
 
 }  // namespace lumora

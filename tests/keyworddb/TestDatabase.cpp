@@ -73,7 +73,10 @@ std::vector<std::vector<std::string>> TestDatabase::rows(const std::string& sql)
 {
     // A fresh snapshot: the program's commits happened on its own connection.
     admin_.commit();
-    return QueryRows(admin_, sql);
+    auto all = QueryRows(admin_, sql);
+    // Ends the read, whose lock on the table would hold up a truncation.
+    admin_.commit();
+    return all;
 }
 
 std::vector<std::vector<std::string>> QueryRows(DbConnection& connection, const std::string& sql)

@@ -13,13 +13,18 @@
 #include "Settings.h"
 #include "frmFotoanzeige.h"
 #include "frmHauptfenster.h"
+#include "frmFilter.h"
 #include "frmReorg.h"
+#include "frmkeywordsuche.h"
 #include "frmSynchronisieren.h"
 #include "frmnavigation.h"
 #include "Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -29,6 +34,7 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace lumora;
 
@@ -203,5 +209,50 @@ int main(int argc, char** argv)
     renderViewer(QStringLiteral("IMG_0004.JPG"), false, false, QStringLiteral("viewer-portrait"));
     renderViewer(QStringLiteral("IMG_0004.JPG"), true, false, QStringLiteral("viewer-overlay"));
     renderViewer(QStringLiteral("IMG_0002.JPG"), true, true, QStringLiteral("viewer-navigation"));
+
+    // With the private database server of scripts/test-db: the keyword
+    // window with the reorganised shoot found, and the filter dialog filled.
+    if (const char* host = std::getenv("LUMORA_TEST_DB_HOST")) {
+        const DbLogin login{host, std::getenv("LUMORA_TEST_DB_NAME"), std::getenv("LUMORA_TEST_DB_USER"),
+                            std::getenv("LUMORA_TEST_DB_PASSWORD")};
+        DbConnection admin;
+        admin.open(login);
+        QFile schema(QStringLiteral(LUMORA_SOURCE_DIR "/sql/fotos.sql"));
+        schema.open(QIODevice::ReadOnly);
+        admin.execute(schema.readAll().toStdString());
+        admin.execute("truncate table fotos");
+        admin.commit();
+        app.store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
+                         {QStringLiteral("DBName"), QString::fromStdString(login.database)},
+                         {QStringLiteral("DBUserName"), QString::fromStdString(login.user)},
+                         {QStringLiteral("DBPassword"), QString::fromStdString(login.password)},
+                         {QStringLiteral("Ordner"), QString()}});
+        TFormKeywordsuche& keywords = *roster.FormKeywordsuche;
+        keywords.show();
+        QApplication::processEvents();
+        control<QLineEdit>(keywords, "EditBilderordner")->setText(shoot.path());
+        control<QCheckBox>(keywords, "CheckUnterordner2")->setChecked(true);
+        keywords.btnDBUpdateClick();
+        admin.execute("update fotos set Keyword = if(Filename like '%1.%', 'Berg', 'Bergsee'), Rating = '4'");
+        admin.commit();
+        keywords.SGAuswahlLaden();
+        control<QLineEdit>(keywords, "EditKeywordTeil")->setText(QStringLiteral("Berg"));
+        keywords.btnSuchenClick();
+        keywords.grid().setCurrentRow(1);
+        ToggleMark(app, PhotoMark::Keep);
+        keywords.grid().setCurrentRow(2);
+        ToggleMark(app, PhotoMark::Delete);
+        render(&keywords, QStringLiteral("keyword-results"));
+        keywords.hide();
+
+        TFormFilter& filter = *roster.FormFilter;
+        control<QComboBox>(filter, "ComboMake")->setCurrentText(QStringLiteral("Canon"));
+        control<QRadioButton>(filter, "RadioBreiteGroesser")->setChecked(true);
+        control<QLineEdit>(filter, "EditBreite")->setText(QStringLiteral("4000"));
+        control<QLineEdit>(filter, "EditISO")->setText(QStringLiteral("400"));
+        control<QRadioButton>(filter, "RadioSortierung2")->setChecked(true);
+        render(&filter, QStringLiteral("filter-filled"));
+        filter.hide();
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "ImportCheck.h"
 #include "MainGridColumns.h"
+#include "MarkIcons.h"
 #include "Marks.h"
 #include "PhotoGrid.h"
 
@@ -16,9 +17,7 @@ MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const WarnLevel& listWarning
       grid_(grid),
       listWarningLevel_(listWarningLevel),
       markColumn_(ColumnByTitle(grid, kSpalteMark)),
-      warningColumn_(ColumnByTitle(grid, kSpalteWarnung)),
-      markM_(QStringLiteral(":/lumora/mark-m.svg")),
-      markD_(QStringLiteral(":/lumora/mark-d.svg"))
+      warningColumn_(ColumnByTitle(grid, kSpalteWarnung))
 {
 }
 
@@ -42,11 +41,7 @@ void MainGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const TBildrecord& e = grid_.list()[row];
     if (index.column() == markColumn_) {
-        const QIcon* icon = e.Mark == PhotoMark::Keep     ? &markM_
-                            : e.Mark == PhotoMark::Delete ? &markD_
-                                                          : nullptr;
-        if (icon)
-            icon->paint(painter, QRect(option.rect.left() + 5, option.rect.top(), 20, 20));
+        PaintMarkIcon(*painter, option.rect, e.Mark);
         return;
     }
     const WarningCellColours colours = WarningCellColoursFor(e, listWarningLevel_);

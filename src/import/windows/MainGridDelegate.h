@@ -3,7 +3,6 @@
 
 #include "RecordValues.h"
 
-#include <QIcon>
 #include <QStyledItemDelegate>
 
 namespace lumora {
@@ -25,8 +24,6 @@ private:
     const WarnLevel& listWarningLevel_;
     int markColumn_;
     int warningColumn_;
-    QIcon markM_;
-    QIcon markD_;
 };
 
 }  // namespace lumora

@@ -4,9 +4,29 @@
 
 #include "AppState.h"
 #include "DatabaseUpdate.h"
+#include "GridSizing.h"
 #include "HostEcho.h"
+#include "KeywordActions.h"
+#include "KeywordSearch.h"
+#include "Logs.h"
+#include "Marks.h"
+#include "PhotoGrid.h"
+#include "ReadAhead.h"
+#include "SearchGridDelegate.h"
+#include "frmFilter.h"
+#include "frmFotoanzeige.h"
+#include "frmReorg.h"
 
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QStandardItemModel>
+#include <QWindow>
 
 namespace lumora {
 
@@ -21,6 +41,73 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
     connect(ui->btnDBUpdate, &QPushButton::clicked, this, &TFormKeywordsuche::btnDBUpdateClick);
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormKeywordsuche::btnQuellpfadClick);
     ui->EditAbDatum->installEventFilter(this);
+
+    grid_ = std::make_unique<PhotoGrid>(QStringLiteral("SGSuche"), app_.suchliste, SearchColumns());
+    ui->SGSuche->setModel(grid_.get());
+    ui->SGSuche->setSelectionModel(grid_->selection());
+    ui->SGSuche->setItemDelegate(new SearchGridDelegate(*grid_, this));
+    ui->SGSuche->setRowHidden(0, true);
+    ui->SGSuche->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        ui->SGSuche->setColumnWidth(c, grid_->column(c).width);
+    // Rows shown again after a new search: the title row stays hidden.
+    connect(grid_.get(), &QAbstractItemModel::modelReset, this,
+            [this] { ui->SGSuche->setRowHidden(0, true); });
+    connect(grid_.get(), &QAbstractItemModel::rowsInserted, this,
+            [this] { ui->SGSuche->setRowHidden(0, true); });
+    connect(grid_->selection(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { SGSucheSelectCell(current.row()); });
+    connect(ui->SGSuche, &QAbstractItemView::doubleClicked, this, [this] { showViewer(); });
+    ui->SGSuche->installEventFilter(this);
+
+    auswahl_ = new QStandardItemModel(0, 2, this);
+    auswahl_->setHorizontalHeaderLabels({QStringLiteral("Keyword Auswahl"), QStringLiteral("Anz")});
+    ui->SGAuswahl->setModel(auswahl_);
+    ui->SGAuswahl->setColumnWidth(0, 147);
+    ui->SGAuswahl->setColumnWidth(1, 32);
+    ui->SGAuswahl->installEventFilter(this);
+    connect(ui->SGAuswahl, &QAbstractItemView::doubleClicked, this, [this] { SGAuswahlDblClick(); });
+    connect(ui->SGAuswahl, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            dragSource_ = index;
+    });
+    connect(ui->btnAuswahlLaden, &QPushButton::clicked, this, &TFormKeywordsuche::SGAuswahlLaden);
+
+    ui->EditKeyword1->setAcceptDrops(true);
+    ui->EditKeyword1->installEventFilter(this);
+    connect(ui->EditKeywordTeil, &QLineEdit::editingFinished, this,
+            &TFormKeywordsuche::EditKeywordTeilEditingDone);
+    connect(ui->EditSuchordner, &QLineEdit::editingFinished, this,
+            &TFormKeywordsuche::EditSuchordnerEditingDone);
+    connect(ui->btnSuchen, &QPushButton::clicked, this, &TFormKeywordsuche::btnSuchenClick);
+    connect(ui->BitBtnFilter, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnFilterClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    loeschpfad_ = new QStandardItemModel(0, 1, this);
+    loeschpfad_->setHorizontalHeaderLabels({QStringLiteral("Loeschpfad")});
+    ui->SGLoeschpfad->setModel(loeschpfad_);
+    ui->SGLoeschpfad->installEventFilter(this);
+    ui->SGLoeschpfad->viewport()->installEventFilter(this);
+    connect(ui->SGLoeschpfad, &QAbstractItemView::doubleClicked, this, [this] { SGLoeschpfadDblClick(); });
+    ui->SGSuche->viewport()->installEventFilter(this);
+    buildMenus();
+
+    connect(ui->BitBtnExportieren, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnExportierenClick);
+    connect(ui->BitBtnLoeschen, &QPushButton::clicked, this, [this] { BitBtnLoeschenClick(false); });
+    connect(ui->BitBtnEntfernen, &QPushButton::clicked, this, [this] { BitBtnLoeschenClick(true); });
+    connect(ui->BitBtnVerwaiste, &QPushButton::clicked, this, &TFormKeywordsuche::BitBtnVerwaisteClick);
+    connect(ui->btnTrucate, &QPushButton::clicked, this, &TFormKeywordsuche::btnTrucateClick);
+    connect(ui->btnZielpfad, &QPushButton::clicked, this, &TFormKeywordsuche::btnZielpfadClick);
+    connect(ui->EditAusgabeOrdner, &QLineEdit::editingFinished, this, &TFormKeywordsuche::Toggle_Buttons);
+    // The buttons follow the marks: every change of the grid's rows or cells.
+    connect(grid_.get(), &QAbstractItemModel::modelReset, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::dataChanged, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::rowsInserted, this, &TFormKeywordsuche::Toggle_Buttons);
+    connect(grid_.get(), &QAbstractItemModel::rowsRemoved, this, &TFormKeywordsuche::Toggle_Buttons);
+    Toggle_Buttons();
+
+    // Enter in any field runs the search, as the window's default button.
+    for (QLineEdit* edit : {ui->EditKeyword1, ui->EditKeywordTeil, ui->EditSuchordner, ui->EditSuchstring})
+        connect(edit, &QLineEdit::returnPressed, this, &TFormKeywordsuche::btnSuchenClick);
 }
 
 TFormKeywordsuche::~TFormKeywordsuche() = default;
@@ -33,11 +120,216 @@ void TFormKeywordsuche::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void TFormKeywordsuche::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
 bool TFormKeywordsuche::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->EditAbDatum && event->type() == QEvent::FocusOut)
+    const QEvent::Type type = event->type();
+    if (watched == ui->EditAbDatum && type == QEvent::FocusOut) {
         EditAbDatumExit();
+    } else if (watched == ui->SGSuche && type == QEvent::KeyPress) {
+        if (SGSucheKeyDown(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    } else if (watched == ui->SGSuche->viewport() && type == QEvent::MouseButtonPress) {
+        SGSucheMouseDown(static_cast<QMouseEvent*>(event));
+    } else if (watched == ui->SGLoeschpfad->viewport() && type == QEvent::MouseButtonPress) {
+        SGLoeschpfadMouseDown(static_cast<QMouseEvent*>(event));
+    } else if (watched == ui->SGAuswahl && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            SGAuswahlLocate(QString(QChar(key)));
+            return true;
+        }
+    } else if (watched == ui->EditKeyword1) {
+        if (type == QEvent::KeyRelease) {
+            EditKeyword1KeyUp();
+        } else if (type == QEvent::DragEnter || type == QEvent::DragMove) {
+            // Only a keyword of the selection list may be dropped here.
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->source() == ui->SGAuswahl)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        } else if (type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->source() == ui->SGAuswahl && dragSource_.isValid()) {
+                ui->EditKeyword1->setText(dragSource_.siblingAtColumn(0).data().toString());
+                ui->EditKeywordTeil->clear();
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormKeywordsuche::FormActivate()
+{
+    WriteLog(QStringLiteral("***** Form Keyworsuche-Activate *****"));
+    if (links_.readAhead != nullptr)
+        links_.readAhead->SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), grid_.get());
+}
+
+// ---- the search ---------------------------------------------------------------
+
+void TFormKeywordsuche::btnSuchenClick()
+{
+    if (!ConfirmMarksLost(app_, *grid_))
+        return;
+    grid_->setRowCount(1);
+    suchlisteErstellen();
+}
+
+void TFormKeywordsuche::BitBtnFilterClick()
+{
+    if (links_.filter == nullptr)
+        return;
+    const bool ok = app_.dialogs.runModal(*links_.filter);
+    // Red while a condition restricts the searches.
+    const bool filtering = ok && !links_.filter->condition().isEmpty();
+    ui->BitBtnFilter->setStyleSheet(filtering ? QStringLiteral("QPushButton { color: red; }") : QString());
+    if (filtering) {
+        grid_->setRowCount(1);
+        suchlisteErstellen();
+    }
+}
+
+void TFormKeywordsuche::suchlisteErstellen()
+{
+    SearchInput input;
+    input.Keyword1 = ui->EditKeyword1->text();
+    input.KeywordTeil = ui->EditKeywordTeil->text();
+    input.Suchordner = ui->EditSuchordner->text();
+    input.Suchstring = ui->EditSuchstring->text();
+    if (links_.filter != nullptr) {
+        input.Filter = links_.filter->condition();
+        input.Sortierung = links_.filter->sortItem();
+    }
+    const auto shown = lumora::suchlisteErstellen(app_, database_, *grid_, input);
+    if (!shown)
+        return;
+    ui->MemoSQL->setPlainText(*shown);
+    FitColumnsToWidth(*ui->SGSuche);
+    AutoSizeColumns(*ui->SGSuche);
+    if (!app_.suchliste.isEmpty()) {
+        grid_->setCurrentRow(1);
+        if (links_.readAhead != nullptr)
+            links_.readAhead->BildbereichVorlesen(1);
+    }
+    ui->SGSuche->setFocus();
+}
+
+bool TFormKeywordsuche::SGSucheKeyDown(int key)
+{
+    switch (key) {
+        case Qt::Key_Insert:
+        case Qt::Key_M:
+            ToggleMark(app_, PhotoMark::Keep);
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_D:
+        case Qt::Key_L:
+            ToggleMark(app_, PhotoMark::Delete);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            showViewer();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFormKeywordsuche::SGSucheSelectCell(int row)
+{
+    if (row < 1 || row > app_.suchliste.lastIndex())
+        return;
+    WriteLog(QStringLiteral("SGSuche select Cell"));
+    if (links_.readAhead != nullptr && &app_.activeList() == &app_.suchliste)
+        links_.readAhead->BildbereichVorlesen(row);
+}
+
+void TFormKeywordsuche::showViewer()
+{
+    if (links_.viewer == nullptr || grid_->currentRow() < 1)
+        return;
+    FormActivate();
+    links_.viewer->winId();
+    if (windowHandle())
+        links_.viewer->windowHandle()->setTransientParent(windowHandle());
+    links_.viewer->show();
+}
+
+// ---- the keyword selection list -------------------------------------------------
+
+void TFormKeywordsuche::SGAuswahlLaden()
+{
+    const int noted = ui->SGAuswahl->currentIndex().row();
+    auswahl_->setRowCount(0);
+    const auto rows = lumora::SGAuswahlLaden(database_, app_.dialogs);
+    auswahl_->setRowCount(static_cast<int>(rows.size()));
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+        auswahl_->setItem(k, 0, new QStandardItem(rows[static_cast<std::size_t>(k)].first));
+        auto* count = new QStandardItem(rows[static_cast<std::size_t>(k)].second);
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auswahl_->setItem(k, 1, count);
+    }
+    if (noted >= 0 && noted < auswahl_->rowCount())
+        ui->SGAuswahl->setCurrentIndex(auswahl_->index(noted, 0));
+}
+
+QString TFormKeywordsuche::SGAuswahlLocate(const QString& typed)
+{
+    QStringList keywords;
+    keywords.reserve(auswahl_->rowCount());
+    for (int k = 0; k < auswahl_->rowCount(); ++k)
+        keywords.push_back(auswahl_->item(k, 0)->text());
+    const int found = lumora::SGAuswahlLocate(keywords, typed);
+    if (found < 0)
+        return {};
+    // Past the last row first, so that the list scrolls the found one into view.
+    ui->SGAuswahl->scrollToBottom();
+    ui->SGAuswahl->setCurrentIndex(auswahl_->index(found, 0));
+    ui->SGAuswahl->scrollTo(auswahl_->index(found, 0));
+    return keywords[found];
+}
+
+void TFormKeywordsuche::SGAuswahlDblClick()
+{
+    const QModelIndex current = ui->SGAuswahl->currentIndex();
+    if (!current.isValid())
+        return;
+    ui->EditKeyword1->setText(current.siblingAtColumn(0).data().toString());
+    ui->EditKeywordTeil->clear();
+    btnSuchenClick();
+}
+
+void TFormKeywordsuche::EditKeyword1KeyUp()
+{
+    QLineEdit* edit = ui->EditKeyword1;
+    const int caret = edit->cursorPosition();
+    const QString keyword = SGAuswahlLocate(edit->text());
+    if (!keyword.isEmpty() && keyword != edit->text()) {
+        edit->setText(keyword);
+        edit->setCursorPosition(caret);
+    }
+}
+
+void TFormKeywordsuche::EditKeywordTeilEditingDone()
+{
+    if (!ui->EditKeywordTeil->text().isEmpty())
+        ui->EditKeyword1->clear();
+}
+
+void TFormKeywordsuche::EditSuchordnerEditingDone()
+{
+    ui->EditSuchordner->setText(Suchordner(ui->EditSuchordner->text()));
 }
 
 void TFormKeywordsuche::FormShow()
@@ -53,6 +345,7 @@ void TFormKeywordsuche::FormShow()
         return;
     }
     database_.DBClose();
+    SGAuswahlLaden();
 }
 
 void TFormKeywordsuche::applySettings(const KeywordWindowSettings& settings)
@@ -76,6 +369,10 @@ void TFormKeywordsuche::btnDBUpdateClick()
     window.setBilderordner = [this](const QString& folder) { ui->EditBilderordner->setText(folder); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
     DBRecordErstellen(app_, database_, input, window);
+    // The stored keywords and the rows found may have changed.
+    SGAuswahlLaden();
+    if (!ui->EditKeyword1->text().isEmpty())
+        suchlisteErstellen();
 }
 
 void TFormKeywordsuche::btnQuellpfadClick()
@@ -89,6 +386,164 @@ void TFormKeywordsuche::EditAbDatumExit()
     const QString text = ui->EditAbDatum->text();
     if (!text.isEmpty() && !AbDatum(text))
         app_.dialogs.showMsg(kDatumformatUnrichtig);
+}
+
+// ---- actions on the results ------------------------------------------------------
+
+void TFormKeywordsuche::buildMenus()
+{
+    popup_ = new QMenu(this);
+    const auto currentPath = [this]() -> std::optional<QString> {
+        const PhotoGrid* grid = app_.activeGrid();
+        const int row = grid != nullptr ? grid->currentRow() : 0;
+        if (row < 1 || row > app_.activeList().lastIndex())
+            return std::nullopt;
+        return app_.activeList()[row].Path;
+    };
+    popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this, currentPath] {
+        if (const auto path = currentPath(); path && !app_.shell.showInFileManager(*path))
+            ReportNotOpened(app_.dialogs, QFileInfo(*path).absolutePath());
+    });
+    popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this, currentPath] {
+        if (const auto path = currentPath(); path && !app_.shell.openWithFileManager(*path))
+            ReportNotOpened(app_.dialogs, *path);
+    });
+    popup_->addSeparator();
+    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
+                      [this] { ToggleMark(app_, PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
+                      [this] { ToggleMark(app_, PhotoMark::Keep); });
+    popup_->addSeparator();
+    popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] { MarkAll(app_, PhotoMark::Delete); });
+    popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] { MarkAll(app_, PhotoMark::Keep); });
+    popup_->addSeparator();
+    entfernen_ = popup_->addAction(QStringLiteral("Eintrag aus DB entfernen"), this,
+                                   &TFormKeywordsuche::EntfernenClick);
+    connect(popup_, &QMenu::aboutToShow, this, [this] { entfernen_->setVisible(isActiveWindow()); });
+
+    popupLoeschpfad_ = new QMenu(this);
+    popupLoeschpfad_->addAction(QStringLiteral("Updatepfad in Bilderordner übernehmen"), this, [this] {
+        const QModelIndex current = ui->SGLoeschpfad->currentIndex();
+        if (current.isValid())
+            ui->EditBilderordner->setText(current.data().toString());
+    });
+}
+
+void TFormKeywordsuche::SGSucheMouseDown(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || grid_->rowCount() < 2)
+        return;
+    const QModelIndex at = ui->SGSuche->indexAt(event->position().toPoint());
+    if (at.isValid() && at.row() > 0)
+        grid_->setCurrentRow(at.row());
+    ui->SGSuche->setFocus();
+    FormActivate();
+    popup_->popup(event->globalPosition().toPoint());
+}
+
+void TFormKeywordsuche::SGLoeschpfadMouseDown(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || loeschpfad_->rowCount() == 0)
+        return;
+    const QModelIndex at = ui->SGLoeschpfad->indexAt(event->position().toPoint());
+    if (at.isValid())
+        ui->SGLoeschpfad->setCurrentIndex(at);
+    ui->SGLoeschpfad->setFocus();
+    popupLoeschpfad_->popup(event->globalPosition().toPoint());
+}
+
+void TFormKeywordsuche::Toggle_Buttons()
+{
+    bool keep = false;
+    bool remove = false;
+    bool missing = false;
+    for (int i = 1; i <= app_.suchliste.lastIndex() && i < grid_->rowCount(); ++i) {
+        const PhotoMark mark = app_.suchliste[i].Mark;
+        keep = keep || mark == PhotoMark::Keep;
+        remove = remove || mark == PhotoMark::Delete;
+        missing = missing || mark == PhotoMark::Missing;
+    }
+    ui->BitBtnLoeschen->setEnabled(remove);
+    ui->BitBtnEntfernen->setEnabled(remove);
+    ui->BitBtnVerwaiste->setEnabled(missing);
+    const bool noFolder = keep && ui->EditAusgabeOrdner->text().isEmpty();
+    ui->EditAusgabeOrdner->setStyleSheet(
+        noFolder ? QStringLiteral("QLineEdit { background-color: rgb(233, 182, 182); }") : QString());
+    ui->BitBtnExportieren->setEnabled(keep && !noFolder);
+}
+
+void TFormKeywordsuche::btnZielpfadClick()
+{
+    if (const auto folder = app_.dialogs.chooseFolder(ui->EditAusgabeOrdner->text())) {
+        ui->EditAusgabeOrdner->setText(*folder);
+        Toggle_Buttons();
+    }
+}
+
+void TFormKeywordsuche::BitBtnExportierenClick()
+{
+    if (Exportieren(app_, ui->EditAusgabeOrdner->text(), ui->CheckZielpfad->isChecked()))
+        ui->EditAusgabeOrdner->setFocus();
+}
+
+void TFormKeywordsuche::BitBtnLoeschenClick(bool withCompanions)
+{
+    const auto removal = Loeschen(app_, database_, withCompanions);
+    if (!removal)
+        return;
+    for (const QString& folder : removal->folders)
+        if (!loeschpfade().contains(folder))
+            loeschpfad_->appendRow(new QStandardItem(folder));
+    refreshAfter(*removal);
+}
+
+void TFormKeywordsuche::BitBtnVerwaisteClick()
+{
+    if (const auto removal = Verwaiste(app_, database_))
+        refreshAfter(*removal);
+}
+
+void TFormKeywordsuche::refreshAfter(const Removal& removal)
+{
+    suchlisteErstellen();
+    SGAuswahlLaden();
+    // The cursor stays near the place of the last removed photo.
+    const int row = removal.lastIndex - removal.done;
+    if (row > 0 && grid_->rowCount() > 1)
+        grid_->setCurrentRow(std::min(row, grid_->rowCount() - 1));
+}
+
+void TFormKeywordsuche::btnTrucateClick()
+{
+    Leeren(app_, database_);
+}
+
+void TFormKeywordsuche::EntfernenClick()
+{
+    const int row = grid_->currentRow();
+    if (row < 1 || row > app_.suchliste.lastIndex())
+        return;
+    DBDelete(database_, app_.dialogs, app_.suchliste[row].Path);
+    suchlisteErstellen();
+    SGAuswahlLaden();
+    if (row < grid_->rowCount())
+        grid_->setCurrentRow(row);
+}
+
+QStringList TFormKeywordsuche::loeschpfade() const
+{
+    QStringList folders;
+    for (int k = 0; k < loeschpfad_->rowCount(); ++k)
+        folders << loeschpfad_->item(k, 0)->text();
+    return folders;
+}
+
+void TFormKeywordsuche::SGLoeschpfadDblClick()
+{
+    const QModelIndex current = ui->SGLoeschpfad->currentIndex();
+    if (!current.isValid() || links_.reorg == nullptr)
+        return;
+    links_.reorg->showWithMasterFolder(current.data().toString());
 }
 
 }  // namespace lumora

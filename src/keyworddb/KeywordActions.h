@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "RecordValues.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lumora {
+
+class AppState;
+class KeywordDatabase;
+struct SettingsValues;
+
+inline const QString kKeinAusgabeordner = QStringLiteral("Es wurde kein Ausgabeordner definiert.");
+inline const QString kAusgabeordnerNichtErstellt =
+    QStringLiteral("Neuer Ausgabeordner konnte nicht erstellt werden.");
+inline const QString kAusgabeordnerFehlt = QStringLiteral("Ausgabeordner existiert nicht.");
+inline const QString kZielNichtLeer =
+    QStringLiteral("Das Zielverzeichnis ist nicht leer. Wollen Sie trotzem Exportieren?");
+inline const QString kNichtKopiert = QStringLiteral("File konnte nicht kopiert werden: %1.");
+inline const QString kKeineExportiert =
+    QStringLiteral("Es wurden keine Bilder exportiert. Prüfen Sie die Markierungen.");
+inline const QString kKeineGeloescht =
+    QStringLiteral("Es wurden keine Bilder gelöscht. Prüfen Sie die Markierungen.");
+inline const QString kTabelleGeleert = QStringLiteral("Tabelle wurde geleert.");
+
+// The rows of suchliste that carry mark.
+int CountMarked(const AppState& app, PhotoMark mark);
+
+// Every folder of the path exists afterwards (made where missing); false
+// when one cannot be made.
+bool ForceFolderPath(const QString& path);
+
+// The companion of a photo in the import layout: the camera JPG or the RAW
+// file of the same name in the JPG or RAW folder beside the photo's folder.
+// Empty when none exists.
+QString FindDependentFile(const QString& photoPath, const SettingsValues& settings);
+
+// Copies the photos marked "M" into the output folder. True when the output
+// folder field needs the user's attention (empty or missing).
+bool Exportieren(AppState& app, const QString& folder, bool createFolder);
+
+// What a removal did: photos, companions, the index of the last photo done
+// and the folders it emptied photos from, each once.
+struct Removal {
+    int done = 0;
+    int companions = 0;
+    int lastIndex = 0;
+    QStringList folders;
+};
+
+// "Löschen" (withCompanions false) and "Entfernen": the photos marked "D"
+// go to the trash, and their rows are removed only once a photo is there.
+// Nothing when the user said no.
+std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool withCompanions);
+// The rows of the photos marked "F"; no file is touched.
+std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database);
+// Empties the table after asking.
+void Leeren(AppState& app, KeywordDatabase& database);
+
+}  // namespace lumora

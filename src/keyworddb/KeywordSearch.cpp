@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KeywordSearch.h"
+
+#include "AppState.h"
+#include "KeywordDatabase.h"
+#include "Logs.h"
+#include "MetadataPanel.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace lumora {
+
+namespace {
+
+QString fromDb(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+char upperAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return static_cast<char>(u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+}
+
+bool samePrefix(const QString& a, const QString& b, qsizetype length)
+{
+    if (a.size() < length || b.size() < length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar x = a[i];
+        const QChar y = b[i];
+        if (x != y && (x.unicode() > 0x7f || y.unicode() > 0x7f || upperAscii(x) != upperAscii(y)))
+            return false;
+    }
+    return true;
+}
+
+// The file name without its extension wherever it occurs, upper-cased: the
+// key by which the mark routines find the files of one shot.
+QString nameStem(const QString& fileName)
+{
+    const QString extension = QStringLiteral(".") + QFileInfo(fileName).suffix();
+    QString stem = fileName;
+    if (extension.size() > 1)
+        stem.remove(extension, Qt::CaseInsensitive);
+    return stem.toUpper();
+}
+
+}  // namespace
+
+std::optional<SearchStatement> BuildSearch(const SearchInput& input)
+{
+    SearchStatement statement;
+    std::vector<QString> conditions;
+    std::vector<QString> shownConditions;
+    auto bound = [&](const char* name, const QString& condition, const QString& value) {
+        statement.values.emplace_back(name, value);
+        conditions.push_back(QString(condition).arg(QStringLiteral(":") + QLatin1String(name)));
+        shownConditions.push_back(
+            QString(condition).arg(QStringLiteral("\"") + value + QStringLiteral("\"")));
+    };
+    if (!input.Keyword1.isEmpty())
+        bound("Keyword", QStringLiteral("Keyword = %1"),
+              input.Keyword1 == kLeer ? QString() : input.Keyword1);
+    if (!input.KeywordTeil.isEmpty())
+        bound("Teil", QStringLiteral("LOCATE(%1, Keyword) > 0"), input.KeywordTeil);
+    if (!input.Suchordner.isEmpty())
+        bound("Ordner", QStringLiteral("LOCATE(%1, QuellpfadFilename) > 0"), input.Suchordner);
+    if (!input.Suchstring.isEmpty())
+        bound("Suchstring", QStringLiteral("LOCATE(%1, QuellpfadFilename) > 0"), input.Suchstring);
+    if (!input.Filter.trimmed().isEmpty()) {
+        // Bracketed, so that an OR typed into the condition cannot undo the
+        // conditions before it.
+        const QString filter = QStringLiteral("(") + input.Filter + QStringLiteral(")");
+        conditions.push_back(filter);
+        shownConditions.push_back(filter);
+    }
+    if (conditions.empty())
+        return std::nullopt;
+
+    QString ending;
+    if (!input.Keyword1.isEmpty() || !input.KeywordTeil.isEmpty())
+        ending = QStringLiteral(" ") + (input.Sortierung.isEmpty() ? kOhneSortierung : input.Sortierung);
+    else
+        ending = QStringLiteral(" group by QuellpfadFilename order by AufnahmeDatumZeit DESC");
+    const QString head = QStringLiteral("select * from fotos where ");
+    const QString separator = QStringLiteral(" AND ");
+    statement.sql =
+        (head + QStringList(conditions.begin(), conditions.end()).join(separator) + ending).toStdString();
+    QString shown =
+        head + QStringList(shownConditions.begin(), shownConditions.end()).join(separator) + ending;
+    shown.remove(QLatin1Char('\r'));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    statement.shown = shown;
+    return statement;
+}
+
+std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& database, PhotoGrid& grid,
+                                          const SearchInput& input)
+{
+    WriteLog(QStringLiteral("Keywordsuche  : ") + input.Keyword1);
+    const auto statement = BuildSearch(input);
+    if (!statement)
+        return std::nullopt;
+    grid.setRowCount(1);
+    database.DBConnect();
+    if (!database.isOpen())
+        return statement->shown;
+    app.readAhead().StopThread();
+    app.readAhead().FreeAllImages();
+    TPhotoList& list = app.suchliste;
+    try {
+        DbStatement query(database.connection(), statement->sql);
+        for (const auto& [name, value] : statement->values)
+            query.bindText(name, value.toStdString());
+        query.open();
+        const int path = query.column("QuellPfadFileName");
+        const int fileName = query.column("Filename");
+        const int date = query.column("AufnahmedatumZeit");
+        const int make = query.column("Make");
+        const int model = query.column("Model");
+        const int orientationDesc = query.column("OrientationDesc");
+        const int exposure = query.column("Exposure");
+        const int fstops = query.column("Fstops");
+        const int aperture = query.column("Aperture");
+        const int maxAperture = query.column("MaxAperture");
+        const int flashDesc = query.column("FlashDesc");
+        const int lens = query.column("Lens");
+        const int shutterSpeed = query.column("ShutterSpeed");
+        const int width = query.column("PixelXDimension");
+        const int height = query.column("PixelYDimension");
+        const int iso = query.column("ISO");
+        const int focalLength = query.column("FocalLength");
+        const int orientation = query.column("Orientation");
+        const int keywords = query.column("Keywords");
+        const int keyword = query.column("Keyword");
+        const int hierarchy = query.column("HierarchicalSubject");
+        const int rating = query.column("Rating");
+        bool any = query.next();
+        if (!any)
+            app.dialogs.showMsg(kKeineTreffer + statement->shown);
+        list.clear();
+        list.reserve(static_cast<int>(query.rowCount()));
+        for (; any; any = query.next()) {
+            TBildrecord& record = list.append();
+            record.Path = fromDb(query.text(path));
+            record.FileName = fromDb(query.text(fileName));
+            record.AufnahmedatumZeit = fromDb(query.text(date));
+            record.Make = fromDb(query.text(make));
+            record.Model = fromDb(query.text(model));
+            record.OrientationDesc = fromDb(query.text(orientationDesc));
+            record.Exposure = fromDb(query.text(exposure));
+            record.Fstops = fromDb(query.text(fstops));
+            record.Aperture = fromDb(query.text(aperture));
+            record.MaxAperture = fromDb(query.text(maxAperture));
+            record.FlashDesc = fromDb(query.text(flashDesc));
+            record.Lens = fromDb(query.text(lens));
+            record.ShutterSpeed = fromDb(query.text(shutterSpeed));
+            record.PixelXDimension = query.integer(width);
+            record.PixelYDimension = query.integer(height);
+            record.ISO = query.integer(iso);
+            record.FocalLength = query.integer(focalLength);
+            record.Orientation = query.integer(orientation);
+            record.Keywords = fromDb(query.text(keywords));
+            record.Keyword = fromDb(query.text(keyword));
+            record.HierarchicalSubject = FormatHierarchicalSubject(fromDb(query.text(hierarchy)));
+            record.Rating = fromDb(query.text(rating));
+            record.NameStem = nameStem(record.FileName);
+            record.Kind = FileKind::Jpg;
+            // Tested with the stored bytes, without a round trip through QString.
+            const std::string storedPath(query.text(path));
+            struct stat status {};
+            if (::stat(storedPath.c_str(), &status) != 0)
+                record.Mark = PhotoMark::Missing;
+        }
+    } catch (const std::exception& error) {
+        // A condition the server refuses, a lost connection: its own words.
+        app.dialogs.showMsg(QString::fromUtf8(error.what()));
+    }
+    app.bindActive(list, &grid);
+    database.DBClose();
+
+    grid.setRowCount(list.count());
+    grid.refreshAll();
+    app.readAhead().resetRange();
+    WriteLog(QStringLiteral("suchliste_to_Stringrid - Free All"));
+    WriteLog(
+        QStringLiteral("suchliste to stringrid: vor  FileListPointer := suchliste  L: %1").arg(list.count()));
+    WriteLog(QStringLiteral("suchliste to stringrid: FileListPointer   L: %1").arg(app.activeList().count()));
+    return statement->shown;
+}
+
+std::vector<GridColumn> SearchColumns()
+{
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("Row"), 32, Qt::AlignRight | Qt::AlignVCenter,
+         [](const TBildrecord&, int row) { return QString::number(row); }},
+        {QStringLiteral("Filename"), 100, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const TBildrecord& r, int) { return r.FileName; }},
+        {QStringLiteral("Keyword"), 64, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const TBildrecord& r, int) { return r.Keyword; }},
+        {QStringLiteral("Aufnahmedatum"), 120, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const TBildrecord& r, int) { return r.AufnahmedatumZeit; }},
+        {QStringLiteral("Rating"), 64, centred,
+         [](const TBildrecord& r, int) { return FormatRating(r.Rating); }},
+        {QStringLiteral("Mark"), 36, centred, [](const TBildrecord& r, int) { return markText(r.Mark); }},
+        {QStringLiteral("Quellpfad"), 239, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const TBildrecord& r, int) { return r.Path; }},
+        {QStringLiteral("Hierarchie"), 64, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const TBildrecord& r, int) { return r.HierarchicalSubject; }},
+    };
+}
+
+QString FormatRating(const QString& rating)
+{
+    if (rating.size() == 1 && rating[0] >= QLatin1Char('1') && rating[0] <= QLatin1Char('5'))
+        return QString(rating[0].unicode() - u'0', QLatin1Char('*'));
+    return {};
+}
+
+std::vector<std::pair<QString, QString>> SGAuswahlLaden(KeywordDatabase& database, UserDialogs& dialogs)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    database.DBConnect();
+    if (!database.isOpen())
+        return rows;
+    try {
+        DbStatement query(database.connection(), "SELECT Keyword,count(*) FROM `fotos` Group by Keyword");
+        query.open();
+        const int keyword = query.column("Keyword");
+        const int count = query.column("Count(*)");
+        while (query.next()) {
+            QString text = fromDb(query.text(keyword));
+            rows.emplace_back(text.isEmpty() ? kLeer : text, fromDb(query.text(count)));
+        }
+    } catch (const std::exception& error) {
+        dialogs.showMsg(QString::fromUtf8(error.what()));
+    }
+    database.DBClose();
+    return rows;
+}
+
+int SGAuswahlLocate(const QStringList& keywords, const QString& typed)
+{
+    for (qsizetype length = typed.size(); length >= 1; --length)
+        for (qsizetype i = 0; i < keywords.size(); ++i)
+            if (samePrefix(typed, keywords[i], length))
+                return static_cast<int>(i);
+    return -1;
+}
+
+QString Suchordner(const QString& typed)
+{
+    if (typed.isEmpty() || typed.startsWith(QLatin1Char('/')))
+        return typed;
+    return QStringLiteral("/") + typed;
+}
+
+}  // namespace lumora
