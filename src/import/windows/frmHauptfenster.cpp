@@ -14,6 +14,7 @@
 #include "MainGridColumns.h"
 #include "MainGridDelegate.h"
 #include "Marks.h"
+#include "PhotoPopupMenu.h"
 #include "MetadataGrid.h"
 #include "OperationGuard.h"
 #include "OtherWindows.h"
@@ -166,31 +167,7 @@ void TForm1::connectHandlers()
             btnVollbildClick();
     });
 
-    popup_ = new QMenu(this);
-    popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this] {
-        const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.activeList().lastIndex() &&
-            !app_.shell.showInFileManager(app_.activeList()[row].Path))
-            ReportNotOpened(app_.dialogs, QFileInfo(app_.activeList()[row].Path).absolutePath());
-    });
-    popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this] {
-        const int row = grid_->currentRow();
-        if (row >= 1 && row <= app_.activeList().lastIndex() &&
-            !app_.shell.openWithFileManager(app_.activeList()[row].Path))
-            ReportNotOpened(app_.dialogs, app_.activeList()[row].Path);
-    });
-    popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this, [this] { markShot(PhotoMark::Delete); });
-    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this, [this] { markShot(PhotoMark::Keep); });
-    popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] {
-        MarkAll(app_, PhotoMark::Delete);
-        SG1CheckFiles();
-    });
-    popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] {
-        MarkAll(app_, PhotoMark::Keep);
-        SG1CheckFiles();
-    });
+    popup_ = new PhotoPopupMenu(app_, this, [this] { SG1CheckFiles(); });
 
     connect(&app_, &AppState::markCountersChanged, this, [this] {
         const MarkCounters& counters = app_.markCounters;

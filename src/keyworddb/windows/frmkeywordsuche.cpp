@@ -11,6 +11,7 @@
 #include "Logs.h"
 #include "Marks.h"
 #include "PhotoGrid.h"
+#include "PhotoPopupMenu.h"
 #include "ReadAhead.h"
 #include "SearchGridDelegate.h"
 #include "frmFilter.h"
@@ -392,30 +393,7 @@ void TFormKeywordsuche::EditAbDatumExit()
 
 void TFormKeywordsuche::buildMenus()
 {
-    popup_ = new QMenu(this);
-    const auto currentPath = [this]() -> std::optional<QString> {
-        const PhotoGrid* grid = app_.activeGrid();
-        const int row = grid != nullptr ? grid->currentRow() : 0;
-        if (row < 1 || row > app_.activeList().lastIndex())
-            return std::nullopt;
-        return app_.activeList()[row].Path;
-    };
-    popup_->addAction(QStringLiteral("Verzeichnis im Explorer öffnen"), this, [this, currentPath] {
-        if (const auto path = currentPath(); path && !app_.shell.showInFileManager(*path))
-            ReportNotOpened(app_.dialogs, QFileInfo(*path).absolutePath());
-    });
-    popup_->addAction(QStringLiteral("Mit Standardprogramm öffnen"), this, [this, currentPath] {
-        if (const auto path = currentPath(); path && !app_.shell.openWithFileManager(*path))
-            ReportNotOpened(app_.dialogs, *path);
-    });
-    popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Markieren D (löschen)"), this,
-                      [this] { ToggleMark(app_, PhotoMark::Delete); });
-    popup_->addAction(QStringLiteral("Markieren M (kopieren)"), this,
-                      [this] { ToggleMark(app_, PhotoMark::Keep); });
-    popup_->addSeparator();
-    popup_->addAction(QStringLiteral("Alle markieren D"), this, [this] { MarkAll(app_, PhotoMark::Delete); });
-    popup_->addAction(QStringLiteral("Alle markieren M"), this, [this] { MarkAll(app_, PhotoMark::Keep); });
+    popup_ = new PhotoPopupMenu(app_, this);
     popup_->addSeparator();
     entfernen_ = popup_->addAction(QStringLiteral("Eintrag aus DB entfernen"), this,
                                    &TFormKeywordsuche::EntfernenClick);
