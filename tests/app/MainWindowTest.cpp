@@ -21,6 +21,7 @@
 #include "frmkeywordsuche.h"
 #include "frmnavigation.h"
 #include "Controls.h"
+#include "PopupMenus.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -156,47 +156,22 @@ TEST_F(TheMainWindow, marksAShotWithItsKeysAndCountsTheMarks)
     EXPECT_FALSE(control<QTableWidget>(form(), "SGMark")->isVisibleTo(&form()));
 }
 
-// Opens the grid's pop-up menu with a right click on a row and clicks one of
-// its items, as the user does.
-void chooseFromPopup(QTableView* view, int row, const QString& item)
-{
-    const QPoint at = view->visualRect(view->model()->index(row, 1)).center();
-    QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no pop-up menu opened";
-    for (QAction* action : menu->actions()) {
-        if (action->text() == item && action->isVisible()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    menu->close();
-    FAIL() << "no item " << item.toStdString();
-}
-
 TEST_F(TheMainWindow, popupMenuMarksTheRowUnderTheMouseAndOpensItsFolder)
 {
     start();
     auto* view = control<QTableView>(form(), "StringGrid1");
-    chooseFromPopup(view, 3, "Markieren D (löschen)");
+    ASSERT_TRUE(chooseFromPopup(view, 3, "Markieren D (löschen)"));
     EXPECT_EQ(column("Mark"), (QStringList{"", "", "D"}));
     // The import flags follow at once, so the photo is not imported.
     EXPECT_EQ(cell("Warnung", 3), "wird nicht importiert");
 
-    chooseFromPopup(view, 1, "Alle markieren M");
+    ASSERT_TRUE(chooseFromPopup(view, 1, "Alle markieren M"));
     EXPECT_EQ(column("Mark"), (QStringList{"M", "M", "M"}));
 
-    chooseFromPopup(view, 2, "Verzeichnis im Explorer öffnen");
+    ASSERT_TRUE(chooseFromPopup(view, 2, "Verzeichnis im Explorer öffnen"));
     EXPECT_EQ(shell.arguments("showInFileManager"), QStringList{card.filePath("DCIM/IMG_0001.CR2")});
     // The removal from the database belongs to the keyword search alone.
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {},
-                      view->visualRect(view->model()->index(1, 1)).center());
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions())
-        EXPECT_NE(action->text(), "Eintrag aus DB entfernen");
-    menu->close();
+    EXPECT_FALSE(chooseFromPopup(view, 1, "Eintrag aus DB entfernen"));
 }
 
 TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnNein)

@@ -7,6 +7,7 @@
 #include "KeywordDatabase.h"
 #include "KeywordSearch.h"
 #include "PhotoGrid.h"
+#include "PopupMenus.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -254,6 +255,23 @@ TEST_F(TheKeywordSearch, completesTheTypedKeywordKeepingTheCaretAndSearchesOnThe
     QTest::keyClick(results, Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_M);
     EXPECT_EQ(app.suchliste[2].Mark, PhotoMark::Keep);
+}
+
+TEST_F(TheKeywordSearch, removesTheRowsOfThePhotoUnderTheMouseFromItsPopupMenu)
+{
+    TFormKeywordsuche window(app, &echo);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    control<QLineEdit>(&window, "EditKeyword1")->setText("Berg");
+    QTest::mouseClick(control<QPushButton>(&window, "btnSuchen"), Qt::LeftButton);
+    ASSERT_EQ(found(), (QStringList{"weg.jpg Berg", "berge.jpg Berg"}));
+
+    // The photo whose file is gone leaves the database; the file of the
+    // other stays untouched.
+    ASSERT_TRUE(chooseFromPopup(control<QTableView>(&window, "SGSuche"), 1, "Eintrag aus DB entfernen"));
+    EXPECT_EQ(found(), QStringList{"berge.jpg Berg"});
+    EXPECT_TRUE(QFile::exists(pictures.filePath("Urlaub/2020/berge.jpg")));
 }
 
 }  // namespace

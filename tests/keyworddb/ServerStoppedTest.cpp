@@ -112,6 +112,7 @@ TEST(AnUpdateWhoseServerStops, saysSoInGermanKeepsEveryPhotoStoredBeforeAndNoneH
     // The same data, served again.
     QStringList serverArgs = {QStringLiteral("--no-defaults"),
                               "--datadir=" + folder + "/data",
+                              "--tmpdir=" + folder + "/tmp",
                               "--socket=" + folder + "/again.sock",
                               "--pid-file=" + folder + "/again.pid",
                               QStringLiteral("--bind-address=127.0.0.1"),
