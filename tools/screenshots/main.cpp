@@ -34,7 +34,6 @@
 #include <QLineEdit>
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace lumora;
 
@@ -212,9 +211,10 @@ int main(int argc, char** argv)
 
     // With the private database server of scripts/test-db: the keyword
     // window with the reorganised shoot found, and the filter dialog filled.
-    if (const char* host = std::getenv("LUMORA_TEST_DB_HOST")) {
-        const DbLogin login{host, std::getenv("LUMORA_TEST_DB_NAME"), std::getenv("LUMORA_TEST_DB_USER"),
-                            std::getenv("LUMORA_TEST_DB_PASSWORD")};
+    if (const QString host = qEnvironmentVariable("LUMORA_TEST_DB_HOST"); !host.isEmpty()) {
+        const DbLogin login{host.toStdString(), qEnvironmentVariable("LUMORA_TEST_DB_NAME").toStdString(),
+                            qEnvironmentVariable("LUMORA_TEST_DB_USER").toStdString(),
+                            qEnvironmentVariable("LUMORA_TEST_DB_PASSWORD").toStdString()};
         DbConnection admin;
         admin.open(login);
         QFile schema(QStringLiteral(LUMORA_SOURCE_DIR "/sql/fotos.sql"));
