@@ -38,8 +38,8 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     FormFotoanzeige->setNavigation(*FormNavigation);
     FormInfo = create<TFormInfo>(owned_[4], app);
     Form8 = create<TForm8>(owned_[5], app);
-    FormReorg =
-        create<TFormReorg>(owned_[6], app, readAhead, *FormFotoanzeige, [this] { return Form1->previewWanted(); });
+    FormReorg = create<TFormReorg>(owned_[6], app, readAhead, *FormFotoanzeige,
+                                   [this] { return Form1->previewWanted(); });
     FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);

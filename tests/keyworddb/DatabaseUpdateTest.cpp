@@ -36,11 +36,6 @@ struct Area {
     QString Ordner;
 };
 
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
 // The update against a database of its own on the private server, over a
 // picture folder of real JPEG files tagged by exiftool.
 class TheDatabaseUpdate : public ::testing::Test {

@@ -100,11 +100,6 @@ TEST(TheFilterCondition, stopsAtTheFirstInputItCannotUse)
     }
 }
 
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
 // The dialog over a table of real photos, opened from the keyword window.
 class TheFilterDialog : public ::testing::Test {
 protected:

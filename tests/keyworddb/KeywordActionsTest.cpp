@@ -62,11 +62,6 @@ TEST(TheOutputFolder, isMadeAtAnyDepth)
     EXPECT_FALSE(ForceFolderPath(root.filePath("datei/unter")));
 }
 
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
 // The keyword window over a folder of stored photos, driven by its buttons.
 class TheResultActions : public ::testing::Test {
 protected:

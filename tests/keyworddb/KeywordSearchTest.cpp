@@ -100,11 +100,6 @@ TEST(TheSearchHelpers, showRatingsAsStarsAndFindKeywordsByTheirLongestCommonPref
     EXPECT_EQ(Suchordner(""), "");
 }
 
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
 // A picture folder of real JPEG files tagged by exiftool, stored by the
 // program's own update.
 class TheKeywordSearch : public ::testing::Test {

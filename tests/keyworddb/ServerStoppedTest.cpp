@@ -30,11 +30,6 @@ using namespace lumora;
 
 namespace {
 
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
 bool portOpen(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

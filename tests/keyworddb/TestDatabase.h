@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DbClient.h"
+#include "HostEcho.h"
 
 #include <QString>
 
@@ -47,5 +48,12 @@ std::vector<std::vector<std::string>> QueryRows(DbConnection& connection, const 
 
 // A small real JPEG at path with the metadata the exiftool arguments write.
 void WritePhoto(const QString& path, const std::vector<std::string>& exiftoolArgs);
+
+// A host that always answers the echo: the tests talk to the private server
+// on loopback and need no network test.
+class AnsweringEcho : public HostEcho {
+public:
+    bool answers(const QString&, int) override { return true; }
+};
 
 }  // namespace lumora

@@ -278,7 +278,7 @@ TEST_F(TheViewer, withTheZoomLockShowsThePictureAtItsPixelSizeAlsoForAPortraitPh
     EXPECT_EQ(shownAt(), QRect(67, 1, 667, 800));
 }
 
-TEST_F(TheViewer, opensTheHelpAtItsTopicWithF1)
+TEST_F(TheViewer, opensTheHelpAtItsTopicWithTheHelpKey)
 {
     photo("a.jpg");
     open(1);

@@ -4,6 +4,9 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +33,16 @@ void LoadLumoraResources()
         return true;
     }();
     Q_UNUSED(loaded);
+}
+
+void fitPicture(QLabel* box, const QImage& image)
+{
+    if (image.isNull()) {
+        box->clear();
+        return;
+    }
+    box->setPixmap(
+        QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 }  // namespace lumora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QImage;
+class QLabel;
 class QWidget;
 
 namespace lumora {
@@ -12,5 +14,9 @@ void PlaceCenteredTopQuarter(QWidget& window);
 // Makes the program's pictures (":/lumora/...") available. They live in a
 // static library, whose resource initialiser the linker would otherwise drop.
 void LoadLumoraResources();
+
+// Shows an image in a picture box centred, proportional and shrunk to fit;
+// a null image empties the box.
+void fitPicture(QLabel* box, const QImage& image);
 
 }  // namespace lumora

@@ -48,16 +48,6 @@ namespace lumora {
 namespace {
 const QString kRowMime = QStringLiteral("application/x-lumora-row");
 
-// The picture boxes show an image centred, proportional and shrunk to fit.
-void fitPicture(QLabel* box, const QImage& image)
-{
-    if (image.isNull()) {
-        box->clear();
-        return;
-    }
-    box->setPixmap(
-        QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
 }  // namespace
 
 TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)

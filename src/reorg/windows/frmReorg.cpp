@@ -12,6 +12,7 @@
 #include "ReadAhead.h"
 #include "ReorgList.h"
 #include "ReorgPreview.h"
+#include "WindowHelpers.h"
 #include "frmFotoanzeige.h"
 
 #include <QApplication>
@@ -67,16 +68,6 @@ void colourEdit(QLineEdit* edit, bool bad)
     palette.setColor(QPalette::Base,
                      bad ? kEingabefehlerFarbe : QApplication::palette().color(QPalette::Base));
     edit->setPalette(palette);
-}
-
-void fitPicture(QLabel* box, const QImage& image)
-{
-    if (image.isNull()) {
-        box->clear();
-        return;
-    }
-    box->setPixmap(
-        QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 }  // namespace
