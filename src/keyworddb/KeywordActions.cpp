@@ -113,7 +113,7 @@ bool Exportieren(AppState& app, const QString& folder, bool createFolder)
             continue;
         const QString target = QDir(folder).filePath(record.FileName);
         if (!copyReplacing(record.Path, target)) {
-            app.dialogs.showMsg(kNichtKopiert.arg(target));
+            app.dialogs.showMsg(kExportNichtKopiert.arg(target));
             return false;
         }
         ++copied;

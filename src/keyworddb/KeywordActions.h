@@ -20,7 +20,7 @@ inline const QString kAusgabeordnerNichtErstellt =
 inline const QString kAusgabeordnerFehlt = QStringLiteral("Ausgabeordner existiert nicht.");
 inline const QString kZielNichtLeer =
     QStringLiteral("Das Zielverzeichnis ist nicht leer. Wollen Sie trotzem Exportieren?");
-inline const QString kNichtKopiert = QStringLiteral("File konnte nicht kopiert werden: %1.");
+inline const QString kExportNichtKopiert = QStringLiteral("File konnte nicht kopiert werden: %1.");
 inline const QString kKeineExportiert =
     QStringLiteral("Es wurden keine Bilder exportiert. Prüfen Sie die Markierungen.");
 inline const QString kKeineGeloescht =
