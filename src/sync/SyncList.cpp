@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <exifvelden.h>
 
@@ -116,6 +117,30 @@ void sortPhotos(SyncList& list)
     list = std::move(sorted);
 }
 
+// Two photos with one target path would overwrite each other, or the copy
+// would stop at the second; this happens when one folder is chosen as both
+// sources. The archive may lie on a disk that ignores case (a card, exFAT),
+// so paths that differ only in case count as one.
+std::optional<SameTarget> markSameTargets(SyncList& list)
+{
+    std::optional<SameTarget> first;
+    QHash<QString, std::size_t> owner;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        SyncRecord& e = list[i];
+        const QString target = (e.TargetDir + u'/' + e.TargetName).toCaseFolded();
+        const auto taken = owner.constFind(target);
+        if (taken == owner.cend()) {
+            owner.insert(target, i);
+            continue;
+        }
+        list[*taken].TargetTaken = true;
+        e.TargetTaken = true;
+        if (!first)
+            first = SameTarget{*taken, i};
+    }
+    return first;
+}
+
 }  // namespace
 
 bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSourceInput& source2,
@@ -198,7 +223,9 @@ SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, co
         if (name.isEmpty())
             name = kFileformatNichtDefiniert + settings.Fileformat;
         e.TargetName = name + e.Extension;
+        e.TargetTaken = false;
     }
+    result.sameTarget = markSameTargets(list);
     return result;
 }
 

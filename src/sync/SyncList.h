@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <optional>
+
 namespace lumora {
 
 class AppState;
@@ -50,16 +53,26 @@ struct SyncNamingInput {
     SyncOffset offset;
 };
 
+// The first two photos of the sorted list (their indices) that would get
+// one target path.
+struct SameTarget {
+    std::size_t first = 0;
+    std::size_t second = 0;
+};
+
 struct SyncArrangement {
     bool named = false;     // false: no folder format, the grid stays empty
     QString folderName;     // below Zielpfad
     bool datesRead = true;  // false: a photo's capture date was unreadable
+    std::optional<SameTarget> sameTarget;
 };
 
 // Shifts the dates, sorts the photos by new date, name stem and kind (JPG
 // before RAW), and gives each its difference to the other source, its target
 // folder and its target name. A JPG and its RAW file (same name stem and
-// capture date, next to each other) share one running number.
+// capture date, next to each other) share one running number. Photos that
+// would get one target path are marked TargetTaken, and the first pair is
+// named in the result.
 SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, const SettingsValues& settings,
                                 UserDialogs& dialogs, Logs& logs);
 

@@ -53,6 +53,8 @@ struct SyncRecord {
     std::vector<std::uint8_t> Thumbnail;
     bool ThumbValid = false;
     QImage ThumbPicture;  // null: no thumbnail to draw
+    // Another photo of the list gets the same target path.
+    bool TargetTaken = false;
 };
 
 // The list of the synchronisation: element 0 is an empty header, the photos

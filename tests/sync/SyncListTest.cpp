@@ -135,6 +135,39 @@ TEST_F(ASyncList, withoutAFolderFormatSaysSoAndNamesNothing)
     EXPECT_TRUE(list[1].TargetName.isEmpty());
 }
 
+TEST_F(ASyncList, marksPhotosThatWouldGetOneTargetAndNamesTheFirstPair)
+{
+    // The same shots in both sources, as when one folder is chosen twice;
+    // the second pair differs only in the case of its extension.
+    for (const SyncSource source : {SyncSource::One, SyncSource::Two}) {
+        const QString folder = source == SyncSource::One ? "/k1/" : "/k2/";
+        addPhoto(list, source, folder + "A_0001.JPG", "2019:05:04 10:00:00");
+        addPhoto(list, source, folder + (source == SyncSource::One ? "B_0001.JPG" : "B_0001.jpg"),
+                 "2019:05:04 10:00:05");
+    }
+    addPhoto(list, SyncSource::One, "/k1/C_0001.JPG", "2019:05:04 10:00:09");
+
+    SyncArrangement arranged = arrange();
+    ASSERT_TRUE(arranged.sameTarget);
+    const SyncRecord& first = list[arranged.sameTarget->first];
+    const SyncRecord& second = list[arranged.sameTarget->second];
+    EXPECT_EQ(QStringList({first.FileName, second.FileName}), QStringList({"A_0001.JPG", "A_0001.JPG"}));
+    EXPECT_NE(first.Source, second.Source);
+    EXPECT_EQ(first.TargetName, second.TargetName);
+    QStringList taken;
+    for (std::size_t i = 1; i < list.size(); ++i)
+        taken << list[i].FileName + (list[i].TargetTaken ? " doppelt" : "");
+    taken.sort();
+    EXPECT_EQ(taken, QStringList({"A_0001.JPG doppelt", "A_0001.JPG doppelt", "B_0001.JPG doppelt",
+                                  "B_0001.jpg doppelt", "C_0001.JPG"}));
+
+    // Shifted past the other camera's photos, every photo has its own number.
+    arranged = arrange({false, 0, 0, 0, 30});
+    EXPECT_FALSE(arranged.sameTarget);
+    for (std::size_t i = 1; i < list.size(); ++i)
+        EXPECT_FALSE(list[i].TargetTaken) << list[i].FileName.toStdString();
+}
+
 struct SchemeCase {
     const char* scheme;
     const char* name;

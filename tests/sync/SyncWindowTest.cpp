@@ -345,4 +345,63 @@ TEST(TheSyncWindowsList, marksAMissingSourceAndAPhotoWithoutDateAndOffersNoCopy)
     form.close();
 }
 
+// One folder chosen as both sources: each photo would be copied twice to
+// one name. The list says so and offers no copy until the names differ.
+TEST(TheSyncWindowsList, showsPhotosThatWouldGetOneTargetAsAnErrorAndOffersNoCopy)
+{
+    TempHome home;
+    QTemporaryDir card, archive;
+    const QString first =
+        camera::put(QDir(card.path()), "IMG_0001.JPG", camera::cameraJpg({"2019:05:04 10:00:00"}));
+    camera::put(QDir(card.path()), "IMG_0002.JPG", camera::cameraJpg({"2019:05:04 10:00:05"}));
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app(dialogs, shell);
+    app.settings.TargetRoot = archive.path();
+    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
+    app.settings.Ordnerformat = QStringLiteral("Importdatum");
+    app.settings.Fileformat = QStringLiteral("Nummer");
+    app.settings.Nummerformat = QStringLiteral("000");
+    TFormSynchronisieren form(app);
+    auto* sync = control<QPushButton>(form, "btnSync");
+    const auto state = [&] {
+        const QAbstractItemModel& model = *form.grid().model();
+        QStringList texts({model.headerData(SyncGridModel::NeuesDatum, Qt::Horizontal).toString(),
+                           sync->isEnabled() ? "btnSync an" : "btnSync aus"});
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.index(row, SyncGridModel::Filename).data().toString() + u' ' +
+                         model.index(row, SyncGridModel::Zielname)
+                             .data(Qt::BackgroundRole)
+                             .value<QColor>()
+                             .name();
+        return texts;
+    };
+    form.show();
+    control<QLineEdit>(form, "editQuellpfad1")->setText(card.path());
+    control<QLineEdit>(form, "editQuellpfad2")->setText(card.path());
+    dialogs.shown.clear();
+    form.synclisteErstellen();
+
+    EXPECT_EQ(state(), QStringList({"Fehler", "btnSync aus", "IMG_0001.JPG #e9b6b6", "IMG_0001.JPG #e9b6b6",
+                                    "IMG_0002.JPG #e9b6b6", "IMG_0002.JPG #e9b6b6"}));
+    const SyncRecord& photo = form.syncliste()[1];
+    EXPECT_EQ(dialogs.shown,
+              QStringList{QStringLiteral("Zwei Fotos bekämen dasselbe Ziel \"%1\": \"%2\" und "
+                                         "\"%2\". Ist derselbe Ordner als Quelle 1 und Quelle 2 "
+                                         "gewählt? Synchronisieren ist erst möglich, wenn jedes "
+                                         "Foto ein eigenes Ziel hat.")
+                              .arg(photo.TargetDir + "/001.JPG", first)});
+    EXPECT_EQ(form.grid().model()->headerData(SyncGridModel::NeuesDatum, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+
+    // Source 2 shifted behind source 1: every photo gets a name of its own.
+    control<QLineEdit>(form, "EditS")->setText("10");
+    dialogs.shown.clear();
+    QTest::mouseClick(control<QPushButton>(form, "ButtonDatum"), Qt::LeftButton);
+    EXPECT_EQ(state(), QStringList({"Datum", "btnSync an", "IMG_0001.JPG #a2e0f0", "IMG_0002.JPG #a2e0f0",
+                                    "IMG_0001.JPG #cfddad", "IMG_0002.JPG #cfddad"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    form.close();
+}
+
 }  // namespace

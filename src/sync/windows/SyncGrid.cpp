@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SyncGrid.h"
 
+#include "InputCheck.h"
 #include "SyncDate.h"
 
 #include <QColor>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace lumora {
 
@@ -42,6 +45,8 @@ void SyncGridModel::fill()
 {
     beginResetModel();
     rows_ = list_.empty() ? 0 : static_cast<int>(list_.size()) - 1;
+    targetsTaken_ =
+        std::any_of(list_.begin(), list_.end(), [](const SyncRecord& e) { return e.TargetTaken; });
     endResetModel();
 }
 
@@ -49,6 +54,7 @@ void SyncGridModel::clear()
 {
     beginResetModel();
     rows_ = 0;
+    targetsTaken_ = false;
     endResetModel();
 }
 
@@ -56,6 +62,11 @@ void SyncGridModel::setStatus(SyncStatus status)
 {
     status_ = status;
     emit headerDataChanged(Qt::Horizontal, NeuesDatum, NeuesDatum);
+}
+
+SyncStatus SyncGridModel::status() const
+{
+    return status_ == SyncStatus::Ready && targetsTaken_ ? SyncStatus::InputError : status_;
 }
 
 int SyncGridModel::rowCount(const QModelIndex& parent) const
@@ -73,8 +84,11 @@ QVariant SyncGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rows_)
         return {};
     const SyncRecord& e = photo(index.row());
-    if (role == Qt::BackgroundRole && index.column() <= NeuesDatum)
+    if (role == Qt::BackgroundRole && index.column() <= NeuesDatum) {
+        if (e.TargetTaken)
+            return kEingabefehlerFarbe;
         return e.Source == SyncSource::One ? kQuelle1Farbe : kQuelle2Farbe;
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -101,7 +115,7 @@ QVariant SyncGridModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == NeuesDatum) {
         if (role == Qt::DisplayRole) {
-            switch (status_) {
+            switch (status()) {
                 case SyncStatus::Ready:
                     return QStringLiteral("Datum");
                 case SyncStatus::InputError:
@@ -110,7 +124,7 @@ QVariant SyncGridModel::headerData(int section, Qt::Orientation orientation, int
                     return QStringLiteral("Systemfehler");
             }
         }
-        if (role == Qt::ForegroundRole && status_ != SyncStatus::Ready)
+        if (role == Qt::ForegroundRole && status() != SyncStatus::Ready)
             return QColor(Qt::red);
     }
     if (role == Qt::DisplayRole)

@@ -31,7 +31,9 @@ public:
     void fill();
     void clear();
     void setStatus(SyncStatus status);
-    SyncStatus status() const { return status_; }
+    // The state the title shows: the one set, or an input error while two
+    // photos shown would get one target.
+    SyncStatus status() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,6 +46,7 @@ private:
     const SyncList& list_;
     int rows_ = 0;
     SyncStatus status_ = SyncStatus::Ready;
+    bool targetsTaken_ = false;
 };
 
 // Draws the two cells that are pictures rather than texts: the new date with

@@ -25,6 +25,9 @@ const QColor kQuelleVorhanden(162, 224, 240);
 const QColor kQuelleFehlt(233, 182, 182);
 constexpr int kColumnWidths[SyncGridModel::kColumns] = {120, 100, 380, 260, 120, 161, 360};
 constexpr int kHeaderHeight = 22;
+const QString kGleichesZiel = QStringLiteral(
+    "Zwei Fotos bekämen dasselbe Ziel \"%3\": \"%1\" und \"%2\". Ist derselbe Ordner als Quelle 1 "
+    "und Quelle 2 gewählt? Synchronisieren ist erst möglich, wenn jedes Foto ein eigenes Ziel hat.");
 
 QString withoutTrailingSlash(QString path)
 {
@@ -187,6 +190,12 @@ void TFormSynchronisieren::SyncListe_to_Stringrid()
             }
         }
         ui->StringGrid1->setCurrentIndex(model_->index(row, SyncGridModel::Filename));
+    }
+    if (arranged.sameTarget) {
+        const SyncRecord& first = syncliste_[arranged.sameTarget->first];
+        const SyncRecord& second = syncliste_[arranged.sameTarget->second];
+        app_.dialogs.showMsg(
+            kGleichesZiel.arg(first.FullPath, second.FullPath, first.TargetDir + u'/' + first.TargetName));
     }
     ui->btnSync->setEnabled(model_->status() == SyncStatus::Ready);
 }
