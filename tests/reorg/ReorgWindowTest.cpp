@@ -176,6 +176,37 @@ TEST_F(TheReorgWindow, followsTheMainWindowsPreviewBoxAndShowsThePreview)
     mainPreview = true;
     window.show();
     EXPECT_TRUE(the<QCheckBox>("CheckVorschauAnzeigen")->isChecked());
+    EXPECT_FALSE(the<QLabel>("Image1")->pixmap().isNull());
+
+    // Shown again with the main window's box unticked: no preview stays.
+    window.hide();
+    mainPreview = false;
+    window.show();
+    EXPECT_FALSE(the<QCheckBox>("CheckVorschauAnzeigen")->isChecked());
+    EXPECT_TRUE(the<QLabel>("Image1")->pixmap().isNull());
+}
+
+TEST_F(TheReorgWindow, keepsATypedRawFolderWhenTheMasterFieldIsEnteredAndLeftUnchanged)
+{
+    put("Master/A.JPG");
+    put("Master/RAW/A.CR2", camera::cameraRaw({}));
+    put("Andere/A.CR2", camera::cameraRaw({}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* master = the<QLineEdit>("EditMasterPfad");
+    auto* raw = the<QLineEdit>("EditRAWPfad");
+    typeInto(master, root.filePath("Master"));
+    ASSERT_EQ(raw->text(), root.filePath("Master/RAW"));
+    typeInto(raw, root.filePath("Andere"));
+    ASSERT_EQ(column(0), QStringList({root.filePath("Master/A.JPG"), root.filePath("Andere/A.CR2")}));
+
+    QTest::mouseClick(master, Qt::LeftButton);
+    ASSERT_TRUE(master->hasFocus());
+    QTest::keyClick(master, Qt::Key_Tab);
+    ASSERT_FALSE(master->hasFocus());
+
+    EXPECT_EQ(raw->text(), root.filePath("Andere"));
+    EXPECT_EQ(column(0), QStringList({root.filePath("Master/A.JPG"), root.filePath("Andere/A.CR2")}));
 }
 
 TEST_F(TheReorgWindow, opensAJpgInTheViewerOnItsListAndARawWithItsProgram)

@@ -107,7 +107,7 @@ TFormReorg::TFormReorg(AppState& app, ReadAhead& readAhead, TFormFotoanzeige& vi
             });
     connect(ui->SGReorg, &QTableView::doubleClicked, this, &TFormReorg::SGReorgDblClick);
 
-    // The window sees every key first (F1), and the two companion edits
+    // The window sees every key first (F1), and the three folder edits
     // report when they get the focus.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -158,6 +158,9 @@ void TFormReorg::FormShow()
         const QSignalBlocker quiet(ui->CheckVorschauAnzeigen);
         ui->CheckVorschauAnzeigen->setChecked(mainPreviewWanted_ && mainPreviewWanted_());
     }
+    // The preview of an earlier showing goes with its list; the rebuild
+    // below shows a new one when the box is ticked.
+    BildAnzeigen(QString());
     for (QLabel* label :
          {ui->LabelANZMaster, ui->LabelANZRAW, ui->LabelANZJPG, ui->LabelDelRAW, ui->LabelDelJPG})
         label->clear();
@@ -436,7 +439,11 @@ bool TFormReorg::eventFilter(QObject* watched, QEvent* event)
         ShowHelp(app_.shell, app_.dialogs, helpTopicOf(focusWidget()));
         return true;
     }
-    if (event->type() == QEvent::FocusIn && (watched == ui->EditRAWPfad || watched == ui->EditJPGPfad))
+    // Leaving a folder field compares its text with the one it had when it
+    // was entered; the master field would otherwise compare with a companion
+    // folder typed before and derive both companions anew.
+    if (event->type() == QEvent::FocusIn &&
+        (watched == ui->EditMasterPfad || watched == ui->EditRAWPfad || watched == ui->EditJPGPfad))
         LastPath = static_cast<QLineEdit*>(watched)->text();
     if (event->type() == QEvent::Resize && watched == ui->Image1)
         fitPicture(ui->Image1, preview_);
