@@ -28,6 +28,7 @@ void AppState::bindActive(TPhotoList& list, PhotoGrid* grid)
     readAhead_->StopThread();
     FileListPointer = &list;
     activeGrid_ = grid;
+    emit activeBound();
 }
 
 void AppState::bindActiveList(TPhotoList& list)

@@ -84,6 +84,8 @@ signals:
     void markCountersChanged();
     // A mark of the active list changed; the viewer redraws its indicator.
     void markIndicatorChanged();
+    // The active list and grid were bound (again).
+    void activeBound();
 };
 
 }  // namespace lumora

@@ -6,16 +6,40 @@
 #include "PhotoGrid.h"
 #include "ReadRange.h"
 
+#include <array>
+
 namespace lumora {
 
 namespace {
 // Below this count read-ahead is off; the viewer still loads on demand.
 constexpr std::int32_t kMinReadAheadCount = 4;
+
+// The window that owns each photo list, and the text that names the binding.
+// The three lists are created with the AppState and always hold their
+// header, so binding one cannot fail.
+struct Binding {
+    const char* window;
+    TPhotoList* list;
+    const char* text;
+};
+
+std::array<Binding, 3> bindingsOf(AppState& app)
+{
+    return {{
+        {"FormReorg", &app.reorgliste, "FormReorg.reorgliste"},
+        {"FormKeywordsuche", &app.suchliste, "FormKeywordsuche.suchliste"},
+        {"Form1", &app.fileliste, "Form1.fileliste"},
+    }};
+}
 }  // namespace
 
 ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app)
 {
     app_.attachReadAhead(this);
+    // A list builder binds its list too, and a window that becomes active
+    // again finds its list still bound and leaves it: the status window
+    // follows every binding, not only the switches.
+    connect(&app_, &AppState::activeBound, this, &ReadAhead::reportBinding);
 }
 
 ReadAhead::~ReadAhead()
@@ -126,23 +150,10 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
     WriteLog(QStringLiteral("SWITCH Pointer - Free All"));
     FreeAllImages();
 
-    // The three lists are created with the AppState and always hold their
-    // header, so binding one cannot fail.
-    struct Binding {
-        const char* window;
-        TPhotoList* list;
-        const char* text;
-    };
-    const Binding bindings[] = {
-        {"FormReorg", &app_.reorgliste, "FormReorg.reorgliste"},
-        {"FormKeywordsuche", &app_.suchliste, "FormKeywordsuche.suchliste"},
-        {"Form1", &app_.fileliste, "Form1.fileliste"},
-    };
     bool bound = false;
-    for (const Binding& b : bindings) {
+    for (const Binding& b : bindingsOf(app_)) {
         if (activeWindowName == QLatin1String(b.window)) {
-            app_.bindActive(*b.list, windowGrid);
-            bindingText_ = QString::fromLatin1(b.text);
+            app_.bindActive(*b.list, windowGrid);  // the status window follows (reportBinding)
             bound = true;
         }
     }
@@ -150,6 +161,13 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
         app_.dialogs.showMsg(QStringLiteral("Form nicht definiert in procedure SwitchFlielistpointer"));
 
     WriteLog(QStringLiteral("SWITCH Pointer - Ende"));
+}
+
+void ReadAhead::reportBinding()
+{
+    for (const Binding& b : bindingsOf(app_))
+        if (&app_.activeList() == b.list)
+            bindingText_ = QString::fromLatin1(b.text);
     emit bindingChanged(app_.activeGrid() ? app_.activeGrid()->name() : QString(), bindingText_);
 }
 

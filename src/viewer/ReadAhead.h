@@ -80,10 +80,15 @@ signals:
     // A status text of the thread, delivered on the main thread; the thread
     // waits until every handler has run.
     void showStatus(const QString& text);
-    // The active grid's name and the binding text changed.
+    // The active list and grid were bound: the grid's name and the binding
+    // text of the list.
     void bindingChanged(const QString& gridName, const QString& binding);
 
 private:
+    // Shows the list and grid bound now in the status window, whoever bound
+    // them.
+    void reportBinding();
+
     AppState& app_;
     std::unique_ptr<TMyThread> MyThread;
     QString bindingText_;

@@ -16,6 +16,7 @@
 #include "frmFotoanzeige.h"
 #include "frmHauptfenster.h"
 #include "frmReorg.h"
+#include "frmThread.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -207,6 +208,24 @@ TEST_F(TheReorgWindow, keepsATypedRawFolderWhenTheMasterFieldIsEnteredAndLeftUnc
 
     EXPECT_EQ(raw->text(), root.filePath("Andere"));
     EXPECT_EQ(column(0), QStringList({root.filePath("Master/A.JPG"), root.filePath("Andere/A.CR2")}));
+}
+
+TEST_F(TheReorgWindow, showsItsListInTheStatusWindowWhenOpenedOnAMasterFolder)
+{
+    put("Master/A.JPG");
+    TFormThread status(readAhead);
+    const auto shown = [&] {
+        return control<QLabel>(status, "LabelSG")->text() + " / " +
+               control<QLabel>(status, "labelPointer")->text();
+    };
+    PhotoGrid mainGrid(QStringLiteral("StringGrid1"), app.fileliste, {});
+    readAhead.SwitchFilelistpointer(QStringLiteral("Form1"), &mainGrid);
+    ASSERT_EQ(shown(), QStringLiteral("StringGrid1 / Form1.fileliste"));
+
+    window.showWithMasterFolder(root.filePath("Master"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(&app.activeList(), &app.reorgliste);
+    EXPECT_EQ(shown(), QStringLiteral("SGReorg / FormReorg.reorgliste"));
 }
 
 TEST_F(TheReorgWindow, opensAJpgInTheViewerOnItsListAndARawWithItsProgram)
