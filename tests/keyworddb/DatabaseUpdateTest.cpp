@@ -206,19 +206,22 @@ TEST_F(TheDatabaseUpdate, rollsBackAPhotoWhoseRowsCannotAllBeStoredAndGoesOn)
     EXPECT_EQ(rows(), (Rows{{path("1.jpg"), "gut"}, {path("2.jpg"), "alt"}, {path("3.jpg"), "gut"}}));
 }
 
-TEST_F(TheDatabaseUpdate, stopsWhenCancelledAndKeepsWhatWasStored)
+TEST_F(TheDatabaseUpdate, stopsWhenCancelledAndKeepsWhatWasStoredWhichAreThePhotosFirstByName)
 {
-    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+    for (const char* name : {"b/2.jpg", "a/1.jpg", "c.jpg", "a/B.jpg", "d/e/f.jpg", "a/a.jpg"})
         photo(name, {"-IPTC:Keywords=x"});
-    // The counting pass makes four steps, the reading pass one per photo.
+    // The counting pass makes six steps, the reading pass one per photo.
     dialogs.onProgressStep = [&](int) {
-        if (dialogs.progressSteps == 1 + 4 + 2)
+        if (dialogs.progressSteps == 1 + 6 + 3)
             app.ProgressCancelled = true;
     };
     const UpdateResult result = update();
-    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(result.end, UpdateEnd::Cancelled);
     EXPECT_EQ(messages(), QStringList{kAbgebrochen});
-    EXPECT_EQ(rows().size(), 2u);
+    // Folder by folder, names without regard to case (the rows come in
+    // byte order).
+    EXPECT_EQ(rows(), (Rows{{path("a/1.jpg"), "x"}, {path("a/B.jpg"), "x"}, {path("a/a.jpg"), "x"}}));
     EXPECT_FALSE(dialogs.progressVisible);
     EXPECT_FALSE(keywords.isOpen());
 }
