@@ -434,6 +434,7 @@ TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksA
     EXPECT_FALSE(app.OperationRunning);
 
     // With the server back the same button stores every photo.
+    window.database().connection().setAnswerTimeout(std::chrono::seconds(30));
     dialogs.onProgressStep = nullptr;
     dialogs.shown.clear();
     dialogs.questions.clear();
