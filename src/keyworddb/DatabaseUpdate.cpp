@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <compare>
 #include <memory>
 
 namespace lumora {
@@ -30,9 +32,74 @@ constexpr std::string_view kInsert =
 constexpr std::string_view kDeleteByPath = "DELETE FROM fotos WHERE QuellPfadFilename = :QuellPfadFilename";
 constexpr std::string_view kDeleteByName = "DELETE FROM fotos WHERE Filename = :Filename";
 
+const QString kAusgelassen =
+    QStringLiteral("Diese Fotos wurden ausgelassen und sind nicht in der Datenbank:");
+const QString kDateiFehlt = QStringLiteral("die Datei ist nicht mehr vorhanden");
+const QString kTabelleUnbrauchbar = QStringLiteral("Die Tabelle fotos kann nicht nachgeführt werden: %1");
+const QString kVerbindungAbgebrochen = QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen (%1).");
+const QString kFotosDavorGespeichert =
+    QStringLiteral("Die Fotos vor %1 sind gespeichert, dieses und die folgenden nicht.");
+const QString kErneutStarten =
+    QStringLiteral("Starten Sie das DB-Update erneut, wenn der Datenbankserver wieder läuft.");
+
+// The message of a lost connection; before names the first photo not stored.
+QString connectionLostMessage(const DbError& error, const QString& before = {})
+{
+    QString text = kVerbindungAbgebrochen.arg(QString::fromUtf8(error.libraryText())) + u'\n';
+    if (!before.isEmpty())
+        text += kFotosDavorGespeichert.arg(before) + u' ';
+    return text + kErneutStarten;
+}
+
 std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+// The keywords of a photo: those of IPTC, then the XMP subjects not among
+// them yet. Many tools of today write only XMP; older ones only IPTC; many
+// write both with the same words. Each is trimmed: "Haus, Garten" is the two
+// keywords "Haus" and "Garten".
+QStringList photoKeywords(const TExif& exif)
+{
+    QStringList keywords = Split(u',', QString::fromStdString(exif.Keywords));
+    for (QString& keyword : keywords)
+        keyword = keyword.trimmed();
+    for (const QString& subject : Split(u',', QString::fromStdString(exif.Keyword))) {
+        const QString keyword = subject.trimmed();
+        if (!keywords.contains(keyword))
+            keywords << keyword;
+    }
+    return keywords;
+}
+
+// The keywords as one text that Split gives back: a keyword holding a comma
+// or starting with a double quote is written in quotes.
+QString joinKeywords(const QStringList& keywords)
+{
+    QStringList parts;
+    parts.reserve(keywords.size());
+    for (const QString& keyword : keywords) {
+        if (keyword.contains(u',') || keyword.startsWith(u'"'))
+            parts << u'"' + QString(keyword).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else
+            parts << keyword;
+    }
+    return parts.join(u',');
+}
+
+// Name order as a file manager shows a tree: folder by folder, each name
+// without regard to letter case first.
+bool beforeInNameOrder(const QString& a, const QString& b)
+{
+    const auto partsA = QStringView(a).split(u'/');
+    const auto partsB = QStringView(b).split(u'/');
+    const auto order = std::lexicographical_compare_three_way(
+        partsA.begin(), partsA.end(), partsB.begin(), partsB.end(), [](QStringView x, QStringView y) {
+            const int byName = x.compare(y, Qt::CaseInsensitive);
+            return (byName != 0 ? byName : x.compare(y)) <=> 0;
+        });
+    return order < 0;
 }
 
 // The three statements of the update, prepared once for the whole run.
@@ -78,11 +145,11 @@ public:
         insert_.bindText("Lens", exif.Lens);
         insert_.bindText("ShutterSpeed", exif.ShutterSpeed);
         insert_.bindInt("Orientation", exif.Orientation);
-        insert_.bindText("Keywords", exif.Keywords);
+        QStringList keywords = photoKeywords(exif);
+        insert_.bindText("Keywords", utf8(joinKeywords(keywords)));
         insert_.bindText("HierarchicalSubject", exif.HierarchicalSubject);
         insert_.bindText("Rating", std::string_view(&exif.Rating, 1));
 
-        QStringList keywords = Split(u',', QString::fromStdString(exif.Keywords));
         if (keywords.isEmpty())
             keywords << QString();
         for (const QString& keyword : keywords) {
@@ -124,15 +191,28 @@ private:
         if (window_.setEnabled)
             window_.setEnabled(enabled);
     }
+    void leaveOut(const QString& path, const QString& reason)
+    {
+        leftOut_ << path + QStringLiteral(": ") + reason;
+        ++result_.leftOut;
+    }
     // Every way out hides the progress window and gives the keyword window
-    // back before a message, so that the message can be answered.
-    void leave(const QString& message = {})
+    // back before the one message of the end, so that it can be answered.
+    // The photos left out so far are named in it, whatever the end.
+    UpdateResult leave(UpdateEnd end, const QString& message = {})
     {
         app_.dialogs.progressHide();
         setWindowEnabled(true);
         database_.DBClose();
+        QStringList parts;
         if (!message.isEmpty())
-            app_.dialogs.showMsg(message);
+            parts << message;
+        if (!leftOut_.isEmpty())
+            parts << kAusgelassen + u'\n' + leftOut_.join(u'\n');
+        if (!parts.isEmpty())
+            app_.dialogs.showMsg(parts.join(QStringLiteral("\n\n")));
+        result_.end = end;
+        return result_;
     }
 
     AppState& app_;
@@ -140,13 +220,14 @@ private:
     UpdateInput input_;
     const UpdateWindow& window_;
     UpdateResult result_;
+    QStringList leftOut_;  // "path: reason"
 };
 
 bool UpdateRun::cancelled()
 {
     if (!app_.ProgressCancelled)
         return false;
-    leave(kAbgebrochen);
+    leave(UpdateEnd::Cancelled, kAbgebrochen);
     return true;
 }
 
@@ -157,13 +238,17 @@ UpdateResult UpdateRun::run()
         if (window_.setBilderordner)
             window_.setBilderordner(input_.Bilderordner);
     }
-    if (input_.Bilderordner.isEmpty())
+    if (input_.Bilderordner.isEmpty()) {
+        result_.end = UpdateEnd::NoFolder;
         return result_;
+    }
     // Nothing can be stored without the connection: after its message there
     // is no walk and no question.
     database_.DBConnect();
-    if (!database_.isOpen())
+    if (!database_.isOpen()) {
+        result_.end = UpdateEnd::NoConnection;
         return result_;
+    }
 
     app_.ProgressCancelled = false;
     app_.dialogs.progressShow(QStringLiteral("Daten werden ermittelt."), QString(), 1);
@@ -172,16 +257,15 @@ UpdateResult UpdateRun::run()
 
     QStringList found = SourceFiles(input_.Bilderordner, input_.Unterordner2).paths;
     found.removeIf([](const QString& path) { return !isJpegName(path); });
+    std::sort(found.begin(), found.end(), beforeInNameOrder);
     result_.found = static_cast<int>(found.size());
     app_.dialogs.progressShow(QStringLiteral("Dateien werden gelesen"), QString(), result_.found);
 
     std::optional<QDate> from;
     if (!input_.AbDatum.isEmpty()) {
         from = AbDatum(input_.AbDatum);
-        if (!from && !found.isEmpty()) {
-            leave(kDatumformatUnrichtig);
-            return result_;
-        }
+        if (!from && !found.isEmpty())
+            return leave(UpdateEnd::Refused, kDatumformatUnrichtig);
     }
     QStringList selected;
     for (int i = 0; i < found.size(); ++i) {
@@ -197,17 +281,18 @@ UpdateResult UpdateRun::run()
     }
     result_.selected = static_cast<int>(selected.size());
 
-    if (!weiterMitAnzahl(app_.dialogs, result_.selected)) {
-        leave();
-        return result_;
-    }
+    if (!weiterMitAnzahl(app_.dialogs, result_.selected))
+        return leave(UpdateEnd::Declined);
 
+    // Preparing the statements checks the table: one of an older layout
+    // lacks a column the insert names.
     std::unique_ptr<PhotoStatements> statements;
     try {
         statements = std::make_unique<PhotoStatements>(database_.connection());
     } catch (const DbError& error) {
-        leave(QString::fromUtf8(error.what()));
-        return result_;
+        if (error.connectionLost())
+            return leave(UpdateEnd::ConnectionLost, connectionLostMessage(error));
+        return leave(UpdateEnd::Refused, kTabelleUnbrauchbar.arg(QString::fromUtf8(error.what())));
     }
 
     int processed = 0;
@@ -220,8 +305,7 @@ UpdateResult UpdateRun::run()
         if (!readAndStore(selected[i], *statements))
             return result_;
     }
-    leave();
-    return result_;
+    return leave(UpdateEnd::Finished);
 }
 
 // False when the run ended here.
@@ -230,23 +314,25 @@ bool UpdateRun::readAndStore(const QString& path, PhotoStatements& statements)
     try {
         // A file that vanished since the walk has no metadata of its own:
         // it is left out rather than stored with another photo's values.
-        if (!ReadExifFile(app_.ExifReader, QFile::encodeName(path).toStdString(), ExifMode::ReadAll))
+        if (!ReadExifFile(app_.ExifReader, QFile::encodeName(path).toStdString(), ExifMode::ReadAll)) {
+            leaveOut(path, kDateiFehlt);
             return true;
+        }
     } catch (const ExifError& error) {
-        leave(QString::fromUtf8(error.what()));
-        return false;
+        // A damaged file must not stop every later run at the same place.
+        leaveOut(path, QString::fromUtf8(error.what()));
+        return true;
     }
     try {
         statements.store(path, QFileInfo(path).fileName(), app_.ExifReader, input_.DuplikateVermeiden);
         ++result_.stored;
         ++result_.commits;
     } catch (const DbError& error) {
-        const QString text = QString::fromUtf8(error.what());
         if (error.connectionLost()) {
-            leave(kVerbindungAbgebrochen.arg(text, path));
+            leave(UpdateEnd::ConnectionLost, connectionLostMessage(error, path));
             return false;
         }
-        app_.dialogs.showMsg(kFotoNichtGespeichert.arg(path, text));
+        leaveOut(path, QString::fromUtf8(error.what()));
     }
     return true;
 }

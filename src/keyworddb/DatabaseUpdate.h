@@ -18,11 +18,6 @@ class UserDialogs;
 inline const QString kDatumformatUnrichtig =
     QStringLiteral("Datumformat unrichtig: Beispiel: 01.03.2020 (TT.MM.YYYY)");
 inline const QString kAbgebrochen = QStringLiteral("Vorgang abgebrochen.");
-inline const QString kFotoNichtGespeichert =
-    QStringLiteral("Das Foto %1 konnte nicht in der Datenbank gespeichert werden: %2");
-inline const QString kVerbindungAbgebrochen = QStringLiteral(
-    "Die Verbindung zur Datenbank ist abgebrochen: %1\nDie Fotos vor %2 sind gespeichert, dieses und die "
-    "folgenden nicht. Starten Sie das DB-Update erneut, wenn der Datenbankserver wieder läuft.");
 inline const QString kFotoNichtGeloescht =
     QStringLiteral("Das Foto %1 konnte nicht aus der Datenbank entfernt werden: %2");
 
@@ -41,16 +36,39 @@ struct UpdateWindow {
     std::function<void(bool enabled)> setEnabled;
 };
 
+// How a run ended.
+enum class UpdateEnd {
+    Finished,        // every selected photo was read, some perhaps left out
+    NoFolder,        // no picture folder given: nothing happened
+    NoConnection,    // the connection did not open; DBConnect said so
+    Declined,        // "Nein" to the count question
+    Cancelled,       // "Abbruch"
+    Refused,         // the from date or the table made the run impossible
+    ConnectionLost,  // the server went away in the middle of the run
+};
+
 struct UpdateResult {
+    UpdateEnd end = UpdateEnd::Finished;
     int found = 0;     // files of the walk
     int selected = 0;  // after the date and folder tests
     int stored = 0;    // photos whose rows were committed
     int commits = 0;
+    int leftOut = 0;  // photos that could not be read or stored
+
+    // The connection did not open or broke; its message was the last word.
+    bool connectionFailed() const
+    {
+        return end == UpdateEnd::NoConnection || end == UpdateEnd::ConnectionLost;
+    }
 };
 
 // The "DB-Update" run: walks the picture folder, selects JPEG files by
 // modification date and folder name, asks before it goes on, reads each
 // file's metadata and replaces its rows in fotos, one transaction per photo.
+// Photos go in name order, so that after a lost connection "the photos
+// before this one" are those before it in any file manager. A photo that
+// cannot be read or stored is left out; one message at the end names each
+// with its reason.
 UpdateResult DBRecordErstellen(AppState& app, KeywordDatabase& database, const UpdateInput& input,
                                const UpdateWindow& window = {});
 

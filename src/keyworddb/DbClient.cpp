@@ -3,6 +3,7 @@
 
 #include <mysql.h>
 #include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <charconv>
@@ -28,7 +29,94 @@ bool nameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// The first 'quoted' name in a server text such as
+// "Unknown column 'Lens' in 'field list'".
+std::string_view quotedName(std::string_view text)
+{
+    const auto begin = text.find('\'');
+    const auto end = begin == std::string_view::npos ? begin : text.find('\'', begin + 1);
+    if (end == std::string_view::npos)
+        return {};
+    return text.substr(begin + 1, end - begin - 1);
+}
+
+std::string missingColumnReason(std::string_view name)
+{
+    return "der Tabelle fehlt die Spalte \"" + std::string(name) + '"';
+}
+
+// The German reason a user reads for the failures that a user meets; the
+// rest are named by their number.
+std::string reason(unsigned code, std::string_view libraryText)
+{
+    switch (code) {
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+        case ER_CONNECTION_KILLED:
+            return "die Verbindung zum Datenbankserver ist abgebrochen";
+        case CR_CONNECTION_ERROR:
+        case CR_CONN_HOST_ERROR:
+            return "der Datenbankserver ist nicht erreichbar";
+        case CR_UNKNOWN_HOST:
+            return "der Name des Datenbankservers ist unbekannt";
+        case CR_OUT_OF_MEMORY:
+            return "der Arbeitsspeicher reicht nicht";
+        case ER_CON_COUNT_ERROR:
+        case ER_TOO_MANY_USER_CONNECTIONS:
+            return "der Datenbankserver nimmt keine weitere Verbindung an";
+        case ER_ACCESS_DENIED_ERROR:
+            return "Benutzername oder Passwort sind falsch";
+        case ER_DBACCESS_DENIED_ERROR:
+            return "der Benutzer darf die Datenbank nicht verwenden";
+        case ER_TABLEACCESS_DENIED_ERROR:
+        case ER_COLUMNACCESS_DENIED_ERROR:
+            return "der Benutzer darf das in dieser Tabelle nicht";
+        case ER_BAD_DB_ERROR:
+            return "die Datenbank gibt es nicht";
+        case ER_NO_SUCH_TABLE:
+            return "die Tabelle gibt es nicht";
+        case ER_BAD_FIELD_ERROR: {
+            const std::string_view name = quotedName(libraryText);
+            return name.empty() ? std::string("der Tabelle fehlt eine Spalte") : missingColumnReason(name);
+        }
+        case ER_PARSE_ERROR:
+            return "der Befehl ist kein gültiges SQL";
+        case ER_LOCK_WAIT_TIMEOUT:
+        case ER_LOCK_DEADLOCK:
+            return "die Tabelle ist von einem anderen Vorgang gesperrt";
+        case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
+            return "ein Text enthält Zeichen, die die Tabelle nicht aufnimmt";
+        case ER_DATA_TOO_LONG:
+            return "ein Wert ist zu lang für seine Spalte";
+        case ER_OPTION_PREVENTS_STATEMENT:
+            return "der Datenbankserver nimmt zurzeit keine Änderungen an";
+        case ER_SIGNAL_EXCEPTION:
+            return "der Datenbankserver lehnt den Befehl ab";
+        default:
+            return "der Datenbankserver meldet den Fehler " + std::to_string(code);
+    }
+}
+
+std::string describe(unsigned code, std::string_view libraryText)
+{
+    std::string text = reason(code, libraryText);
+    if (!libraryText.empty())
+        text.append(" (").append(libraryText).append(")");
+    return text;
+}
+
 }  // namespace
+
+DbError::DbError(unsigned code, std::string_view libraryText)
+    : DbError(code, describe(code, libraryText), libraryText)
+{
+}
+
+DbError DbError::missingColumn(std::string_view name)
+{
+    return DbError(ER_BAD_FIELD_ERROR, missingColumnReason(name), std::string_view());
+}
 
 bool DbError::connectionLost() const
 {
@@ -38,6 +126,7 @@ bool DbError::connectionLost() const
         case CR_CONNECTION_ERROR:
         case CR_CONN_HOST_ERROR:
         case CR_SERVER_LOST_EXTENDED:
+        case ER_CONNECTION_KILLED:
             return true;
         default:
             return false;
@@ -57,6 +146,11 @@ void DbConnection::open(const DbLogin& login)
         throw DbError(CR_OUT_OF_MEMORY, "MySQL client out of memory");
     const unsigned timeout = kConnectTimeoutSeconds;
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A statement the server does not take or answer in time ends with
+    // CR_SERVER_LOST, as when the server went away.
+    const auto answer = static_cast<unsigned>(answerTimeout_.count());
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &answer);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &answer);
     // MariaDB's "utf8" holds three bytes at most: no emoji.
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // A connection that broke must not come back silently in the middle of
@@ -288,7 +382,7 @@ int DbStatement::column(std::string_view name) const
     for (std::size_t i = 0; i < columnNames_.size(); ++i)
         if (sameName(columnNames_[i], name))
             return static_cast<int>(i);
-    return -1;
+    throw DbError::missingColumn(name);
 }
 
 std::string_view DbStatement::text(int column) const

@@ -6,6 +6,7 @@
 // (":Name") and bound by that name. Every value travels as a bound parameter;
 // nothing is pasted into a statement.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -19,18 +20,30 @@ struct st_mysql_stmt;
 
 namespace lumora {
 
-// A failure reported by the client library or the server. what() is the
-// library's own text; it never holds the password.
+// A failure reported by the client library or the server. what() is a
+// German reason for the user, the library's own text in parentheses behind
+// it; it never holds the password.
 class DbError : public std::runtime_error {
 public:
-    DbError(unsigned code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    DbError(unsigned code, std::string_view libraryText);
+    // The table lacks a column that a statement reads.
+    static DbError missingColumn(std::string_view name);
+
     unsigned code() const { return code_; }
-    // The connection to the server is gone (server stopped, network down):
-    // nothing more can be sent on it.
+    // The library's or the server's own words, for a message that says the
+    // reason in its own German sentence.
+    const std::string& libraryText() const { return libraryText_; }
+    // The connection to the server is gone (server stopped or not
+    // answering, network down): nothing more can be sent on it.
     bool connectionLost() const;
 
 private:
+    DbError(unsigned code, const std::string& text, std::string_view libraryText)
+        : std::runtime_error(text), code_(code), libraryText_(libraryText)
+    {
+    }
     unsigned code_;
+    std::string libraryText_;
 };
 
 // The four connection texts of the settings. The port is the client
@@ -52,6 +65,9 @@ public:
     // Closes an open connection first. Texts travel as utf8mb4; changes are
     // made only inside transactions, which commit() ends. Throws DbError.
     void open(const DbLogin& login);
+    // How long a statement may wait for the server to take or answer it
+    // before the connection counts as lost; used by the next open().
+    void setAnswerTimeout(std::chrono::seconds timeout) { answerTimeout_ = timeout; }
     void close();
     bool isOpen() const { return mysql_ != nullptr; }
 
@@ -65,6 +81,10 @@ public:
 
 private:
     st_mysql* mysql_ = nullptr;
+    // Without a limit a server that stopped, or a network gone in the
+    // middle of a statement, keeps the program waiting for minutes. None of
+    // the program's statements takes near this long on a working server.
+    std::chrono::seconds answerTimeout_{30};
 };
 
 // Changes made inside it are committed by commit(); leaving the scope
@@ -105,8 +125,9 @@ public:
     bool next();
     // The number of rows open() received.
     std::uint64_t rowCount() const;
-    // The index of a result column, found without regard to letter case;
-    // -1 when the result has none of that name.
+    // The index of a result column, found without regard to letter case.
+    // Throws DbError::missingColumn when the result has none of that name
+    // (a table of an older layout).
     int column(std::string_view name) const;
     std::string_view text(int column) const;
     std::int32_t integer(int column) const;

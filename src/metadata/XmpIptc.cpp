@@ -48,21 +48,28 @@ void appendUtf8(std::string& out, std::uint32_t code)
     }
 }
 
+// Well-formed UTF-8 as the database takes it: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
 bool isUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x06 ? 2
-                                   : (lead >> 4) == 0x0E ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size())
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
                 return false;
         }
+        // The lead bytes whose second byte has a narrower range.
+        const auto second = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+            return false;
         i += length;
     }
     return true;
@@ -86,11 +93,23 @@ std::string fromWindows1252(std::string_view text)
     return out;
 }
 
-// The bytes up to the first zero byte, at most kMaxEntryText of them.
+// The bytes up to the first zero byte as UTF-8, at most kMaxEntryText bytes
+// of the file. The database refuses text that is not UTF-8 and with it the
+// whole photo, so a text that is not valid UTF-8 (Latin-1 from older tools,
+// also where the IPTC marker claims UTF-8) is read as Windows-1252, and a
+// long UTF-8 text is cut before the character that would cross the limit.
 std::string entryText(std::span<const std::uint8_t> bytes)
 {
-    const auto limit = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxEntryText));
-    return std::string(bytes.begin(), std::find(bytes.begin(), limit, std::uint8_t{0}));
+    const std::string_view text(
+        reinterpret_cast<const char*>(bytes.data()),
+        static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) - bytes.begin()));
+    if (!isUtf8(text))
+        return fromWindows1252(text.substr(0, kMaxEntryText));
+    std::size_t end = std::min(text.size(), kMaxEntryText);
+    // Back to the lead byte of a character split by the cut.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
 }
 
 // XMP is XML: "Haus &amp; Garten" is the keyword "Haus & Garten", "&#228;" an
@@ -188,7 +207,10 @@ void TExif::ReadXMP(std::int64_t start, std::int64_t length)
     if (rating <= 0)
         rating = FindText("<xmp:Rating>", start, length);
     if (rating > 0) {
-        Rating = static_cast<char>(in_->view(rating + 12, 1)[0]);
+        // A rating is one digit or the minus of -1; any other byte (a damaged
+        // packet, a stray non-ASCII byte) would be no text the database takes.
+        const auto value = static_cast<char>(in_->view(rating + 12, 1)[0]);
+        Rating = (value >= '0' && value <= '9') || value == '-' ? value : '0';
         if (tracing())
             trace({"Rating found  b: ", rating, " value: ", std::string_view(&Rating, 1)});
     }
@@ -307,8 +329,6 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             continue;
         }
         trace("Keyword Start:   Res_ID: 0404");
-        // Record 1:90 says ESC % G when the texts are UTF-8.
-        bool utf8Marked = false;
         for (;;) {
             ++steps;
             std::uint8_t dataset[5];
@@ -316,16 +336,11 @@ void TExif::ReadAPP13(std::int64_t start, std::int64_t length)
             const std::uint16_t dataLength = get16(dataset + 3, true);
             const bool keyword = dataset[1] == 2 && dataset[2] == 25;
             std::string text;
-            if (dataset[1] == 1 && dataset[2] == 90 && dataLength == 3) {
-                const auto marker = in_->view(in_->pos(), 3);
-                utf8Marked = marker[0] == 0x1B && marker[1] == '%' && marker[2] == 'G';
-            }
+            // The character set marker of record 1:90 is not trusted: tools
+            // set it and still write Latin-1, and older ones write UTF-8
+            // without it. entryText goes by the bytes themselves.
             if (keyword) {
                 text = entryText(in_->view(in_->pos(), dataLength));
-                // Without the marker older tools wrote Latin-1; a text that is
-                // already good UTF-8 is taken as it is.
-                if (!utf8Marked && !isUtf8(text))
-                    text = fromWindows1252(text);
                 appendListEntry(Keywords, text);
             }
             in_->seek(in_->pos() + dataLength);

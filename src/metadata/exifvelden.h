@@ -78,10 +78,10 @@ public:
     std::uint64_t ThumbLength = 0;
     std::vector<std::uint8_t> Thumbnail;  // empty: none
     bool ThumbValid = false;
-    std::string Keywords;             // IPTC 2:25, joined by ","; UTF-8 (Latin-1 converted)
-    std::string Keyword;              // XMP dc:subject, joined by ","; entities decoded
+    std::string Keywords;             // IPTC 2:25, joined by ","; UTF-8 (else read as Windows-1252)
+    std::string Keyword;              // XMP dc:subject, joined by ","; entities decoded, UTF-8 as Keywords
     std::string HierarchicalSubject;  // XMP lightroom: or lr:hierarchicalSubject, joined by ","
-    char Rating = '0';                // XMP rating character; '-' for -1
+    char Rating = '0';                // XMP rating digit; '-' for -1, '0' for anything else
     std::uint64_t TiffBase = 0;       // file position of the TIFF header
     bool Motorola = false;            // TIFF data is big-endian
 

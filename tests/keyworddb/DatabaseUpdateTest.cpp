@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DatabaseUpdate.h"
+#include "Exiftool.h"
 #include "FakeDesktopShell.h"
 #include "HostEcho.h"
 #include "KeywordDatabase.h"
@@ -19,6 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <utime.h>
 
 using namespace lumora;
@@ -26,6 +35,8 @@ using namespace lumora;
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+const QString kLeftOut = QStringLiteral("Diese Fotos wurden ausgelassen und sind nicht in der Datenbank:\n");
 
 // The update area as a user fills it (folder, no duplicate names, from
 // date, folder name); an empty folder is the test's pictures.
@@ -188,25 +199,29 @@ TEST_F(TheDatabaseUpdate, rollsBackAPhotoWhoseRowsCannotAllBeStoredAndGoesOn)
     photo("2.jpg", {"-IPTC:Keywords=neu", "-IPTC:Keywords=kaputt"});
     const UpdateResult result = update();
     EXPECT_EQ(result.stored, 2);
-    EXPECT_EQ(messages(), QStringList{kFotoNichtGespeichert.arg(pictures.filePath("2.jpg"),
-                                                                QStringLiteral("abgelehnt"))});
+    EXPECT_EQ(messages(),
+              QStringList{kLeftOut + pictures.filePath("2.jpg") +
+                          QStringLiteral(": der Datenbankserver lehnt den Befehl ab (abgelehnt)")});
     // The second photo keeps the rows it had, not half of the new ones.
     EXPECT_EQ(rows(), (Rows{{path("1.jpg"), "gut"}, {path("2.jpg"), "alt"}, {path("3.jpg"), "gut"}}));
 }
 
-TEST_F(TheDatabaseUpdate, stopsWhenCancelledAndKeepsWhatWasStored)
+TEST_F(TheDatabaseUpdate, stopsWhenCancelledAndKeepsWhatWasStoredWhichAreThePhotosFirstByName)
 {
-    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+    for (const char* name : {"b/2.jpg", "a/1.jpg", "c.jpg", "a/B.jpg", "d/e/f.jpg", "a/a.jpg"})
         photo(name, {"-IPTC:Keywords=x"});
-    // The counting pass makes four steps, the reading pass one per photo.
+    // The counting pass makes six steps, the reading pass one per photo.
     dialogs.onProgressStep = [&](int) {
-        if (dialogs.progressSteps == 1 + 4 + 2)
+        if (dialogs.progressSteps == 1 + 6 + 3)
             app.ProgressCancelled = true;
     };
     const UpdateResult result = update();
-    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(result.end, UpdateEnd::Cancelled);
     EXPECT_EQ(messages(), QStringList{kAbgebrochen});
-    EXPECT_EQ(rows().size(), 2u);
+    // Folder by folder, names without regard to case (the rows come in
+    // byte order).
+    EXPECT_EQ(rows(), (Rows{{path("a/1.jpg"), "x"}, {path("a/B.jpg"), "x"}, {path("a/a.jpg"), "x"}}));
     EXPECT_FALSE(dialogs.progressVisible);
     EXPECT_FALSE(keywords.isOpen());
 }
@@ -254,6 +269,178 @@ TEST_F(TheDatabaseUpdate, startsFromTheButtonWithTheFolderTypedWithAFinalSeparat
     EXPECT_EQ(folder->text(), pictures.path());
     EXPECT_EQ(rows(), (Rows{{path("x.jpg"), "Knopf"}}));
     EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(TheDatabaseUpdate, takesTheIptcKeywordsThenTheXmpSubjectsNotAmongThemTrimmed)
+{
+    photo("iptc.jpg", {"-Make=Canon", "-IPTC:Keywords=Haus, Garten", "-IPTC:Keywords=See"});
+    photo("xmp.jpg", {"-Make=Canon", "-XMP-dc:Subject=Berg", "-XMP-dc:Subject=Tal"});
+    photo("beide.jpg", {"-Make=Canon", "-IPTC:Keywords=Berg", "-IPTC:Keywords=See", "-XMP-dc:Subject=See",
+                        "-XMP-dc:Subject= Wald", "-XMP-dc:Subject=Berg ", "-XMP-dc:Subject=berg"});
+    const UpdateResult result = update();
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+    // Keywords keeps the order: IPTC first, then what only XMP has; the
+    // rows are compared in byte order, as the table's collation mixes cases.
+    EXPECT_EQ(rows("Filename,Keywords"), (Rows{{"beide.jpg", "Berg,See,Wald,berg"},
+                                               {"beide.jpg", "Berg,See,Wald,berg"},
+                                               {"beide.jpg", "Berg,See,Wald,berg"},
+                                               {"beide.jpg", "Berg,See,Wald,berg"},
+                                               {"iptc.jpg", "Haus,Garten,See"},
+                                               {"iptc.jpg", "Haus,Garten,See"},
+                                               {"iptc.jpg", "Haus,Garten,See"},
+                                               {"xmp.jpg", "Berg,Tal"},
+                                               {"xmp.jpg", "Berg,Tal"}}));
+    Rows keywordRows = rows("Filename,Keyword");
+    std::ranges::sort(keywordRows);
+    EXPECT_EQ(keywordRows, (Rows{{"beide.jpg", "Berg"},
+                                 {"beide.jpg", "See"},
+                                 {"beide.jpg", "Wald"},
+                                 {"beide.jpg", "berg"},
+                                 {"iptc.jpg", "Garten"},
+                                 {"iptc.jpg", "Haus"},
+                                 {"iptc.jpg", "See"},
+                                 {"xmp.jpg", "Berg"},
+                                 {"xmp.jpg", "Tal"}}));
+}
+
+// Texts the server would refuse as they are in the file, and with them the
+// whole photo: each photo must be stored, with its text made valid.
+TEST_F(TheDatabaseUpdate, storesTextsThatAreNoValidUtf8AndOddRatingsInAFormTheServerTakes)
+{
+    // 301 bytes marked UTF-8: the cut at 256 bytes falls inside an "ä".
+    const std::string umlauts = [] {
+        std::string text;
+        for (int i = 0; i < 150; ++i)
+            text += "ä";
+        return text;
+    }();
+    photo("lang.jpg", {"-m", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:Keywords=x" + umlauts});
+    // Latin-1 bytes, marked as UTF-8 afterwards, as some tools leave them.
+    const QString latin = photo("latin.jpg", {"-IPTC:Keywords=Grüße"});
+    exiftool::run(
+        {"-IPTC:CodedCharacterSet=UTF8", "-overwrite_original", QFile::encodeName(latin).toStdString()});
+    // A rating attribute whose value is no digit: "ü" is two bytes, the
+    // first of them no character on its own.
+    const QString rated = photo("bewertet.jpg", {"-Make=Canon"});
+    const QString packet = pictures.filePath("packet.xmp");
+    QFile xmp(packet);
+    ASSERT_TRUE(xmp.open(QIODevice::WriteOnly));
+    xmp.write(
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+        "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating=\"\xC3\xBC\"/></rdf:RDF></x:xmpmeta>"
+        "<?xpacket end='w'?>");
+    xmp.close();
+    exiftool::run({"-XMP<=" + QFile::encodeName(packet).toStdString(), "-overwrite_original",
+                   QFile::encodeName(rated).toStdString()});
+
+    const UpdateResult result = update();
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows("Filename,Keyword,Rating"), (Rows{{"bewertet.jpg", "", "0"},
+                                                     {"lang.jpg", "x" + umlauts.substr(0, 254), "0"},
+                                                     {"latin.jpg", "Grüße", "0"}}));
+}
+
+TEST_F(TheDatabaseUpdate, leavesOutADamagedPhotoStoresTheOthersAndNamesItWithItsReasonAtTheEnd)
+{
+    photo("a.jpg", {"-IPTC:Keywords=eins"});
+    const QString damaged = photo("b.jpg", {"-Make=Canon", "-Model=Canon EOS R6", "-IPTC:Keywords=zwei"});
+    // The first part of a good file: the EXIF segment runs past its end.
+    ASSERT_TRUE(QFile::resize(damaged, 60));
+    photo("c.jpg", {"-IPTC:Keywords=drei"});
+
+    for (int run = 0; run < 2; ++run) {
+        dialogs.shown.clear();
+        dialogs.questions.clear();
+        const UpdateResult result = update();
+        EXPECT_EQ(result.end, UpdateEnd::Finished);
+        EXPECT_EQ(result.stored, 2);
+        EXPECT_EQ(result.leftOut, 1);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(kLeftOut + damaged + QStringLiteral(": Lesefehler")))
+            << messages()[0].toStdString();
+        EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "eins"}, {path("c.jpg"), "drei"}}));
+    }
+}
+
+TEST_F(TheDatabaseUpdate, namesTheColumnThatAnOlderTableLacksInGerman)
+{
+    photo("a.jpg", {"-IPTC:Keywords=eins"});
+    database->execute("alter table fotos drop column Lens");
+
+    const UpdateResult result = update();
+    EXPECT_EQ(result.end, UpdateEnd::Refused);
+    ASSERT_EQ(messages().size(), 1);
+    // The server's own words follow in parentheses.
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral(
+        "Die Tabelle fotos kann nicht nachgeführt werden: der Tabelle fehlt die Spalte \"Lens\" (")))
+        << messages()[0].toStdString();
+    EXPECT_FALSE(dialogs.progressVisible);
+}
+
+// The server stops answering in the middle of the run (as a server whose
+// machine hangs, or a network gone): the run must end with one message
+// after the time-out, not wait for the server.
+TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksAgainAfterwards)
+{
+    const char* serverPid = std::getenv("LUMORA_TEST_DB_PID");
+    if (serverPid == nullptr)
+        GTEST_SKIP() << kNoTestServer;
+    // Created out of name order: the walk must put them in order itself.
+    for (const char* name : {"c.jpg", "a.jpg", "d.jpg", "b.jpg"})
+        photo(name, {"-IPTC:Keywords=x"});
+
+    TFormKeywordsuche window(app, &echo);
+    window.show();
+    QCoreApplication::processEvents();
+    window.database().connection().setAnswerTimeout(std::chrono::seconds(2));
+    control<QLineEdit>(&window, "EditBilderordner")->setText(pictures.path());
+
+    const pid_t pid = std::atoi(serverPid);
+    // The server that the other tests share goes on however this test ends,
+    // and at the latest after a minute: without a time-out the run would
+    // wait for it for ever, and the test fails instead of hanging.
+    std::mutex lock;
+    bool stopped = false;
+    std::condition_variable_any wake;
+    std::jthread watchdog([&](const std::stop_token& stop) {
+        std::unique_lock guard(lock);
+        wake.wait_for(guard, stop, std::chrono::minutes(1), [] { return false; });
+        if (stopped)
+            ::kill(pid, SIGCONT);
+    });
+    dialogs.onProgressStep = [&](int position) {
+        if (dialogs.progressLabels.last().startsWith(u"Dateien werden gelesen: ") && position == 2) {
+            const std::lock_guard guard(lock);
+            stopped = ::kill(pid, SIGSTOP) == 0;
+        }
+    };
+    QTest::mouseClick(control<QPushButton>(&window, "btnDBUpdate"), Qt::LeftButton);
+    watchdog.request_stop();
+    watchdog.join();
+
+    ASSERT_EQ(messages().size(), 1) << messages().join(u"\n---\n").toStdString();
+    EXPECT_TRUE(messages()[0].startsWith(u"Die Verbindung zur Datenbank ist abgebrochen ("))
+        << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(
+        QStringLiteral("Die Fotos vor %1 sind gespeichert").arg(pictures.filePath("c.jpg"))))
+        << messages()[0].toStdString();
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "x"}, {path("b.jpg"), "x"}}));
+    EXPECT_FALSE(dialogs.progressVisible);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(app.OperationRunning);
+
+    // With the server back the same button stores every photo.
+    window.database().connection().setAnswerTimeout(std::chrono::seconds(30));
+    dialogs.onProgressStep = nullptr;
+    dialogs.shown.clear();
+    dialogs.questions.clear();
+    QTest::mouseClick(control<QPushButton>(&window, "btnDBUpdate"), Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows().size(), 4u);
 }
 
 TEST(TheUpdateSplit, splitsStrictlyAtTheDelimiterWithQuotedParts)

@@ -98,7 +98,7 @@ TEST(AnUpdateWhoseServerStops, saysSoInGermanKeepsEveryPhotoStoredBeforeAndNoneH
 
     EXPECT_EQ(result.stored, 2);
     ASSERT_EQ(dialogs.shown.size(), 2);  // the count question, then the message
-    EXPECT_TRUE(dialogs.shown[1].startsWith(u"Die Verbindung zur Datenbank ist abgebrochen: "))
+    EXPECT_TRUE(dialogs.shown[1].startsWith(u"Die Verbindung zur Datenbank ist abgebrochen ("))
         << dialogs.shown[1].toStdString();
     EXPECT_FALSE(dialogs.progressVisible);
     EXPECT_FALSE(keywords.isOpen());

@@ -369,7 +369,8 @@ void TFormKeywordsuche::btnDBUpdateClick()
     UpdateWindow window;
     window.setBilderordner = [this](const QString& folder) { ui->EditBilderordner->setText(folder); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
-    DBRecordErstellen(app_, database_, input, window);
+    if (DBRecordErstellen(app_, database_, input, window).connectionFailed())
+        return;
     // The stored keywords and the rows found may have changed.
     SGAuswahlLaden();
     if (!ui->EditKeyword1->text().isEmpty())
