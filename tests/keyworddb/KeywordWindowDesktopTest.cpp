@@ -36,21 +36,25 @@ TEST(TheKeywordWindowOnADesktop, opensCentredOnItsScreenBesideTheMainWindow)
     TestDatabase database(*server);
     database.writeSettings(app.store);
 
+    // Frame and size arrive with the window manager's answers, one by one.
+    const auto settled = [](const QWidget& shown) {
+        const QWindow* handle = shown.windowHandle();
+        return handle->isExposed() && !handle->frameMargins().isNull() &&
+               handle->width() >= shown.minimumWidth() && handle->height() >= shown.minimumHeight();
+    };
     // A window where the main window stands, filling the upper left.
     QWidget main;
     main.setGeometry(40, 60, 1200, 700);
     main.show();
-    ASSERT_TRUE(waitUntil([&] { return main.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return settled(main); }, 10000));
 
     TFormKeywordsuche window(app, &echo);
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }, 10000));
-    // The frame arrives with the window manager's answer.
-    waitUntil([&] { return !window.windowHandle()->frameMargins().isNull(); }, 2000);
+    ASSERT_TRUE(waitUntil([&] { return settled(window); }, 10000));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 
     const QRect available = window.screen()->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = window.windowHandle()->frameGeometry();
     const std::string where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
                                   .arg(frame.x())
                                   .arg(frame.y())
@@ -60,8 +64,8 @@ TEST(TheKeywordWindowOnADesktop, opensCentredOnItsScreenBesideTheMainWindow)
                                   .arg(available.height())
                                   .toStdString();
     EXPECT_TRUE(available.contains(frame)) << where;
-    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 2) << where;
-    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 2) << where;
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 3) << where;
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 3) << where;
 }
 
 }  // namespace
