@@ -19,6 +19,8 @@ CREATE TABLE IF NOT EXISTS fotos (
   OrientationDesc     TEXT NOT NULL,
   Exposure            TEXT NOT NULL,
   ExposureDez         DOUBLE NOT NULL,
+  -- Text as the reader gives it ("2.8", empty for a photo without one); the
+  -- filter compares it as a number, so older tables need no change.
   Fstops              VARCHAR(64) NOT NULL,
   Aperture            TEXT NOT NULL,
   MaxAperture         TEXT NOT NULL,

@@ -3,42 +3,53 @@
 
 #include <mysql.h>
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace lumora {
 
 namespace {
 
-QString invalidInteger(const QString& text)
+QString noFraction(const QString& text)
 {
-    return QStringLiteral("\"%1\" is an invalid integer").arg(text);
+    return QStringLiteral("Die Belichtungsdauer muss ein Bruch aus ganzen Zahlen sein (z. B. 1/250): \"%1\"")
+        .arg(text);
 }
 
-// The exposure time in seconds, written in the user's number format; an
-// error text when it is no fraction of whole numbers.
-std::optional<QString> exposureSeconds(const QString& text, const QLocale& locale, QString& error)
+// Shortest text that reads back as the same number, with a decimal point.
+QString sqlNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The exposure time in seconds; an error text when it is no fraction of
+// whole numbers.
+std::optional<QString> exposureSeconds(const QString& text, QString& error)
 {
     const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
-    const QString numeratorText = slash < 0 ? text : text.left(slash);
-    bool ok = false;
-    const int numerator = numeratorText.toInt(&ok);
-    if (!ok || slash < 0) {
-        error = invalidInteger(slash < 0 ? text : numeratorText);
-        return std::nullopt;
-    }
-    const QString denominatorText = text.mid(slash + 1);
-    const int denominator = denominatorText.toInt(&ok);
-    if (!ok) {
-        error = invalidInteger(denominatorText);
+    bool numeratorOk = false;
+    bool denominatorOk = false;
+    const int numerator = text.left(slash).toInt(&numeratorOk);
+    const int denominator = text.mid(slash + 1).toInt(&denominatorOk);
+    if (slash < 0 || !numeratorOk || !denominatorOk) {
+        error = noFraction(text);
         return std::nullopt;
     }
     if (denominator == 0) {
-        error = QStringLiteral("Division by zero");
+        error = QStringLiteral("Die Belichtungsdauer %1 teilt durch null.").arg(text);
         return std::nullopt;
     }
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(static_cast<double>(numerator) / denominator, 'g', QLocale::FloatingPointShortest);
+    return sqlNumber(static_cast<double>(numerator) / denominator);
+}
+
+// A decimal number as the user may type it on any system: "3,6" or "3.6".
+std::optional<double> decimalValue(QString text)
+{
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 }  // namespace
@@ -57,7 +68,7 @@ QString EscapeForLiteral(const QString& text)
     return QString::fromUtf8(escaped);
 }
 
-FilterResult BuildFilter(const std::vector<FilterInput>& inputs, const QLocale& locale)
+FilterResult BuildFilter(const std::vector<FilterInput>& inputs)
 {
     FilterResult result;
     QStringList parts;
@@ -71,27 +82,42 @@ FilterResult BuildFilter(const std::vector<FilterInput>& inputs, const QLocale& 
             return result;
         };
         bool ok = true;
-        if (input.kind == FilterInput::Kind::Whole)
+        std::optional<double> decimal;
+        if (input.kind == FilterInput::Kind::Whole) {
             input.text.toInt(&ok);
-        else if (input.kind == FilterInput::Kind::Decimal)
-            locale.toDouble(input.text, &ok);
+        } else if (input.kind == FilterInput::Kind::Decimal) {
+            decimal = decimalValue(input.text);
+            ok = decimal.has_value();
+        }
         if (!ok)
             return stop(kWertNichtNumerisch);
         if (!input.op)
             return stop(kVergleichWaehlen);
+        QString column = input.column;
         QString value = input.text;
         if (input.kind == FilterInput::Kind::Exposure) {
             QString error;
-            const auto seconds = exposureSeconds(input.text, locale, error);
+            const auto seconds = exposureSeconds(input.text, error);
             if (!seconds)
                 return stop(error);
             value = *seconds;
+        } else if (decimal) {
+            // Fstops is stored as text ("2.8", empty when the photo has
+            // none): as text, f/10 and f/11 would sort before f/5.6.
+            column = QStringLiteral("CAST(%1 AS DOUBLE)").arg(input.column);
+            value = sqlNumber(*decimal);
         }
-        parts << input.column + u' ' + *input.op + QStringLiteral(" \"") + EscapeForLiteral(value) + u'"';
+        parts << column + u' ' + *input.op + QStringLiteral(" \"") + EscapeForLiteral(value) + u'"';
     }
     if (!parts.isEmpty())
         result.condition = u'(' + parts.join(QStringLiteral(" AND ")) + u')';
     return result;
+}
+
+bool ExposureBeingTyped(const QString& text)
+{
+    static const QRegularExpression begun(QStringLiteral("^[0-9]+/?$"));
+    return begun.match(text).hasMatch();
 }
 
 }  // namespace lumora

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -17,7 +16,7 @@ struct FilterInput {
     enum class Kind {
         Text,     // compared as typed
         Whole,    // a 32-bit whole number
-        Decimal,  // a decimal number in the user's number format
+        Decimal,  // a decimal number, typed with a point or a comma; compared as a number
         Exposure  // "numerator/denominator", compared in seconds
     };
     QString column;
@@ -35,7 +34,13 @@ struct FilterResult {
 
 // "(column op "value" AND ...)" over the filled inputs, in their order; each
 // value escaped by the database client. An empty text when none is filled.
-FilterResult BuildFilter(const std::vector<FilterInput>& inputs, const QLocale& locale = QLocale());
+// Numbers inside the condition always have a decimal point, whatever the
+// user's locale: the server reads "0,004" as 0.
+FilterResult BuildFilter(const std::vector<FilterInput>& inputs);
+
+// An exposure on its way to a fraction ("1", "1/"): no error while the user
+// types it, only once the field is left.
+bool ExposureBeingTyped(const QString& text);
 
 // Escapes a text for a quoted literal as the database client does.
 QString EscapeForLiteral(const QString& text);

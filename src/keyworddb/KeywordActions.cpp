@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "DatabaseUpdate.h"
+#include "FileLookup.h"
 #include "KeywordDatabase.h"
 #include "Marks.h"
 
@@ -44,6 +45,17 @@ bool copyReplacing(const QString& source, const QString& target)
     return true;
 }
 
+// Every removal ends with the photo's rows: with the server out of reach a
+// photo would go to the trash and its rows stay, and each photo would bring
+// its own message. DBConnect has shown the one message when it cannot connect.
+bool databaseReachable(KeywordDatabase& database)
+{
+    database.DBConnect();
+    const bool open = database.isOpen();
+    database.DBClose();
+    return open;
+}
+
 }  // namespace
 
 int CountMarked(const AppState& app, PhotoMark mark)
@@ -72,14 +84,17 @@ QString FindDependentFile(const QString& photoPath, const SettingsValues& settin
     if (folder.isRoot())
         return {};
     const QString parent = QFileInfo(folder.absolutePath()).path();
+    // Relative to the parent; looked up without regard to letter case.
     QStringList candidates;
-    const QString jpg = parent + u'/' + settings.JpgOrdner + u'/' + base;
+    const QString jpg = settings.JpgOrdner + u'/' + base;
     candidates << jpg + QStringLiteral(".jpg") << jpg + QStringLiteral(".jpeg");
     for (const QString& raw : settings.RawExtensionList)
-        candidates << parent + u'/' + settings.RawOrdner + u'/' + base + raw;
-    for (const QString& candidate : candidates)
-        if (QFileInfo(candidate).isFile() && candidate != photoPath)
-            return candidate;
+        candidates << settings.RawOrdner + u'/' + base + raw;
+    for (const QString& candidate : candidates) {
+        const QString found = FindFileIgnoringCase(parent, candidate);
+        if (!found.isEmpty() && found != photoPath)
+            return found;
+    }
     return {};
 }
 
@@ -125,6 +140,8 @@ bool Exportieren(AppState& app, const QString& folder, bool createFolder)
 
 std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool withCompanions)
 {
+    if (!databaseReachable(database))
+        return std::nullopt;
     const int marked = CountMarked(app, PhotoMark::Delete);
     const QString question =
         withCompanions
@@ -167,6 +184,8 @@ std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool w
 
 std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database)
 {
+    if (!databaseReachable(database))
+        return std::nullopt;
     const int marked = CountMarked(app, PhotoMark::Missing);
     if (!confirmed(app.dialogs,
                    QStringLiteral(
@@ -187,20 +206,26 @@ std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database)
     return removal;
 }
 
-void Leeren(AppState& app, KeywordDatabase& database)
+bool Leeren(AppState& app, KeywordDatabase& database)
 {
     if (!confirmed(app.dialogs, QStringLiteral("Wollen Sie die Tabelle wirklich leeren?")))
-        return;
+        return false;
     database.DBConnect();
     if (!database.isOpen())
-        return;
+        return false;
+    bool emptied = false;
     try {
         database.connection().execute("Truncate Table fotos");
+        emptied = true;
         app.dialogs.showMsg(kTabelleGeleert);
     } catch (const DbError& error) {
         app.dialogs.showMsg(QString::fromUtf8(error.what()));
     }
     database.DBClose();
+    if (emptied)
+        // Every photo listed is gone from the table.
+        app.suchliste.clear();
+    return emptied;
 }
 
 }  // namespace lumora

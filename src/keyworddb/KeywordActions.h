@@ -54,11 +54,12 @@ struct Removal {
 
 // "Löschen" (withCompanions false) and "Entfernen": the photos marked "D"
 // go to the trash, and their rows are removed only once a photo is there.
-// Nothing when the user said no.
+// The database is reached first: without it nothing is moved. Nothing when
+// the database cannot be reached or the user said no.
 std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool withCompanions);
 // The rows of the photos marked "F"; no file is touched.
 std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database);
-// Empties the table after asking.
-void Leeren(AppState& app, KeywordDatabase& database);
+// Empties the table after asking; true when it was emptied.
+bool Leeren(AppState& app, KeywordDatabase& database);
 
 }  // namespace lumora

@@ -7,10 +7,12 @@
 #include "HostEcho.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "TempHome.h"
 #include "TestDatabase.h"
 #include "frmFilter.h"
 #include "frmkeywordsuche.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,53 +34,73 @@ FilterInput input(const char* column, Kind kind, const QString& text, std::optio
     return {column, kind, text, std::move(op)};
 }
 
-TEST(TheFilterCondition, joinsTheFilledInputsWithEachValueQuotedAndEscaped)
+// The process's default locale, put back at the end.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(saved_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale saved_;
+};
+
+TEST(TheFilterTests, runUnderTheLocaleTheirEnvironmentNames)
 {
-    const QLocale c(QLocale::C);
-    const QLocale german(QLocale::German, QLocale::Germany);
-    struct Case {
-        const char* what;
-        std::vector<FilterInput> inputs;
-        QLocale locale;
-        QString condition;
-    };
-    const std::vector<Case> cases = {
-        {"nothing filled", {input("make", Kind::Text, ""), input("pixelXdimension", Kind::Whole, "")}, c, ""},
-        {"focal length above 50",
-         {input("FocalLength", Kind::Whole, "50", ">")},
-         c,
-         "(FocalLength > \"50\")"},
-        {"width then height",
-         {input("pixelXdimension", Kind::Whole, "4000"), input("pixelYdimension", Kind::Whole, "3000", "<")},
-         c,
-         "(pixelXdimension = \"4000\" AND pixelYdimension < \"3000\")"},
-        {"a maker with a quote and a backslash",
-         {input("make", Kind::Text, "12\" \\Single")},
-         c,
-         "(make = \"12\\\" \\\\Single\")"},
-        {"exposure with a decimal point",
-         {input("ExposureDez", Kind::Exposure, "1/250", "<")},
-         c,
-         "(ExposureDez < \"0.004\")"},
-        {"exposure with a decimal comma",
-         {input("ExposureDez", Kind::Exposure, "1/250")},
-         german,
-         "(ExposureDez = \"0,004\")"},
-        {"aperture in the user's format",
-         {input("Fstops", Kind::Decimal, "2,8")},
-         german,
-         "(Fstops = \"2,8\")"},
-    };
-    for (const auto& k : cases) {
-        const FilterResult result = BuildFilter(k.inputs, k.locale);
-        EXPECT_EQ(result.failed, -1) << k.what << ": " << result.message.toStdString();
-        EXPECT_EQ(result.condition, k.condition) << k.what;
+    // ctest runs these tests a second time under a German locale: a decimal
+    // comma must really be in force there.
+    if (qEnvironmentVariable("LC_ALL").startsWith(u"de_DE")) {
+        EXPECT_EQ(QLocale().decimalPoint(), u",");
     }
 }
 
-TEST(TheFilterCondition, stopsAtTheFirstInputItCannotUse)
+TEST(TheFilterCondition, joinsTheFilledInputsWithEachValueQuotedEscapedAndNumbersWithAPoint)
 {
-    const QLocale c(QLocale::C);
+    struct Case {
+        const char* what;
+        std::vector<FilterInput> inputs;
+        QString condition;
+    };
+    const std::vector<Case> cases = {
+        {"nothing filled", {input("make", Kind::Text, ""), input("pixelXdimension", Kind::Whole, "")}, ""},
+        {"focal length above 50", {input("FocalLength", Kind::Whole, "50", ">")}, "(FocalLength > \"50\")"},
+        {"width then height",
+         {input("pixelXdimension", Kind::Whole, "4000"), input("pixelYdimension", Kind::Whole, "3000", "<")},
+         "(pixelXdimension = \"4000\" AND pixelYdimension < \"3000\")"},
+        {"a maker with a quote and a backslash",
+         {input("make", Kind::Text, "12\" \\Single")},
+         "(make = \"12\\\" \\\\Single\")"},
+        {"exposure in seconds",
+         {input("ExposureDez", Kind::Exposure, "1/250", "<")},
+         "(ExposureDez < \"0.004\")"},
+        {"aperture typed with a comma, compared as a number",
+         {input("Fstops", Kind::Decimal, "3,6", ">")},
+         "(CAST(Fstops AS DOUBLE) > \"3.6\")"},
+        {"aperture typed with a point",
+         {input("Fstops", Kind::Decimal, "3.6")},
+         "(CAST(Fstops AS DOUBLE) = \"3.6\")"},
+        {"a whole aperture", {input("Fstops", Kind::Decimal, "11")}, "(CAST(Fstops AS DOUBLE) = \"11\")"},
+    };
+    // The server reads "0,004" as 0: the user's locale must not reach the statement.
+    for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany)}) {
+        const DefaultLocale in(locale);
+        for (const auto& k : cases) {
+            const FilterResult result = BuildFilter(k.inputs);
+            EXPECT_EQ(result.failed, -1) << k.what << ": " << result.message.toStdString();
+            EXPECT_EQ(result.condition, k.condition) << k.what << " in " << locale.name().toStdString();
+        }
+    }
+}
+
+QString noFraction(const char* typed)
+{
+    return QStringLiteral("Die Belichtungsdauer muss ein Bruch aus ganzen Zahlen sein (z. B. 1/250): \"%1\"")
+        .arg(QString::fromUtf8(typed));
+}
+
+TEST(TheFilterCondition, stopsAtTheFirstInputItCannotUseWithAGermanReason)
+{
     struct Case {
         std::vector<FilterInput> inputs;
         int failed;
@@ -87,17 +109,68 @@ TEST(TheFilterCondition, stopsAtTheFirstInputItCannotUse)
     const std::vector<Case> cases = {
         {{input("make", Kind::Text, "Canon"), input("ISO", Kind::Whole, "viel")}, 1, kWertNichtNumerisch},
         {{input("ISO", Kind::Whole, "99999999999")}, 0, kWertNichtNumerisch},
-        {{input("Fstops", Kind::Decimal, "2,8")}, 0, kWertNichtNumerisch},
+        {{input("Fstops", Kind::Decimal, "2,8,1")}, 0, kWertNichtNumerisch},
+        {{input("Fstops", Kind::Decimal, "f/2.8")}, 0, kWertNichtNumerisch},
         {{input("ISO", Kind::Whole, "100", std::nullopt)}, 0, kVergleichWaehlen},
-        {{input("ExposureDez", Kind::Exposure, "0")}, 0, "\"0\" is an invalid integer"},
-        {{input("ExposureDez", Kind::Exposure, "1/x")}, 0, "\"x\" is an invalid integer"},
-        {{input("ExposureDez", Kind::Exposure, "1/0")}, 0, "Division by zero"},
+        {{input("ExposureDez", Kind::Exposure, "0")}, 0, noFraction("0")},
+        {{input("ExposureDez", Kind::Exposure, "1/x")}, 0, noFraction("1/x")},
+        {{input("ExposureDez", Kind::Exposure, "1/")}, 0, noFraction("1/")},
+        {{input("ExposureDez", Kind::Exposure, "1/0")}, 0, "Die Belichtungsdauer 1/0 teilt durch null."},
     };
     for (const auto& k : cases) {
-        const FilterResult result = BuildFilter(k.inputs, c);
+        const FilterResult result = BuildFilter(k.inputs);
         EXPECT_EQ(result.failed, k.failed) << k.message.toStdString();
         EXPECT_EQ(result.message, k.message);
     }
+    for (const char* begun : {"1", "1/", "25"})
+        EXPECT_TRUE(ExposureBeingTyped(begun)) << begun;
+    for (const char* other : {"", "/", "1/2", "1/x", "x"})
+        EXPECT_FALSE(ExposureBeingTyped(other)) << other;
+}
+
+// The dialog without a database: its lists stay empty, typed values filter.
+class TheFilterDialogAlone : public ::testing::Test {
+protected:
+    QString memo() { return control<QPlainTextEdit>(&filter, "MemoWhere")->toPlainText(); }
+
+    TempHome home;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    AnsweringEcho echo;
+    TFormKeywordsuche window{app, &echo};
+    TFormFilter filter{app, window};
+};
+
+TEST_F(TheFilterDialogAlone, waitsWithTheExposuresMessageUntilTheFieldIsLeft)
+{
+    filter.show();
+    QApplication::setActiveWindow(&filter);
+    QLineEdit* exposure = control<QComboBox>(&filter, "ComboExposure")->lineEdit();
+    exposure->setFocus();
+    QTest::keyClicks(exposure, "1/250");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(memo(), "(ExposureDez = \"0.004\")");
+
+    // Back to "1/": still no message, and the condition is not changed.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(exposure, Qt::Key_Backspace);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(memo(), "(ExposureDez = \"0.5\")");
+    control<QLineEdit>(&filter, "EditISO")->setFocus();
+    EXPECT_EQ(dialogs.shown, QStringList{noFraction("1/")});
+    EXPECT_EQ(memo(), "(ExposureDez = \"0.5\")");
+}
+
+TEST_F(TheFilterDialogAlone, takesTheApertureWithACommaOrAPoint)
+{
+    auto* blende = control<QLineEdit>(&filter, "EditBlende");
+    for (const char* typed : {"3,6", "3.6"}) {
+        blende->clear();
+        QTest::keyClicks(blende, typed);
+        EXPECT_EQ(memo(), "(CAST(Fstops AS DOUBLE) = \"3.6\")") << typed;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
 // The dialog over a table of real photos, opened from the keyword window.
@@ -146,6 +219,7 @@ protected:
         return names;
     }
 
+    TempHome home;
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
@@ -186,6 +260,42 @@ TEST_F(TheFilterDialog, listsTheStoredValuesOnceAndFiltersTheSearchOnOk)
     QTest::keyClicks(control<QLineEdit>(&*filter, "EditISO"), "x");
     EXPECT_EQ(dialogs.shown, QStringList{kWertNichtNumerisch});
     EXPECT_EQ(memo(), "(make = \"12\\\" Optik\" AND ISO > \"500\")");
+}
+
+TEST_F(TheFilterDialog, comparesTheApertureAsANumber)
+{
+    for (const char* f : {"2.8", "5.6", "10", "11"})
+        WritePhoto(pictures.filePath(QStringLiteral("blende/f%1.jpg").arg(f)),
+                   {std::string("-FNumber=") + f, "-IPTC:Keywords=Blende"});
+    UpdateInput update;
+    update.Bilderordner = pictures.filePath("blende");
+    DBRecordErstellen(app, window.database(), update);
+    // Stored as text, which sorts "10.0" before "5.6".
+    ASSERT_EQ(database->rows("select Fstops from fotos where Filename = 'f10.jpg'"),
+              (std::vector<std::vector<std::string>>{{"10.0"}}));
+    dialogs.shown.clear();
+
+    control<QLineEdit>(&window, "EditKeyword1")->setText("Blende");
+    const struct {
+        const char* button;
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"RadioBlendeKleiner", "5.6", {"f2.8.jpg"}},
+        {"RadioBlendeGleich", "5,6", {"f5.6.jpg"}},
+        {"RadioBlendeGroesser", "5.6", {"f10.jpg", "f11.jpg"}},
+        {"RadioBlendeGleich", "11", {"f11.jpg"}},
+        {"RadioBlendeKleiner", "10", {"f2.8.jpg", "f5.6.jpg"}},
+    };
+    for (const auto& k : cases) {
+        openFilter([&](TFormFilter& dialog) {
+            QTest::mouseClick(control<QRadioButton>(&dialog, k.button), Qt::LeftButton);
+            control<QLineEdit>(&dialog, "EditBlende")->setText(k.typed);
+            QTest::mouseClick(control<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
+        });
+        EXPECT_EQ(found(), k.found) << k.button << " " << k.typed << ": " << memo().toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
 TEST_F(TheFilterDialog, dropsTheConditionOnSchliessenButKeepsItWhenClosedOtherwise)

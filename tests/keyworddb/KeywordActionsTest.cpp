@@ -3,11 +3,13 @@
 #include "Controls.h"
 #include "DatabaseUpdate.h"
 #include "FakeDesktopShell.h"
+#include "FileLookup.h"
 #include "HostEcho.h"
 #include "KeywordActions.h"
 #include "PhotoGrid.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "TempHome.h"
 #include "TestDatabase.h"
 #include "frmkeywordsuche.h"
 
@@ -50,6 +52,34 @@ TEST(TheCompanionSearch, looksBesideThePhotosFolderForTheCameraJpgAndThenTheRawF
 
     // A photo directly in the root folder has no parent with the layout.
     EXPECT_EQ(FindDependentFile("/IMG_0042.jpg", settings), "");
+}
+
+TEST(TheCompanionSearch, findsCompanionsWhoseNamesDifferInLetterCase)
+{
+    // The settings build jpg/IMG_0042.jpg and raw/IMG_0042.cr2; cameras and
+    // other systems write upper-case extensions and folders.
+    SettingsValues settings;
+    settings.JpgOrdner = "jpg";
+    settings.RawOrdner = "raw";
+    settings.RawExtensionList = {".cr2"};
+    QTemporaryDir root;
+    const QString photo = root.filePath("Auswahl/img_0042.jpg");
+    WritePhoto(photo, {});
+    WritePhoto(root.filePath("RAW/IMG_0042.CR2"), {});
+    EXPECT_EQ(FindDependentFile(photo, settings), root.filePath("RAW/IMG_0042.CR2"));
+    WritePhoto(root.filePath("jpg/IMG_0042.JPG"), {});
+    EXPECT_EQ(FindDependentFile(photo, settings), root.filePath("jpg/IMG_0042.JPG"));
+    // The exact spelling wins over another one.
+    WritePhoto(root.filePath("jpg/IMG_0042.jpg"), {});
+    EXPECT_EQ(FindDependentFile(photo, settings), root.filePath("jpg/IMG_0042.jpg"));
+
+    // The photo itself is no companion, in whatever case it was found.
+    const QString inJpg = root.filePath("jpg/IMG_0042.JPG");
+    QFile::remove(root.filePath("jpg/IMG_0042.jpg"));
+    EXPECT_EQ(FindDependentFile(inJpg, settings), root.filePath("RAW/IMG_0042.CR2"));
+    EXPECT_EQ(FindFileIgnoringCase(root.path(), "JPG/img_0042.jpg"), inJpg);
+    EXPECT_EQ(FindFileIgnoringCase(root.path(), "jpg"), "");  // a folder is no file
+    EXPECT_EQ(FindFileIgnoringCase(root.path(), "jpg/IMG_0043.JPG"), "");
 }
 
 TEST(TheOutputFolder, isMadeAtAnyDepth)
@@ -130,6 +160,7 @@ protected:
         return database->rows("select QuellPfadFileName from fotos order by QuellPfadFileName");
     }
 
+    TempHome home;
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
@@ -183,6 +214,45 @@ TEST_F(TheResultActions, exportsTheMarkedPhotosAskingOnceForANonEmptyFolderAndKe
     click("BitBtnExportieren");
     EXPECT_EQ(dialogs.shown, (QStringList{"Wollen Sie die markierten 2 Bilder exportieren?",
                                           "Es wurden 2 Bilder exportiert."}));
+}
+
+TEST_F(TheResultActions, stopsTheExportAtACopyThatFailsNamingItsTarget)
+{
+    const QString a = photo("a.jpg");
+    storeAndSearch();
+    mark(a, PhotoMark::Keep);
+    // A folder of the photo's name: the copy cannot take its place.
+    ASSERT_TRUE(QDir(output.path()).mkdir("a.jpg"));
+    control<QLineEdit>(&window, "EditAusgabeOrdner")->setText(output.path());
+    window.Toggle_Buttons();
+    click("BitBtnExportieren");
+    EXPECT_EQ(dialogs.shown,
+              (QStringList{"Wollen Sie die markierten 1 Bilder exportieren?",
+                           "File konnte nicht kopiert werden: " + output.filePath("a.jpg") + "."}));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a.jpg"});
+}
+
+TEST_F(TheResultActions, movesNothingWhenTheServerCannotBeReached)
+{
+    const QString a = photo("2020-05/Auswahl/IMG_1.jpg");
+    const QString raw = photo("2020-05/RAW/IMG_1.CR2");
+    const QString b = photo("2020-05/Auswahl/IMG_2.jpg");
+    storeAndSearch();
+    mark(a, PhotoMark::Delete);
+    mark(b, PhotoMark::Delete);
+    // Nothing listens on this loopback address: the server is down.
+    app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.2"));
+    window.database().ReadRegistry();
+    for (const char* button : {"BitBtnLoeschen", "BitBtnEntfernen"}) {
+        dialogs.shown.clear();
+        control<QPushButton>(&window, button)->click();
+        EXPECT_EQ(dialogs.shown, QStringList{kKeineVerbindung}) << button;
+        for (const QString& path : {a, raw, b})
+            EXPECT_TRUE(QFileInfo::exists(path)) << button << " " << path.toStdString();
+    }
+    EXPECT_EQ(storedPaths().size(), 2u);
+    EXPECT_EQ(app.suchliste.lastIndex(), 2);
 }
 
 TEST_F(TheResultActions, deletesIntoTheTrashNotesEachFolderOnceAndKeepsTheCursorNearTheLastOne)
@@ -264,9 +334,14 @@ TEST_F(TheResultActions, emptiesTheTableOnlyAfterYes)
     dialogs.answers = {UserDialogs::Answer::No};
     click("btnTrucate");
     EXPECT_EQ(storedPaths().size(), 1u);
+    EXPECT_EQ(window.grid().rowCount(), 2);
     click("btnTrucate");
     EXPECT_EQ(dialogs.shown.last(), kTabelleGeleert);
     EXPECT_TRUE(storedPaths().empty());
+    // Nothing of the table is shown any more.
+    EXPECT_EQ(window.grid().rowCount(), 1);
+    EXPECT_TRUE(app.suchliste.isEmpty());
+    EXPECT_EQ(control<QTableView>(&window, "SGAuswahl")->model()->rowCount(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "PopupMenus.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "TempHome.h"
 #include "TestDatabase.h"
 #include "frmkeywordsuche.h"
 
@@ -48,19 +49,16 @@ TEST(TheSearchStatement, bindsEveryTypedValueAndOrdersOrGroupsByWhatWasFilled)
          "select * from fotos where Keyword = \"\" order by Rating ASC, AufnahmeDatumZeit ASC"},
         {"part and folder, in that order",
          {{}, "Berg", "/Urlaub", {}, {}, "order by AufnahmeDatumZeit ASC"},
-         "select * from fotos where LOCATE(:Teil, Keyword) > 0 AND LOCATE(:Ordner, QuellpfadFilename) > 0 "
-         "order by AufnahmeDatumZeit ASC",
-         "select * from fotos where LOCATE(\"Berg\", Keyword) > 0 AND LOCATE(\"/Urlaub\", QuellpfadFilename) "
-         "> 0 "
-         "order by AufnahmeDatumZeit ASC"},
+         "select * from fotos where LOCATE(:Teil, Keyword) > 0 AND LOCATE(LOWER(:Ordner), "
+         "LOWER(QuellpfadFilename)) > 0 order by AufnahmeDatumZeit ASC",
+         "select * from fotos where LOCATE(\"Berg\", Keyword) > 0 AND LOCATE(LOWER(\"/Urlaub\"), "
+         "LOWER(QuellpfadFilename)) > 0 order by AufnahmeDatumZeit ASC"},
         {"folder only: one row per photo",
          {{}, {}, "/a'b\\c", {}, {}, "order by AufnahmeDatumZeit ASC"},
-         "select * from fotos where LOCATE(:Ordner, QuellpfadFilename) > 0 group by QuellpfadFilename order "
-         "by "
-         "AufnahmeDatumZeit DESC",
-         "select * from fotos where LOCATE(\"/a'b\\c\", QuellpfadFilename) > 0 group by QuellpfadFilename "
-         "order by "
-         "AufnahmeDatumZeit DESC"},
+         "select * from fotos where LOCATE(LOWER(:Ordner), LOWER(QuellpfadFilename)) > 0 group by "
+         "QuellpfadFilename order by AufnahmeDatumZeit DESC",
+         "select * from fotos where LOCATE(LOWER(\"/a'b\\c\"), LOWER(QuellpfadFilename)) > 0 group by "
+         "QuellpfadFilename order by AufnahmeDatumZeit DESC"},
         {"text and filter on two lines",
          {{}, {}, {}, "2020", "(make = \"Canon\"\nOR 1)", {}},
          "select * from fotos where LOCATE(:Suchstring, QuellpfadFilename) > 0 AND ((make = \"Canon\"\nOR "
@@ -143,6 +141,7 @@ protected:
         return rows;
     }
 
+    TempHome home;
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
@@ -166,6 +165,18 @@ TEST_F(TheKeywordSearch, listsAPhotoOncePerMatchingKeywordButOnceInAll_ForAFolde
     // Typed without its leading separator, completed as the field does.
     search({{}, {}, Suchordner("Urlaub/2020"), {}, {}, {}});
     EXPECT_EQ(found(), (QStringList{"wald.jpg Baum", "berge.jpg Berg"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+TEST_F(TheKeywordSearch, findsAFolderWhateverItsLetterCase)
+{
+    photo("URLAUB/gross.jpg", {"-IPTC:Keywords=See", "-DateTimeOriginal=2022:01:01 10:00:00"});
+    UpdateInput input;
+    input.Bilderordner = pictures.path();
+    DBRecordErstellen(app, keywords, input);
+    dialogs.shown.clear();
+    search({{}, {}, Suchordner("urlaub/"), {}, {}, {}});
+    EXPECT_EQ(found(), (QStringList{"gross.jpg See", "weg.jpg Berg", "wald.jpg Baum", "berge.jpg Berg"}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
@@ -250,6 +261,31 @@ TEST_F(TheKeywordSearch, completesTheTypedKeywordKeepingTheCaretAndSearchesOnThe
     QTest::keyClick(results, Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_M);
     EXPECT_EQ(app.suchliste[2].Mark, PhotoMark::Keep);
+}
+
+TEST_F(TheKeywordSearch, searchesOnReturnInThePartFieldAsIfTheFieldHadBeenLeft)
+{
+    TFormKeywordsuche window(app, &echo);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* keyword = control<QLineEdit>(&window, "EditKeyword1");
+    keyword->setText("Berg");
+    auto* part = control<QLineEdit>(&window, "EditKeywordTeil");
+    part->setFocus();
+    QTest::keyClicks(part, "see");
+    QTest::keyClick(part, Qt::Key_Return);
+    EXPECT_EQ(keyword->text(), "");
+    EXPECT_EQ(found(), QStringList{"berge.jpg Bergsee"});
+    EXPECT_FALSE(control<QPlainTextEdit>(&window, "MemoSQL")->toPlainText().contains("Keyword ="));
+
+    // The folder as leaving the field completes it.
+    part->clear();
+    auto* folder = control<QLineEdit>(&window, "EditSuchordner");
+    QTest::keyClicks(folder, "Arbeit");
+    QTest::keyClick(folder, Qt::Key_Return);
+    EXPECT_EQ(folder->text(), "/Arbeit");
+    EXPECT_TRUE(control<QPlainTextEdit>(&window, "MemoSQL")->toPlainText().contains("\"/Arbeit\""));
+    EXPECT_EQ(found(), QStringList{"ohne.jpg "});
 }
 
 TEST_F(TheKeywordSearch, removesTheRowsOfThePhotoUnderTheMouseFromItsPopupMenu)

@@ -5,11 +5,15 @@
 #include "HostEcho.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "TempHome.h"
 #include "TestDatabase.h"
+#include "WindowPlacement.h"
 #include "WaitUntil.h"
 #include "frmkeywordsuche.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QLoggingCategory>
 
@@ -48,12 +52,56 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    TempHome home;  // every test starts from settings of its own
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
     ScriptedEcho echo;
     TFormKeywordsuche window{app, &echo};
 };
+
+TEST(TheWindowPlacement, centresTheFrameAndShrinksTheWindowToTheScreenButNotBelowItsMinimum)
+{
+    const QRect screen(0, 30, 1920, 1050);  // a panel above
+    const QMargins frame(1, 24, 1, 1);
+    const struct {
+        QSize designed;
+        QSize minimum;
+        QRect placed;
+    } cases[] = {
+        {{1173, 703}, {600, 400}, {1 + 372, 30 + 24 + 161, 1173, 703}},
+        {{2000, 1200}, {600, 400}, {1, 30 + 24, 1918, 1025}},
+        {{1173, 703}, {2000, 400}, {1, 30 + 24 + 161, 2000, 703}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(CentredInside(screen, k.designed, k.minimum, frame), k.placed)
+            << k.designed.width() << "x" << k.designed.height();
+}
+
+TEST_F(TheKeywordWindow, opensCentredOnItsScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    show();  // without a database it closes again, but where it was shown counts
+    const QRect placed = window.geometry();
+    const auto where = [&] {
+        return QStringLiteral("%1,%2 %3x%4 on %5x%6")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height())
+            .arg(available.width())
+            .arg(available.height())
+            .toStdString();
+    };
+    // Offscreen the screen is narrower than the window can be: its left
+    // edge stays on the screen.
+    EXPECT_TRUE(available.contains(placed.topLeft())) << where();
+    if (placed.width() <= available.width()) {
+        EXPECT_LE(std::abs(placed.center().x() - available.center().x()), 1) << where();
+    }
+    EXPECT_LE(placed.height(), available.height()) << where();
+    EXPECT_LE(std::abs(placed.center().y() - available.center().y()), 1) << where();
+}
 
 TEST_F(TheKeywordWindow, withoutAnyDatabaseSettingSaysSoAndClosesAgain)
 {

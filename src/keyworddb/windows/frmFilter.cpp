@@ -51,11 +51,21 @@ TFormFilter::TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche)
          ui->RadioBewertungGleich, ui->RadioBewertungGroesser},
     };
     for (const Input& input : inputs_) {
-        if (auto* combo = qobject_cast<QComboBox*>(input.edit))
-            connect(combo, &QComboBox::currentTextChanged, this, &TFormFilter::buildCondition);
-        else
+        auto* combo = qobject_cast<QComboBox*>(input.edit);
+        if (combo == nullptr) {
             connect(static_cast<QLineEdit*>(input.edit), &QLineEdit::textChanged, this,
                     &TFormFilter::buildCondition);
+        } else if (input.kind != Kind::Exposure) {
+            connect(combo, &QComboBox::currentTextChanged, this, &TFormFilter::buildCondition);
+        } else {
+            // "1/250" is typed through "1" and "1/": no message before the
+            // field is left.
+            connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+                if (!ExposureBeingTyped(text))
+                    buildCondition();
+            });
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &TFormFilter::buildCondition);
+        }
         for (QRadioButton* button : {input.kleiner, input.gleich, input.groesser})
             if (button != nullptr)
                 connect(button, &QRadioButton::toggled, this, [this](bool on) {

@@ -14,6 +14,7 @@
 #include "PhotoPopupMenu.h"
 #include "ReadAhead.h"
 #include "SearchGridDelegate.h"
+#include "WindowPlacement.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"
 #include "frmReorg.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QWindow>
@@ -106,15 +108,46 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
     connect(grid_.get(), &QAbstractItemModel::rowsRemoved, this, &TFormKeywordsuche::Toggle_Buttons);
     Toggle_Buttons();
 
-    // Enter in any field runs the search, as the window's default button.
+    // Enter in any field runs the search, as the window's default button,
+    // and with the field's text as leaving the field makes it: Return comes
+    // before the field's own editingFinished, so a part typed beside a
+    // keyword would otherwise search for both.
     for (QLineEdit* edit : {ui->EditKeyword1, ui->EditKeywordTeil, ui->EditSuchordner, ui->EditSuchstring})
-        connect(edit, &QLineEdit::returnPressed, this, &TFormKeywordsuche::btnSuchenClick);
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+            if (edit == ui->EditKeywordTeil)
+                EditKeywordTeilEditingDone();
+            else if (edit == ui->EditSuchordner)
+                EditSuchordnerEditingDone();
+            btnSuchenClick();
+        });
 }
 
 TFormKeywordsuche::~TFormKeywordsuche() = default;
 
+namespace {
+
+// The frame the window manager draws, as it drew it around a window already
+// on the screen; none while no window has one.
+QMargins knownFrame()
+{
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && !window->frameMargins().isNull())
+            return window->frameMargins();
+    return {};
+}
+
+}  // namespace
+
 void TFormKeywordsuche::showEvent(QShowEvent* event)
 {
+    // Left to itself, the window manager puts the window wherever there is
+    // room, down to the bottom right corner and past the screen's edge.
+    // Later showings keep where the user put it.
+    if (!event->spontaneous() && !placed_) {
+        placed_ = true;
+        if (const QScreen* screen = this->screen())
+            setGeometry(CentredInside(screen->availableGeometry(), size(), minimumSizeHint(), knownFrame()));
+    }
     QWidget::showEvent(event);
     // A window restored by the window system is not a new showing.
     if (!event->spontaneous())
@@ -494,7 +527,11 @@ void TFormKeywordsuche::refreshAfter(const Removal& removal)
 
 void TFormKeywordsuche::btnTrucateClick()
 {
-    Leeren(app_, database_);
+    if (!Leeren(app_, database_))
+        return;
+    // No photo and no keyword is stored any more.
+    grid_->setRowCount(1);
+    SGAuswahlLaden();
 }
 
 void TFormKeywordsuche::EntfernenClick()

@@ -99,6 +99,7 @@ private:
     QMenu* popup_ = nullptr;
     QAction* entfernen_ = nullptr;
     QMenu* popupLoeschpfad_ = nullptr;
+    bool placed_ = false;  // centred on its screen at the first showing
 };
 
 }  // namespace lumora

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keyword window under a real window manager (scripts/with-desktop),
+// which places a window wherever it finds room unless the window says where.
+#include "AppState.h"
+#include "FakeDesktopShell.h"
+#include "QtPrinters.h"
+#include "RealInput.h"
+#include "ScriptedDialogs.h"
+#include "TempHome.h"
+#include "TestDatabase.h"
+#include "WaitUntil.h"
+#include "frmkeywordsuche.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace lumora;
+
+namespace {
+
+TEST(TheKeywordWindowOnADesktop, opensCentredOnItsScreenBesideTheMainWindow)
+{
+    ASSERT_TRUE(onRealDesktop()) << "runs under scripts/with-desktop";
+    const auto server = TestServerLogin();
+    if (!server)
+        GTEST_SKIP() << kNoTestServer;
+    TempHome home;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    AnsweringEcho echo;
+    TestDatabase database(*server);
+    database.writeSettings(app.store);
+
+    // Frame and size arrive with the window manager's answers, one by one.
+    const auto settled = [](const QWidget& shown) {
+        const QWindow* handle = shown.windowHandle();
+        return handle->isExposed() && !handle->frameMargins().isNull() &&
+               handle->width() >= shown.minimumWidth() && handle->height() >= shown.minimumHeight();
+    };
+    // A window where the main window stands, filling the upper left.
+    QWidget main;
+    main.setGeometry(40, 60, 1200, 700);
+    main.show();
+    ASSERT_TRUE(waitUntil([&] { return settled(main); }, 10000));
+
+    TFormKeywordsuche window(app, &echo);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return settled(window); }, 10000));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.windowHandle()->frameGeometry();
+    const std::string where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(available.width())
+                                  .arg(available.height())
+                                  .toStdString();
+    EXPECT_TRUE(available.contains(frame)) << where;
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 3) << where;
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 3) << where;
+}
+
+}  // namespace
