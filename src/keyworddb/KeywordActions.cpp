@@ -5,6 +5,7 @@
 #include "DatabaseUpdate.h"
 #include "KeywordDatabase.h"
 #include "Marks.h"
+#include "NameStem.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,11 +63,7 @@ bool ForceFolderPath(const QString& path)
 QString FindDependentFile(const QString& photoPath, const SettingsValues& settings)
 {
     const QFileInfo photo(photoPath);
-    QString base = photo.fileName();
-    const QString extension = QStringLiteral(".") + photo.suffix();
-    if (extension.size() > 1)
-        base.remove(extension, Qt::CaseInsensitive);
-    base = base.toUpper();
+    const QString base = NameStem(photo.fileName());
     const QDir folder = photo.dir();
     // A photo in the root folder has no parent with the companion layout.
     if (folder.isRoot())
