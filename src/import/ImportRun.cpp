@@ -5,10 +5,13 @@
 #include "SafeCopy.h"
 #include "Settings.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -29,13 +32,14 @@ void call(const std::function<void()>& f)
 class ImportRun {
 public:
     ImportRun(AppState& app, const ImportRunInput& input, const NamingState& naming,
-              const ImportRunWindow& window)
+              const ImportRunWindow& window, const SafeCopy::System& system)
         : app_(app),
           input_(input),
           naming_(naming),
           window_(window),
           rows_(std::min(input.gridRowCount, app.fileliste.count())),
-          maximum_(input.gridRowCount - 1)
+          maximum_(input.gridRowCount - 1),
+          copies_(system)
     {
     }
 
@@ -51,6 +55,8 @@ private:
     }
 
     bool makeFolder(const QString& folder);
+    QStringList recentImportFolders() const;
+    void removeStaleTemporaries();
     bool copyAll();
     bool deleteSources();
     bool cancelled();
@@ -95,6 +101,7 @@ private:
     const ImportRunWindow& window_;
     const int rows_;
     const int maximum_;
+    SafeCopy copies_;
     QString importFolder_;
     ImportRunResult result_;
 };
@@ -126,11 +133,51 @@ bool ImportRun::cancelled()
     return true;
 }
 
+// The import folders in the target root of the last seven days: their names
+// hold one of those days as import date. A killed import may have left its
+// temporary files there, and the user seldom imports into the same folder
+// again, where the first copy would remove them. Each with its RAW and JPG
+// subfolders; links to folders elsewhere are not followed.
+QStringList ImportRun::recentImportFolders() const
+{
+    const SettingsValues& settings = app_.settings;
+    QStringList days;
+    const QDate today = QDate::currentDate();
+    for (int back = 0; back < 7; ++back) {
+        const QString day = FormatImportDate(today.addDays(-back), settings.Datumformat);
+        if (!day.isEmpty())
+            days << day;
+    }
+    QStringList folders;
+    const QDir root(input_.Zielpfad);
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (std::none_of(days.cbegin(), days.cend(), [&](const QString& day) { return name.contains(day); }))
+            continue;
+        const QString folder = root.filePath(name);
+        folders << folder;
+        for (const QString& kind : {settings.RawOrdner, settings.JpgOrdner})
+            if (!kind.isEmpty())
+                folders << QDir::cleanPath(folder + u'/' + kind);
+    }
+    return folders;
+}
+
+void ImportRun::removeStaleTemporaries()
+{
+    QSet<QString> folders;
+    for (int i = 1; i < rows_; ++i)
+        if (selected(i))
+            folders.insert(QFileInfo(target(i)).path());
+    for (const QString& folder : recentImportFolders())
+        folders.insert(folder);
+    for (const QString& folder : folders)
+        copies_.removeLeftoversIn(folder);
+}
+
 bool ImportRun::copyAll()
 {
-    SafeCopy copies;
     const auto failed = [&](const QString& t) {
-        return failure(kNichtKopiert.arg(t) + u'\n' + CopyFailureReason(copies.failure()) + u'\n' +
+        return failure(kNichtKopiert.arg(t) + u'\n' + CopyFailureReason(copies_.failure()) + u'\n' +
                        copiedSoFar());
     };
     for (int i = 1; i < rows_; ++i) {
@@ -138,7 +185,7 @@ bool ImportRun::copyAll()
             return false;
         if (selected(i)) {
             const QString t = target(i);
-            if (!copies.copy(app_.fileliste[i].Path, t))
+            if (!copies_.copy(app_.fileliste[i].Path, t))
                 return failed(t);
             ++result_.copied;
         }
@@ -153,9 +200,24 @@ bool ImportRun::copyAll()
         return false;
     // The copies are flushed and checked whether or not the sources go: the
     // summary that follows tells the user the archive holds them.
-    if (const std::optional<QString> bad = copies.flush())
+    const std::optional<QString> bad = copies_.flush();
+    if (!bad)
+        return true;
+    if (copies_.failure().problem != SafeCopy::Problem::Flush)
         return failed(*bad);
-    return true;
+    // Every copy has its name, but the disk did not confirm that it holds
+    // them: the message names that step, not a photo, and tells the user
+    // that the sources were not touched.
+    const QString folder = QFileInfo(*bad).path();
+    return failure(
+        QStringLiteral("Das abschließende Schreiben der Kopien auf den Datenträger des Zielordners \"%1\" "
+                       "ist fehlgeschlagen.")
+            .arg(folder) +
+        u'\n' + CopyFailureReason(copies_.failure()) + u'\n' +
+        QStringLiteral("Die Quelldateien sind unverändert, keine wurde gelöscht. Die Kopien können "
+                       "unvollständig sein: Bitte bereinigen Sie das erstellte Verzeichnis und importieren "
+                       "Sie erneut.") +
+        u'\n' + copiedSoFar());
 }
 
 // Not cancellable: once deleting has begun, stopping half way would only
@@ -203,6 +265,7 @@ ImportRunResult ImportRun::run()
         return stopped();
     if (jpgNeeded && !settings.JpgOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.JpgOrdner))
         return stopped();
+    removeStaleTemporaries();
 
     if (!copyAll() || (input_.QuelleLoeschen && !deleteSources()))
         return stopped();
@@ -234,9 +297,9 @@ QString ImportSummary(int copied, int deleted)
 }
 
 ImportRunResult runImport(AppState& app, const ImportRunInput& input, const NamingState& naming,
-                          const ImportRunWindow& window)
+                          const ImportRunWindow& window, const SafeCopy::System& system)
 {
-    return ImportRun(app, input, naming, window).run();
+    return ImportRun(app, input, naming, window, system).run();
 }
 
 }  // namespace lumora

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "Naming.h"
+#include "SafeCopy.h"
 
 #include <QString>
 
@@ -60,8 +61,14 @@ struct ImportRunResult {
 // source's size. Then carries the running number on and asks whether the
 // program shall end. A failure stops the run at once with its message;
 // nothing is undone.
+//
+// Before the first copy the run removes the temporary files that killed
+// runs left (ours, and locked by no running copy) from every folder it
+// writes to and from the import folders of the last seven days in the
+// target root. system: the calls of the copies a test makes fail.
 ImportRunResult runImport(AppState& app, const ImportRunInput& input, const NamingState& naming,
-                          const ImportRunWindow& window);
+                          const ImportRunWindow& window,
+                          const SafeCopy::System& system = SafeCopy::kRealSystem);
 
 // The closing question's text.
 QString ImportSummary(int copied, int deleted);

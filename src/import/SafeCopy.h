@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <sys/types.h>
@@ -83,6 +84,10 @@ public:
     std::optional<QString> flush();
 
     const Failure& failure() const { return failure_; }
+
+    // Removes the leftovers of crashed runs from folder now, as the first
+    // copy into a folder does; nothing when the folder cannot be listed.
+    void removeLeftoversIn(const QString& folder) { removeLeftovers(QFile::encodeName(folder)); }
 
     // The prefix of the temporary names, so that leftovers of a crash can be
     // recognised in the archive.

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "Helpers.h"
+#include "NameStem.h"
 #include "Settings.h"
 #include "ShellSort.h"
 #include "SourceWalk.h"
@@ -213,19 +214,6 @@ ScanResult sourceGone(AppState& app, ScanResult result)
 }
 
 }  // namespace
-
-QString NameStem(QStringView fileName, const QString& extension)
-{
-    const qsizetype at = extension.isEmpty() ? -1 : fileName.indexOf(extension, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return fileName.toString().toUpper();
-    // The usual name holds its extension once, at its end.
-    if (at == fileName.size() - extension.size())
-        return fileName.left(at).toString().toUpper();
-    QString stem = fileName.toString();
-    stem.remove(extension, Qt::CaseInsensitive);
-    return std::move(stem).toUpper();
-}
 
 ScanResult scanSource(AppState& app, const ScanInput& input)
 {

@@ -66,8 +66,4 @@ struct ScanResult {
 // "Vollbild" and sets ListWarningLevel to "0".
 ScanResult scanSource(AppState& app, const ScanInput& input);
 
-// The file name without every occurrence of its extension (any case), in
-// upper case: the name stem that pairs a JPG with its RAW file.
-QString NameStem(QStringView fileName, const QString& extension);
-
 }  // namespace lumora

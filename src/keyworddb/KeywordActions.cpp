@@ -6,6 +6,7 @@
 #include "FileLookup.h"
 #include "KeywordDatabase.h"
 #include "Marks.h"
+#include "NameStem.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,11 +75,7 @@ bool ForceFolderPath(const QString& path)
 QString FindDependentFile(const QString& photoPath, const SettingsValues& settings)
 {
     const QFileInfo photo(photoPath);
-    QString base = photo.fileName();
-    const QString extension = QStringLiteral(".") + photo.suffix();
-    if (extension.size() > 1)
-        base.remove(extension, Qt::CaseInsensitive);
-    base = base.toUpper();
+    const QString base = NameStem(photo.fileName());
     const QDir folder = photo.dir();
     // A photo in the root folder has no parent with the companion layout.
     if (folder.isRoot())

@@ -5,8 +5,7 @@
 #include "KeywordDatabase.h"
 #include "Logs.h"
 #include "MetadataPanel.h"
-
-#include <QFileInfo>
+#include "NameStem.h"
 
 #include <sys/stat.h>
 
@@ -36,17 +35,6 @@ bool samePrefix(const QString& a, const QString& b, qsizetype length)
             return false;
     }
     return true;
-}
-
-// The file name without its extension wherever it occurs, upper-cased: the
-// key by which the mark routines find the files of one shot.
-QString nameStem(const QString& fileName)
-{
-    const QString extension = QStringLiteral(".") + QFileInfo(fileName).suffix();
-    QString stem = fileName;
-    if (extension.size() > 1)
-        stem.remove(extension, Qt::CaseInsensitive);
-    return stem.toUpper();
 }
 
 }  // namespace
@@ -171,7 +159,7 @@ std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& databa
             record.Keyword = fromDb(query.text(keyword));
             record.HierarchicalSubject = FormatHierarchicalSubject(fromDb(query.text(hierarchy)));
             record.Rating = fromDb(query.text(rating));
-            record.NameStem = nameStem(record.FileName);
+            record.NameStem = NameStem(record.FileName);
             record.Kind = FileKind::Jpg;
             // Tested with the stored bytes, without a round trip through QString.
             const std::string storedPath(query.text(path));

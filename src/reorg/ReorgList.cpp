@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Helpers.h"
 #include "Marks.h"
+#include "NameStem.h"
 #include "Settings.h"
 #include "SourceWalk.h"
 
@@ -82,7 +83,7 @@ TBildrecord& appendFile(TPhotoList& list, const QString& path, ReorgRole role)
     TBildrecord& e = list.append();
     e.Path = path;
     e.FileName = fileNameOf(path).toString();
-    e.NameStem = reorgNameStem(e.FileName);
+    e.NameStem = NameStem(e.FileName);
     e.MasterFlag = role;
     e.Kind = isJpg(e.FileName) ? FileKind::Jpg : FileKind::Raw;
     return e;
@@ -143,24 +144,6 @@ QString companionFolder(const QString& masterText, const QString& setting)
 QString withoutTrailingSlash(const QString& folder)
 {
     return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
-}
-
-QString reorgNameStem(QStringView fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const QStringView extension = dot >= 0 ? fileName.mid(dot) : QStringView();
-    QString stem;
-    // The usual name holds its extension once, at its end.
-    if (extension.isEmpty() || fileName.indexOf(extension, 0, Qt::CaseInsensitive) == dot) {
-        stem = fileName.left(dot >= 0 ? dot : fileName.size()).toString();
-    } else {
-        stem = fileName.toString();
-        stem.remove(extension.toString(), Qt::CaseInsensitive);
-    }
-    for (QChar& c : stem)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return stem;
 }
 
 ReorgBuildResult buildReorgList(AppState& app, const ReorgFolders& folders)
@@ -293,13 +276,13 @@ ReorgDeleteResult deleteMarkedCompanions(AppState& app, const QString& masterFol
     }
     QSet<QString> masterStems;
     for (const QString& path : masters.paths)
-        masterStems.insert(reorgNameStem(fileNameOf(path)));
+        masterStems.insert(NameStem(fileNameOf(path)));
 
     const TPhotoList& list = app.reorgliste;
     for (int i = 1; i <= list.lastIndex(); ++i) {
         const TBildrecord& e = list[i];
         if (e.DeleteMark == ReorgDeletion::Delete && e.MasterFlag == ReorgRole::Companion &&
-            !masterStems.contains(reorgNameStem(e.FileName)) && MoveToRecycleBin(app, e.Path) == 0)
+            !masterStems.contains(NameStem(e.FileName)) && MoveToRecycleBin(app, e.Path) == 0)
             ++result.moved;
         if (step)
             step(i);

@@ -46,11 +46,6 @@ QString companionFolder(const QString& master, const QString& setting);
 // The text without one trailing "/"; the root folder "/" stays itself.
 QString withoutTrailingSlash(const QString& folder);
 
-// The file name without every occurrence of its own extension (the last dot
-// and what follows, in any letter case), ASCII letters upper-cased:
-// «IMG_0815.JPG» and «img_0815.nef» both give «IMG_0815», «x.jpg.jpg» «X».
-QString reorgNameStem(QStringView fileName);
-
 struct ReorgCounts {
     int masters = 0;
     int raws = 0;

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "Helpers.h"
+#include "NameStem.h"
 #include "Naming.h"
 #include "Settings.h"
 #include "ShellSort.h"

@@ -15,6 +15,8 @@
 #include "Settings.h"
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
+#include "ViewerImage.h"
+#include "WaitUntil.h"
 #include "frmHauptfenster.h"
 #include "frmFotoanzeige.h"
 #include "frmVoreinstellungen.h"
@@ -446,6 +448,136 @@ TEST_F(TheMainWindow, readsTheSettingsAgainAfterTheDialogSavedThem)
     control<QPushButton>(form(), "btnVoreinstellungen")->click();
     EXPECT_EQ(SettingsStore().read("Prefix"), "Taufe");
     EXPECT_EQ(control<QLineEdit>(form(), "EditPrefix")->text(), "Taufe");
+}
+
+// Before any scan (here the source folder is not there, so none succeeds)
+// the empty grid offers no row: its title row is no photo.
+TEST_F(TheMainWindow, offersNoRowToSelectBeforeAnyScan)
+{
+    store("Quellpfad", card.filePath("fehlt"));
+    roster = std::make_unique<Roster>(app, readAhead);
+    form().show();
+    QApplication::setActiveWindow(&form());
+    auto* view = control<QTableView>(form(), "StringGrid1");
+    ASSERT_EQ(grid().rowCount(), 1);
+    EXPECT_TRUE(view->isRowHidden(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 4));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
+    EXPECT_LT(grid().currentRow(), 1);
+}
+
+// The preview and the metadata beside it show the same photo: the one the
+// viewer ended on when it is left, and none when the import deleted them all.
+class TheMainWindowsPreview : public TheMainWindow {
+protected:
+    void SetUp() override
+    {
+        TheMainWindow::SetUp();
+        // The second shot red, so that its picture tells itself from the first.
+        writePhoto("DCIM/IMG_0002.JPG",
+                   camera::cameraJpg({"2024:06:01 10:05:00"}, fixture::smallJpeg(), Qt::red), 1'700'000'200);
+        store("VorschauAnzeigen", "1");
+        store("ExifAnzeigen", "1");
+    }
+    QPixmap picture() { return control<QLabel>(form(), "ImageQuer")->pixmap(); }
+    bool pictureIsRed()
+    {
+        const QImage image = picture().toImage();
+        const QColor centre = image.isNull() ? QColor() : image.pixelColor(image.rect().center());
+        return centre.red() > 200 && centre.green() < 80 && centre.blue() < 80;
+    }
+    QStringList metadata()
+    {
+        QStringList texts;
+        auto* panel = control<QTableWidget>(form(), "SG2");
+        for (int row = 0; row < panel->rowCount(); ++row)
+            for (int column = 0; column < panel->columnCount(); ++column)
+                if (panel->item(row, column))
+                    texts << panel->item(row, column)->text();
+        return texts;
+    }
+};
+
+TEST_F(TheMainWindowsPreview, showsThePhotoTheViewerEndedOn)
+{
+    start();
+    grid().setCurrentRow(1);
+    ASSERT_FALSE(picture().isNull());
+    ASSERT_FALSE(pictureIsRed());
+    const QStringList firstPhoto = metadata();
+
+    control<QPushButton>(form(), "btnVollbild")->click();
+    TFormFotoanzeige& viewer = *roster->FormFotoanzeige;
+    ASSERT_TRUE(
+        waitUntil([&] { return viewer.isVisible() && !viewer.visibleImage()->picture().isNull(); }, 5000));
+    QTest::keyClick(&viewer, Qt::Key_Right);  // past the RAW to IMG_0002.JPG
+    ASSERT_EQ(grid().currentRow(), 3);
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    roster->FormNavigation->hide();
+    ASSERT_FALSE(viewer.isVisible());
+
+    EXPECT_TRUE(pictureIsRed());
+    const QStringList shown = metadata();
+    EXPECT_NE(shown, firstPhoto);
+    grid().setCurrentRow(1);
+    grid().setCurrentRow(3);  // what the grid shows for that row by itself
+    EXPECT_EQ(shown, metadata());
+}
+
+TEST_F(TheMainWindowsPreview, showsNoPhotoAfterTheImportDeletedThemAll)
+{
+    start();
+    grid().setCurrentRow(3);
+    ASSERT_TRUE(pictureIsRed());
+    ASSERT_FALSE(metadata().isEmpty());
+    control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
+    dialogs.answers = {UserDialogs::Answer::No};
+    control<QPushButton>(form(), "btnImport")->click();
+
+    ASSERT_TRUE(QDir(card.filePath("DCIM")).isEmpty());
+    ASSERT_EQ(grid().rowCount(), 1);
+    EXPECT_TRUE(picture().isNull());
+    EXPECT_FALSE(control<QLabel>(form(), "ImageHoch")->isVisibleTo(&form()));
+    EXPECT_TRUE(metadata().isEmpty());
+}
+
+// The progress window lets clicks through while a scan runs. A subfolder
+// box ticked or a folder chosen then would start no scan, and the list would
+// disagree with what the window shows: those controls are off until it ends.
+TEST_F(TheMainWindow, takesNoSubfolderOrFolderChoiceWhileAScanRuns)
+{
+    writePhoto("DCIM/100CANON/IMG_0100.JPG", camera::cameraJpg({"2024:06:01 11:00:00"}), 1'700'000'300);
+    start();
+    auto* box = control<QCheckBox>(form(), "CheckUnterordner");
+    auto* picker = control<QPushButton>(form(), "btnQuellpfad");
+    ASSERT_FALSE(box->isChecked());
+    QTemporaryDir other;
+    dialogs.folders = {other.path()};
+    bool clickedInside = false;
+    dialogs.onProgressStep = [&](int) {
+        if (clickedInside)
+            return;
+        clickedInside = true;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(picker, Qt::LeftButton);
+    };
+
+    control<QPushButton>(form(), "btnRefresh")->click();
+
+    ASSERT_TRUE(clickedInside);
+    EXPECT_EQ(box->isChecked(), column("Filename").contains("IMG_0100.JPG")) << box->isChecked();
+    EXPECT_EQ(dialogs.folders.size(), 1u) << "the folder picker opened during the scan";
+    EXPECT_EQ(control<QLineEdit>(form(), "EditQuellpfad")->text(), card.filePath("DCIM"));
+
+    // After the scan both work again.
+    dialogs.onProgressStep = nullptr;
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(column("Filename").contains("IMG_0100.JPG"));
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(form(), "btnVoreinstellungen")->isEnabled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "SafeCopy.h"
 #include "ScriptedDialogs.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
@@ -132,10 +133,10 @@ struct ImportSetup {
     }
     // The read-ahead is attached for the run only: building the list in the
     // test stops it too, which is not the run's doing.
-    ImportRunResult run()
+    ImportRunResult run(const SafeCopy::System& system = SafeCopy::kRealSystem)
     {
         app.attachReadAhead(&readAhead);
-        ImportRunResult result = runImport(app, input, naming, window);
+        ImportRunResult result = runImport(app, input, naming, window, system);
         app.attachReadAhead(nullptr);
         return result;
     }
@@ -651,4 +652,68 @@ TEST(ASafeCopy, copiesAnEmptyFileAndRefusesAFolderAsSource)
     EXPECT_FALSE(copies.copy(dir.filePath("ordner"), dir.filePath("ordner2")));
     EXPECT_EQ(copies.flush(), std::nullopt);
     EXPECT_EQ(filesBelow(dir.path()), (QStringList{"leer", "leer2"}));
+}
+
+// Every copy has its name when the flush of the target folder fails: the
+// message names that step, not a photo, and says what became of the sources.
+TEST_F(AnImport, namesTheFailedFlushOfTheTargetFolderAndThatEverySourceIsKept)
+{
+    FailingSystem failing;
+    FailingSystem::syncfsError = EIO;
+    photo("A.JPG", kShotA);
+    photo("B.JPG", kShotB);
+    nameAndCheck();
+    input.QuelleLoeschen = true;
+
+    const ImportRunResult result = run(FailingSystem::syncfsFails());
+
+    const QString folder = importFolder() + "/jpg";
+    EXPECT_EQ(
+        dialogs.shown.last().toStdString(),
+        QString("Das abschließende Schreiben der Kopien auf den Datenträger des Zielordners \"" + folder +
+                "\" ist fehlgeschlagen.\nLese- oder Schreibfehler des Datenträgers bei \"" + folder +
+                "\".\nDie Quelldateien sind unverändert, keine wurde gelöscht. Die Kopien können "
+                "unvollständig sein: Bitte bereinigen Sie das erstellte Verzeichnis und importieren Sie "
+                "erneut.\n" +
+                copiedLine("2 Fotos"))
+            .toStdString());
+    EXPECT_TRUE(QFile::exists(app.fileliste[1].Path));
+    EXPECT_TRUE(QFile::exists(app.fileliste[2].Path));
+    expectStopped(result, WarnLevel::ImportFailed);
+}
+
+// A killed import leaves its temporary copies behind, and the user seldom
+// imports into the same folder again. The next import clears such leftovers
+// from the folders it writes to and from the import folders of the last
+// seven days (with their RAW and JPG folders), and nothing else.
+TEST_F(AnImport, removesTheLeftoversOfKilledImportsFromItsFoldersAndThoseOfTheLastWeek)
+{
+    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
+    photo("A.JPG", kShotA);
+    photo("A.CR2", kShotA);
+    nameAndCheck();
+    const QString leftover = SafeCopy::kTempPrefix + "killed";
+    const auto dayFolder = [this](int daysBack, const QString& prefix) {
+        return archive.filePath(QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd") + prefix);
+    };
+    const QString recent = dayFolder(3, "-Taufe");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), dayFolder(0, "-Verweis")));
+    const QStringList gone = {importFolder() + "/raw/" + leftover, recent + "/" + leftover,
+                              recent + "/raw/" + leftover, recent + "/jpg/" + leftover};
+    const QStringList kept = {dayFolder(30, "-Taufe") + "/jpg/" + leftover, recent + "/Auswahl/" + leftover,
+                              recent + "/jpg/lumora-import-killed",         archive.filePath(leftover),
+                              archive.filePath("Sonstiges/" + leftover),    elsewhere.filePath(leftover)};
+    for (const QString& path : gone + kept) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        writeFile(path, QByteArray(1000, 'x'));
+    }
+
+    const ImportRunResult result = run();
+
+    EXPECT_EQ(result.copied, 2);
+    for (const QString& path : gone)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }

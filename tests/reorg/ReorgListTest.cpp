@@ -102,18 +102,6 @@ TEST_F(AReorgList, takesEveryJpgAsItsOwnMasterWhenMasterAndJpgFolderAreOne)
     EXPECT_EQ(result.counts.deleteJpg, 0);
 }
 
-TEST(AReorgNameStem, dropsEveryOccurrenceOfTheExtensionAndUpperCasesAsciiOnly)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"IMG_0815.JPG", "IMG_0815"}, {"img_0815.nef", "IMG_0815"},
-        {"x.jpg.jpg", "X"},           {"x.JPG.jpg", "X"},
-        {"README", "README"},         {"ärger.jpg", "äRGER"},
-        {"a.jpg.bak", "A.JPG"},       {".jpg", ""},
-    };
-    for (const auto& [name, stem] : cases)
-        EXPECT_EQ(reorgNameStem(QString::fromUtf8(name)), QString::fromUtf8(stem)) << name;
-}
-
 TEST(AReorgSort, exchangesRecordsEqualInAllKeysAsTheShellSortDoes)
 {
     // Four records that compare equal: a library sort would keep or mix
@@ -248,6 +236,26 @@ TEST_F(AReorgList, neverMovesAMasterAndHandlesNamesBeyondAscii)
     EXPECT_TRUE(QFileInfo::exists(master));
     EXPECT_TRUE(QFileInfo::exists(companion));
     EXPECT_FALSE(QFileInfo::exists(orphan));
+}
+
+// A camera writes "MÖWE.NEF", an editor saves the master as "Möwe.JPG": the
+// master exists, so the RAW stays, when the list is built and when it is
+// acted on.
+TEST_F(AReorgList, keepsACompanionWhoseMasterDiffersInTheCaseOfALetterBeyondAscii)
+{
+    put("Master/Möwe.JPG");
+    const QString raw = put("RAW/MÖWE.NEF", camera::cameraRaw({}));
+    const QString jpg = put("JPG/möwe.jpg");
+
+    build();
+    EXPECT_EQ(verdicts(),
+              (QStringList{"Möwe.JPG: Master", "möwe.jpg: Bleibt bestehen", "MÖWE.NEF: Bleibt bestehen"}));
+
+    for (int i = 2; i <= app.reorgliste.lastIndex(); ++i)
+        app.reorgliste[i].DeleteMark = ReorgDeletion::Delete;
+    EXPECT_EQ(deleteMarkedCompanions(app, folder("Master"), {}).moved, 0);
+    EXPECT_TRUE(QFileInfo::exists(raw));
+    EXPECT_TRUE(QFileInfo::exists(jpg));
 }
 
 }  // namespace

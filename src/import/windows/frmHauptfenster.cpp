@@ -43,10 +43,36 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <utility>
+#include <vector>
+
 namespace lumora {
 
 namespace {
 const QString kRowMime = QStringLiteral("application/x-lumora-row");
+
+// Switches controls off for as long as it lives, then gives each back its
+// own state (a control that was off before stays off).
+class DisabledWhile {
+public:
+    explicit DisabledWhile(std::initializer_list<QWidget*> controls)
+    {
+        for (QWidget* control : controls) {
+            wasOn_.emplace_back(control, !control->testAttribute(Qt::WA_ForceDisabled));
+            control->setEnabled(false);
+        }
+    }
+    ~DisabledWhile()
+    {
+        for (const auto& [control, on] : wasOn_)
+            control->setEnabled(on);
+    }
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+
+private:
+    std::vector<std::pair<QWidget*, bool>> wasOn_;
+};
 
 }  // namespace
 
@@ -60,6 +86,9 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
     ui->StringGrid1->setModel(grid_.get());
     ui->StringGrid1->setSelectionModel(grid_->selection());
     ui->StringGrid1->verticalHeader()->hide();
+    // Row 0 holds the titles, which the header shows: hidden from the start,
+    // so that the empty grid before any scan offers no row to select.
+    ui->StringGrid1->setRowHidden(0, true);
     ui->StringGrid1->verticalHeader()->setDefaultSectionSize(ui->StringGrid1->fontMetrics().height() + 6);
     ui->StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < grid_->columnCount(); ++c)
@@ -221,6 +250,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormShow()
 {
     setWindowTitle(QStringLiteral("Lumora Version ") + kVersionText);
+    // The preview waits while the viewer shows (BildAnzeigen); when the
+    // viewer goes, it catches up with the photo the viewer ended on.
+    if (others_.FormFotoanzeige)
+        others_.FormFotoanzeige->installEventFilter(this);
     if (others_.FormThread)
         others_.FormThread->show();
     init_all();
@@ -337,9 +370,7 @@ std::optional<ScanResult> TForm1::scanIntoList()
     if (!running.entered())
         return std::nullopt;
     readAhead_.resetRange();
-    grid_->setRowCount(1);
-    ui->btnImport->setEnabled(false);
-    ui->btnVollbild->setEnabled(false);
+    emptyGrid();
     ListWarningLevel = WarnLevel::None;
 
     ScanInput input;
@@ -348,7 +379,16 @@ std::optional<ScanResult> TForm1::scanIntoList()
     input.Prefix = ui->EditPrefix->text();
     input.Unterordner = ui->CheckUnterordner->isChecked();
     input.filter = filter_;
-    ScanResult result = scanSource(app_, input);
+    // The scan lets events through for its progress window. A folder chosen
+    // or a box ticked meanwhile would start no scan of its own (the guard
+    // above), so the list would disagree with what the window shows: the
+    // controls that start a scan are off until it ends.
+    ScanResult result = [&] {
+        const DisabledWhile scanning{ui->EditQuellpfad, ui->btnQuellpfad,      ui->CheckUnterordner,
+                                     ui->btnRefresh,    ui->ComboNummerierung, ui->EditFilterVon,
+                                     ui->EditFilterBis, ui->btnFilterLoeschen, ui->btnVoreinstellungen};
+        return scanSource(app_, input);
+    }();
     colourEdit(ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
     colourEdit(ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
     colourEdit(ui->EditPrefix, result.eingabe.PrefixLeer);
@@ -380,14 +420,11 @@ void TForm1::FileListe_to_Stringrid()
     if (!NameAll(app_.fileliste, input, app_.settings, naming_, app_.dialogs)) {
         // The names of an earlier run no longer hold: the grid must not show
         // them, and nothing may be imported under them.
-        grid_->setRowCount(1);
-        ui->btnImport->setEnabled(false);
-        ui->btnVollbild->setEnabled(false);
+        emptyGrid();
         return;
     }
     ui->EditZielpfad->setText(input.Zielpfad);
     grid_->setRowCount(app_.fileliste.count());
-    ui->StringGrid1->setRowHidden(0, true);
     ui->btnVollbild->setEnabled(true);
     SG1CheckFiles();
     if (!app_.fileliste.isEmpty()) {
@@ -444,6 +481,19 @@ void TForm1::colourEdit(QLineEdit* edit, bool bad)
 
 // ---- preview and metadata ----------------------------------------------------
 
+void TForm1::emptyGrid()
+{
+    grid_->setRowCount(1);
+    ui->btnImport->setEnabled(false);
+    ui->btnVollbild->setEnabled(false);
+    // The preview and the metadata belong to a row; without rows they would
+    // show a photo that may be gone (an import that deleted its sources).
+    ui->ImageHoch->hide();
+    ui->ImageQuer->show();
+    showPicture(ui->ImageQuer, QImage());
+    ui->SG2->setRowCount(0);
+}
+
 void TForm1::BildAnzeigen(int row)
 {
     if ((others_.FormFotoanzeige && others_.FormFotoanzeige->isVisible()) || row < 1 ||
@@ -490,6 +540,17 @@ void TForm1::fillMetadata(int row)
 {
     FillMetadataPanel(*ui->SG2, app_.activeList(), row);
     ui->SG2->resizeColumnsToContents();
+}
+
+void TForm1::previewAfterViewer()
+{
+    // The viewer stepped through the list it was opened on; when that was
+    // another window's, this grid's row and preview are as they were.
+    if (&app_.activeList() != &app_.fileliste || grid_->currentRow() < 1)
+        return;
+    BildAnzeigen(grid_->currentRow());
+    if (ui->CheckExifAnzeigen->isChecked())
+        fillMetadata(grid_->currentRow());
 }
 
 void TForm1::StringGrid1SelectCell(int row)
@@ -635,7 +696,7 @@ void TForm1::btnImportClick()
     ImportRunWindow window;
     window.disableImport = [this] { ui->btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
-    window.clearGrid = [this] { grid_->setRowCount(1); };
+    window.clearGrid = [this] { emptyGrid(); };
     std::optional<ImportRunResult> run;
     {
         const OperationGuard running(app_);
@@ -804,6 +865,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
         case QEvent::KeyPress: {
+            // A key that a control does not take travels up through its
+            // parents, each of which has this filter: the window acts on a
+            // key once, where it arrived. Return in an edit ends the editing,
+            // and the grid that has the focus after it must not see it again.
+            if (watched != focusWidget())
+                break;
             auto* key = static_cast<QKeyEvent*>(event);
             if (FormKeyDown(key))
                 return true;
@@ -811,6 +878,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 StringGrid1KeyDown(key);
             break;
         }
+        case QEvent::Hide:
+            if (watched == others_.FormFotoanzeige)
+                previewAfterViewer();
+            break;
         case QEvent::FocusIn:
             if (auto* edit = qobject_cast<QLineEdit*>(watched))
                 EnteredText = edit->text();

@@ -95,6 +95,9 @@ private:
     void StringGrid1MouseDown(QMouseEvent* event);
     bool FormKeyDown(QKeyEvent* event);
     void fillMetadata(int row);
+    // Down to the title row, with "Import" and "Vollbild" off and no preview.
+    void emptyGrid();
+    void previewAfterViewer();
     // Shows the picture in the box and keeps it, so that the box can fit it
     // again when it changes size.
     void showPicture(QLabel* box, const QImage& image);
