@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Help.h"
-#include "Logs.h"
 #include "ScriptedDialogs.h"
+#include "StubbedXdgOpen.h"
 #include "WaitUntil.h"
 #include "XdgDesktopShell.h"
 
@@ -80,42 +79,7 @@ TEST(AnXdgDesktopShell, answersFalseForWhatTheDesktopCannotOpen)
     EXPECT_FALSE(shell.showInFileManager(photo));  // not even the folder opens
 }
 
-// A stand-in for xdg-open, first on the PATH: it notes its argument and
-// exits with the given status, as xdg-open does with 3 when no program is
-// associated with the file or address.
-class AStubbedXdgOpen : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bin.isValid());
-        path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    }
-    void TearDown() override { qputenv("PATH", path); }
-
-    void exitsWith(int status)
-    {
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
-                         .arg(bin.filePath(QStringLiteral("opened")))
-                         .arg(status)
-                         .toUtf8());
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-
-    QStringList opened() const
-    {
-        QFile file(bin.filePath(QStringLiteral("opened")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    QTemporaryDir bin;
-    QByteArray path;
-};
+using AStubbedXdgOpen = StubbedXdgOpen;
 
 TEST_F(AStubbedXdgOpen, decidesWhetherTheDesktopOpenedADocument)
 {
@@ -130,17 +94,6 @@ TEST_F(AStubbedXdgOpen, decidesWhetherTheDesktopOpenedADocument)
     EXPECT_FALSE(shell.openDocument(photo));
     EXPECT_FALSE(shell.openWithFileManager(photo));
     EXPECT_FALSE(shell.showInFileManager(photo));  // not even the folder opens
-}
-
-TEST_F(AStubbedXdgOpen, withNoProgramForTheHelpTheUserIsToldWhichFile)
-{
-    exitsWith(3);
-    XdgDesktopShell shell(QDBusConnection(QStringLiteral("kein Bus")));
-    ScriptedDialogs dialogs;
-    ShowHelp(shell, dialogs, QStringLiteral("vollbild"));
-    EXPECT_EQ(dialogs.shown, QStringList{"Die Hilfe konnte nicht geöffnet werden: " + LumoraCacheFolder() +
-                                         "/hilfsfile.html"});
-    EXPECT_EQ(opened(), QStringList{LumoraCacheFolder() + "/hilfsfile.html"});
 }
 
 TEST(ANotOpenedMessage, namesTheAddressOrTheFile)

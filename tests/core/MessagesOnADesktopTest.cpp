@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ public:
 };
 
 // Answers the next modal box with a key pressed as a user presses it: once
-// the box stands on the screen and has the keyboard.
+// the box stands on the screen and has the keyboard. Notes which window the
+// box was given as its owner.
 class KeyAnswer {
 public:
     KeyAnswer(RealInput& input, QString key) : input_(input), key_(std::move(key))
@@ -49,15 +51,19 @@ public:
                 input_.activeWindow() != box->winId())
                 return;
             poll_.stop();
+            owner_ = box->windowHandle()->transientParent();
             input_.key(key_);
         });
         poll_.start(20);
     }
 
+    const QWindow* owner() const { return owner_; }
+
 private:
     RealInput& input_;
     QString key_;
     QTimer poll_;
+    const QWindow* owner_ = nullptr;
 };
 
 class MessagesOnADesktop : public ::testing::Test {
@@ -103,21 +109,27 @@ TEST_F(MessagesOnADesktop, standAboveTheWindowTheUserWorksInAndGiveItTheActivati
                                                          QStringLiteral("2 Bilder löschen?"),
                                                          UserDialogs::Icon::Confirmation),
                   UserDialogs::Answer::Yes);
+        EXPECT_EQ(answer.owner(), second.windowHandle()) << "the question";
     }
     {
         KeyAnswer answer(*input, QStringLiteral("Return"));
         dialogs.message(QStringLiteral("Schlagworte"), QStringLiteral("2 Bilder wurden gelöscht."),
                         UserDialogs::Icon::Information);
+        EXPECT_EQ(answer.owner(), second.windowHandle()) << "the message after the question";
     }
     EXPECT_TRUE(waitUntil(secondWorks, kLimitMs)) << "after a question and a message";
 
     // The program's own message window, after a progress window closed.
     dialogs.progressShow(QStringLiteral("Datenbank"), QStringLiteral("Aktualisieren"), 2);
     dialogs.progressStep(1, QStringLiteral("1 von 2"));
+    // A long update: the window manager has long since activated the
+    // progress window when it closes and the message follows at once.
+    waitUntil([&] { return QApplication::activeWindow() == &progress; }, kLimitMs);
     dialogs.progressHide();
     {
         KeyAnswer answer(*input, QStringLiteral("Return"));
         dialogs.showMsg(QStringLiteral("Keine übereinstimmenden Bilder gefunden"));
+        EXPECT_EQ(answer.owner(), second.windowHandle()) << "the message after the progress window";
     }
     EXPECT_TRUE(waitUntil(secondWorks, kLimitMs)) << "after the progress window and a message";
 }
