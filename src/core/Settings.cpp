@@ -10,6 +10,8 @@ namespace lumora {
 
 namespace {
 
+const QString kDefaultRawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
+
 QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
 {
     // The archive starts in the user's pictures folder (its localised name
@@ -29,7 +31,7 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("Extensionformat"), QStringLiteral("gross")},
         {QStringLiteral("RawOrdner"), QStringLiteral("raw")},
         {QStringLiteral("JpgOrdner"), QStringLiteral("jpg")},
-        {QStringLiteral("RawExtension"), QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2")},
+        {QStringLiteral("RawExtension"), kDefaultRawExtension},
         {QStringLiteral("AnzahlBilderVorlesen"), QStringLiteral("60")},
         {QStringLiteral("Hintergrundfarbe"), QStringLiteral("#DDDDDD")},
         {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
@@ -47,7 +49,8 @@ bool isOn(const QString& flag)
 }
 
 // Reads one value after the other; a value that is not a string reads as
-// missing, and its error is kept for the report.
+// missing (or as the fallback given for it), and its error is kept for the
+// report.
 class TolerantReader {
 public:
     TolerantReader(const SettingsStore& store, QStringList& unreadable)
@@ -55,13 +58,16 @@ public:
     {
     }
 
-    QString operator()(const char16_t* name) const
+    QString operator()(const char16_t* name, const QString& fallback = {}) const
     {
         try {
             return store_.read(QString::fromUtf16(name));
         } catch (const RegistryDataTypeError& error) {
-            unreadable_.append(QString::fromUtf8(error.what()));
-            return {};
+            QString report = QString::fromUtf8(error.what());
+            if (!fallback.isEmpty())
+                report += QStringLiteral(" Es gilt stattdessen \"%1\".").arg(fallback);
+            unreadable_.append(report);
+            return fallback;
         }
     }
 
@@ -136,7 +142,10 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     values.Extensionformat = ParseExtensionformat(read(u"Extensionformat"));
     values.RawOrdner = read(u"RawOrdner");
     values.JpgOrdner = read(u"JpgOrdner");
-    values.RawExtension = read(u"RawExtension");
+    // An empty list makes every file that is no JPG a RAW; a list the user
+    // wrote wrongly must not turn text files and sidecars into photos to
+    // import (and, with "Quelle löschen", to delete from the card).
+    values.RawExtension = read(u"RawExtension", kDefaultRawExtension);
     const QString readAhead = read(u"AnzahlBilderVorlesen");
     values.AnzahlBilderVorlesen = IsInteger(readAhead) ? readAhead.toInt() : 0;
 
@@ -159,7 +168,8 @@ void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, 
         return;
     ReportError(dialogs,
                 QStringLiteral("Nicht alle Einstellungen in \"%1\" konnten gelesen werden. Diese Werte "
-                               "gelten als nicht gesetzt, alle übrigen wurden gelesen:\n")
+                               "gelten als nicht gesetzt, wo nichts anderes steht; alle übrigen wurden "
+                               "gelesen:\n")
                         .arg(store.path()) +
                     unreadable.join(u'\n'));
 }

@@ -42,8 +42,10 @@ struct MainWindowSettings {
 // order of the settings table. False, with nothing read, when the key does
 // not exist. A value that cannot be read (one that is not a string, or a
 // colour that is none) counts as missing, with the substitutions for a
-// missing value, and its error is added to unreadable: one value written
-// wrongly by hand must not keep the others from being read.
+// missing value (an unreadable "RawExtension" takes the first-start list,
+// only a truly empty one means every extension), and its error is added to
+// unreadable: one value written wrongly by hand must not keep the others
+// from being read.
 bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
                             QStringList& unreadable);
 

@@ -64,7 +64,10 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
 }  // namespace
 
 RegistryDataTypeError::RegistryDataTypeError(const QString& valueName)
-    : std::runtime_error(QStringLiteral("Invalid registry data type: \"%1\"").arg(valueName).toStdString())
+    : std::runtime_error(QStringLiteral("Der Einstellungswert \"%1\" kann nicht gelesen werden: Er ist kein "
+                                        "einfacher Text (etwa wegen eines Kommas ohne Anführungszeichen).")
+                             .arg(valueName)
+                             .toStdString())
 {
 }
 

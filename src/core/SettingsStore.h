@@ -10,8 +10,9 @@
 namespace lumora {
 
 // Raised when a stored value is not a plain string (for example a list that
-// QSettings made of an unquoted comma). The main window's settings reader
-// takes such a value as missing, reports it and reads the others.
+// QSettings made of an unquoted comma). The German message names the value.
+// The readers take such a value as missing (or as its default), report it
+// and read the others.
 class RegistryDataTypeError : public std::runtime_error {
 public:
     explicit RegistryDataTypeError(const QString& valueName);

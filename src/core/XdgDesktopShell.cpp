@@ -6,9 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QProcess>
+
+#include <memory>
 
 namespace lumora {
 
@@ -37,17 +38,41 @@ QUrl documentUrl(const QString& pathOrUrl)
     return fileUrl(pathOrUrl);
 }
 
-bool openWithDesktop(const QUrl& url)
+// How long to wait for xdg-open's verdict. A desktop environment's opener
+// hands the document over and exits at once; where xdg-open finds none, it
+// runs the program itself and exits only when that closes, but a missing
+// program or a failed start ends it within moments. So a verdict that takes
+// longer means the document is open, and the window waits no longer.
+constexpr int kOpenerVerdictMs = 2000;
+
+// xdg-open tells whether a program took the document only by its exit status
+// (QDesktopServices reports success as soon as xdg-open starts).
+bool openWithXdgOpen(const QUrl& url)
 {
-    // QDesktopServices needs the GUI application's platform services.
-    return qGuiApp && QDesktopServices::openUrl(url);
+    auto opener = std::make_unique<QProcess>();
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted())
+        return false;
+    if (!opener->waitForFinished(kOpenerVerdictMs)) {
+        // The program it started belongs to the user now: the opener is left
+        // to end with it, never killed.
+        QProcess* running = opener.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        return true;
+    }
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 }
 
 }  // namespace
 
 XdgDesktopShell::XdgDesktopShell(const QDBusConnection& bus, UrlOpener openUrl, NotOpened notOpened)
     : bus_(bus),
-      openUrl_(openUrl ? std::move(openUrl) : UrlOpener(openWithDesktop)),
+      openUrl_(openUrl ? std::move(openUrl) : UrlOpener(openWithXdgOpen)),
       notOpened_(std::move(notOpened))
 {
 }

@@ -13,7 +13,7 @@
 namespace lumora {
 
 // The desktop shell of a freedesktop.org session: documents open with
-// QDesktopServices, files are shown through the file manager's D-Bus
+// xdg-open, judged by its exit status, files are shown through the file manager's D-Bus
 // interface, the trash is MoveFileToTrash and the screen saver is held off
 // over D-Bus while the viewer shows. Every D-Bus call is asynchronous, so a
 // slow or missing service never blocks a window; without a session bus the
@@ -23,7 +23,7 @@ namespace lumora {
 class XdgDesktopShell : public QObject, public DesktopShell {
 public:
     // Hands a URL to the desktop, false when it could not open it; the
-    // default uses QDesktopServices.
+    // default runs xdg-open and waits a moment for its verdict.
     using UrlOpener = std::function<bool(const QUrl&)>;
     // Gets the folder that could not be opened after the file manager refused.
     using NotOpened = std::function<void(const QString& folder)>;

@@ -79,7 +79,7 @@ TEST_F(AnError, inAHandWrittenSettingIsReportedOnceAndTheStartGoesOnWithTheOther
         const char* error;
     } cases[] = {
         // QSettings reads an unquoted comma as a list.
-        {"RawExtension", "RawExtension=cr2,nef", "Invalid registry data type: \"RawExtension\""},
+        {"RawExtension", "RawExtension=cr2,nef", "\"RawExtension\" kann nicht gelesen werden"},
         {"Hintergrundfarbe", "Hintergrundfarbe=#blau", "\"$00blau\" is an invalid integer"},
     };
     startedBefore();

@@ -5,17 +5,21 @@
 #include "frmVoreinstellungen.h"
 #include "Controls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSettings>
 #include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -241,19 +245,68 @@ TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(SettingsDialog, aValueThatIsNotAStringIsReportedAndStopsTheReading)
+// The lines of the settings file other than the named values: what a save
+// must leave byte for byte as it was.
+QStringList linesExcept(const QByteArray& bytes, const QStringList& names)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(app.store.path()).absolutePath()));
-    QFile ini(app.store.path());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    // Unquoted commas make a list, which the store refuses as a string.
-    ini.write("[General]\nQuellpfad=/karte\nPrefix=a,b\nFileformat=Nummer\n");
-    ini.close();
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    lines.removeIf([&](const QString& line) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& name) { return line.startsWith(name + u'='); });
+    });
+    return lines;
+}
+
+TEST_F(SettingsDialog, anUnreadableValueIsMarkedAndSpeichernKeepsItAndEveryOtherValue)
+{
+    store(bindings());
+    app.store.write("ImportFormat", "JPG");
+    // Written by hand without quotes: the comma makes a list, no text.
+    QByteArray bytes = fileBytes(app.store.path());
+    ASSERT_TRUE(bytes.contains("RawExtension=\"cr2,nef\"\n"));
+    bytes.replace("RawExtension=\"cr2,nef\"\n", "RawExtension=cr2,nef\n");
+    {
+        QFile ini(app.store.path());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(bytes);
+    }
+
     form->show();
-    EXPECT_EQ(control<QLineEdit>(form, "EditQuellpfad")->text(), "/karte");
-    EXPECT_EQ(dialogs.shown, QStringList{"Invalid registry data type: \"Prefix\""});
-    EXPECT_NE(control<QComboBox>(form, "ComboFileformat")->currentText(), "Nummer");
-    EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->count(), 16);
+    for (const Binding& binding : bindings()) {
+        if (binding.name != "RawExtension") {
+            EXPECT_EQ(shownText(binding.control), binding.value) << binding.name.toStdString();
+        }
+    }
+    auto* raw = control<QLineEdit>(form, "EditRawExtension");
+    EXPECT_EQ(raw->text(), "");
+    EXPECT_EQ(raw->palette().color(QPalette::Base), QColor(233, 182, 182));
+    EXPECT_EQ(control<QLineEdit>(form, "EditPrefix")->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Base));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().contains("\"RawExtension\" kann nicht gelesen werden"))
+        << dialogs.shown.first().toStdString();
+    EXPECT_FALSE(dialogs.shown.first().contains("Invalid"));
+
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    // The password is sealed afresh on every save; it keeps its value. The
+    // unreadable value stays what it was, in the file's own spelling of a list.
+    EXPECT_EQ(linesExcept(fileBytes(app.store.path()), {"DBPassword", "RawExtension"}),
+              linesExcept(bytes, {"DBPassword", "RawExtension"}));
+    EXPECT_EQ(app.store.read("DBPassword"), "geheim, mit Komma");
+    EXPECT_EQ(QSettings(app.store.path(), QSettings::IniFormat).value("RawExtension").toStringList(),
+              (QStringList{"cr2", "nef"}));
+
+    // Once the user types into the marked field, its text is the value to save.
+    dialogs.shown.clear();
+    reshow();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    raw->setFocus();
+    QTest::keyClicks(raw, "cr3");
+    EXPECT_EQ(raw->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(app.store.read("RawExtension"), "cr3");
+    EXPECT_EQ(app.store.read("Prefix"), "Urlaub");
 }
 
 TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)

@@ -3,13 +3,17 @@
 #include "FakeDesktopShell.h"
 #include "ScriptedDialogs.h"
 #include "WaitUntil.h"
+#include "frmErsteSchritte.h"
 #include "frmInfo.h"
 #include "frmProgress.h"
 #include "msg.h"
 #include "msgTimed.h"
 #include "Controls.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QClipboard>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,6 +50,27 @@ TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
     control<QPushButton>(info, "btnClose")->click();
     EXPECT_FALSE(info.isVisible());
     EXPECT_EQ(info.result(), QDialog::Rejected);
+}
+
+// A ticked "do not show again" that cannot be stored must not hold the
+// window open: each click would only repeat the error.
+TEST_F(SmallWindows, firstStepsClosesWithOneMessageWhenItsChoiceCannotBeStored)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    // A file where the settings folder should be: no folder can be made, also as root.
+    app.store = SettingsStore(dir.filePath("blocker/Lumora/Lumora.ini"));
+    for (const char* button : {"btnCancel", "btnOK"}) {
+        dialogs.shown.clear();
+        TForm8 form(app);
+        form.show();
+        control<QCheckBox>(form, "checkErsteSchritte")->setChecked(true);
+        control<QPushButton>(form, button)->click();
+        EXPECT_FALSE(form.isVisible()) << button;
+        ASSERT_EQ(dialogs.shown.size(), 1) << button;
+        EXPECT_TRUE(dialogs.shown.front().contains("konnte nicht angelegt werden")) << button;
+    }
 }
 
 TEST_F(SmallWindows, progressAbbruchOnlySetsTheFlagAndTheWindowCannotBeClosed)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedDialogs.h"
+#include "StubbedXdgOpen.h"
 #include "WaitUntil.h"
 #include "XdgDesktopShell.h"
 
@@ -74,6 +75,23 @@ TEST(AnXdgDesktopShell, answersFalseForWhatTheDesktopCannotOpen)
     EXPECT_TRUE(shell.openDocument(photo));
     opened.refusing = true;
     EXPECT_FALSE(shell.openDocument(QStringLiteral("https://example.org/lumora")));
+    EXPECT_FALSE(shell.openWithFileManager(photo));
+    EXPECT_FALSE(shell.showInFileManager(photo));  // not even the folder opens
+}
+
+using AStubbedXdgOpen = StubbedXdgOpen;
+
+TEST_F(AStubbedXdgOpen, decidesWhetherTheDesktopOpenedADocument)
+{
+    XdgDesktopShell shell(QDBusConnection(QStringLiteral("kein Bus")));
+    const QString photo = QStringLiteral("/home/anna/Bilder/Urlaub 2023 Müller.jpg");
+    exitsWith(0);
+    EXPECT_TRUE(shell.openDocument(photo));
+    EXPECT_TRUE(shell.openDocument(QStringLiteral("https://example.org/lumora")));
+    EXPECT_EQ(opened(), (QStringList{photo, QStringLiteral("https://example.org/lumora")}));
+
+    exitsWith(3);
+    EXPECT_FALSE(shell.openDocument(photo));
     EXPECT_FALSE(shell.openWithFileManager(photo));
     EXPECT_FALSE(shell.showInFileManager(photo));  // not even the folder opens
 }

@@ -35,6 +35,15 @@ FileState stateOf(const QString& path)
     return {info.st_ino, file.readAll()};
 }
 
+// The German report of a value that is not a plain text names the value.
+QString unreadableText(const QString& name)
+{
+    return QStringLiteral(
+               "Der Einstellungswert \"%1\" kann nicht gelesen werden: Er ist kein einfacher Text "
+               "(etwa wegen eines Kommas ohne Anführungszeichen).")
+        .arg(name);
+}
+
 mode_t modeOf(const QString& path)
 {
     struct stat info {};
@@ -147,7 +156,8 @@ TEST_F(ASettingsStore, refusesValuesThatAreNotPlainStrings)
             store.read(QStringLiteral("rawextension"));
             ADD_FAILURE() << "no error for " << c.why;
         } catch (const RegistryDataTypeError& error) {
-            EXPECT_STREQ(error.what(), "Invalid registry data type: \"rawextension\"") << c.why;
+            EXPECT_EQ(QString::fromUtf8(error.what()), unreadableText(QStringLiteral("rawextension")))
+                << c.why;
         }
     }
 }
@@ -353,7 +363,7 @@ TEST_F(AFirstStart, takesAnUnreadableValueAsEmptyAndStillLoadsTheOther)
     values.ShowFirstSteps = false;
 
     EXPECT_EQ(firstrun(store, values, QStringLiteral("4.0.2")),
-              QStringList{QStringLiteral("Invalid registry data type: \"Ersteschritte\"")});
+              QStringList{unreadableText(QStringLiteral("Ersteschritte"))});
     EXPECT_TRUE(values.ShowFirstSteps);
     EXPECT_EQ(values.Version, QStringLiteral("3.9.0"));
 }
@@ -465,13 +475,43 @@ TEST_F(TheSettingsReader, takesAnUnreadableValueAsMissingAndStillReadsTheOthers)
 
     ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
     EXPECT_EQ(values.Fileformat, QStringLiteral("Nummer"));
-    EXPECT_EQ(values.RawExtension, QString());
     EXPECT_EQ(values.AnzahlBilderVorlesen, 5);
     EXPECT_EQ(values.Hintergrundfarbe, QColor(Qt::black));
     EXPECT_EQ(window.ImportFormat, ImportFormatChoice::Jpg);
-    EXPECT_EQ(unreadable,
-              (QStringList{QStringLiteral("Invalid registry data type: \"RawExtension\""),
-                           QStringLiteral("Hintergrundfarbe: \"$00blau\" is an invalid integer")}));
+    ASSERT_EQ(unreadable.size(), 2);
+    EXPECT_TRUE(unreadable[0].startsWith(unreadableText(QStringLiteral("RawExtension"))))
+        << unreadable[0].toStdString();
+    EXPECT_EQ(unreadable[1], QStringLiteral("Hintergrundfarbe: \"$00blau\" is an invalid integer"));
+}
+
+// Only an empty list means "every file that is no JPG is a RAW"; a list that
+// cannot be read must not make text files and sidecars photos to import.
+TEST_F(TheSettingsReader, takesTheFirstStartExtensionsWhenRawExtensionCannotBeRead)
+{
+    const struct {
+        QByteArray ini;
+        bool otherFilesAreRaw;
+        qsizetype errors;
+    } cases[] = {
+        {"RawExtension=cr2,nef\n", false, 1},
+        {"RawExtension=\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.ini);
+        unreadable.clear();
+        ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
+        BuildRawExtensionList(values);
+        for (const char* extension : {".txt", ".xmp"})
+            EXPECT_EQ(IsRawExtension(values, QString::fromUtf8(extension)), c.otherFilesAreRaw)
+                << extension << " with " << c.ini.constData();
+        EXPECT_TRUE(IsRawExtension(values, QStringLiteral(".NEF"))) << c.ini.constData();
+        ASSERT_EQ(unreadable.size(), c.errors) << c.ini.constData();
+        if (c.errors > 0) {
+            // The report names the value and says which list applies instead.
+            EXPECT_TRUE(unreadable[0].contains(u"\"RawExtension\"")) << unreadable[0].toStdString();
+            EXPECT_TRUE(unreadable[0].contains(kDefaultRawExtension)) << unreadable[0].toStdString();
+        }
+    }
 }
 
 TEST_F(ASettingsStore, storesTheNextNumberAndCreatesTheKeyForIt)

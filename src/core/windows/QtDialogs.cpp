@@ -24,22 +24,6 @@ void keepAbove(QWidget& window, QWidget* owner)
 }
 
 namespace {
-// No window is a child of the main window (the roster alone owns them), so
-// the message and progress windows stay usable while a long operation
-// disables it; the window system still keeps them and the dialogs above it.
-// They stand above the window the user works in: a message of the
-// full-screen viewer would be hidden behind it if it stood above the main
-// window.
-QWidget* ownerOf(QWidget& window, QWidget* mainWindow)
-{
-    // A modal window that runs (such as the synchronisation window) blocks
-    // every window that does not belong to it.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window)
-        return modal;
-    QWidget* active = QApplication::activeWindow();
-    return active && active != &window && active->isVisible() ? active : mainWindow;
-}
-
 QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
 {
     switch (icon) {
@@ -56,6 +40,66 @@ QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
 }
 }  // namespace
 
+// No window is a child of the main window (the roster alone owns them), so
+// the message and progress windows stay usable while a long operation
+// disables it; the window system still keeps them and the dialogs above it.
+// They stand above the window the user works in: a message of the keyword
+// window that stood above the main window would bring the main window over
+// the keyword window (the window manager raises an owner with its boxes),
+// and one of the full-screen viewer would be hidden behind it.
+QtDialogs::QtDialogs()
+{
+    followActivation();
+}
+
+void QtDialogs::followActivation()
+{
+    if (!qApp)
+        return;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &activation_, [this](QWindow* focused) {
+        activated_.removeIf([focused](const QPointer<QWidget>& window) {
+            return !window || window->windowHandle() == focused;
+        });
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (focused && window->windowHandle() == focused)
+                activated_.append(window);
+        }
+    });
+}
+
+QWidget* QtDialogs::ownerOf(const QWidget* window) const
+{
+    // A modal window that runs (such as the synchronisation window) blocks
+    // every window that does not belong to it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        return modal;
+    const auto usable = [window](const QWidget* candidate) {
+        return candidate && candidate != window && candidate->isVisible();
+    };
+    if (QWidget* active = QApplication::activeWindow(); usable(active))
+        return active;
+    for (auto latest = activated_.crbegin(); latest != activated_.crend(); ++latest) {
+        if (usable(*latest))
+            return *latest;
+    }
+    return mainWindow_ != window ? mainWindow_ : nullptr;
+}
+
+void QtDialogs::giveActivationBack(QWidget* owner)
+{
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+}
+
+int QtDialogs::runAbove(QDialog& window)
+{
+    QPointer<QWidget> owner = ownerOf(&window);
+    keepAbove(window, owner);
+    const int result = window.exec();
+    giveActivationBack(owner);
+    return result;
+}
+
 void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* msgTimed,
                            TFormProgress* progress)
 {
@@ -68,34 +112,30 @@ void QtDialogs::setWindows(QWidget* mainWindow, TFormMSG* msg, TFormMsgTimed* ms
 void QtDialogs::showMsg(const QString& text)
 {
     msg_->setText(text);
-    keepAbove(*msg_, ownerOf(*msg_, mainWindow_));
-    msg_->exec();
+    runAbove(*msg_);
 }
 
 void QtDialogs::showMsgTimed(const QString& text, int milliseconds)
 {
     msgTimed_->setText(text);
     msgTimed_->setDisplayTime(milliseconds);
-    keepAbove(*msgTimed_, ownerOf(*msgTimed_, mainWindow_));
-    msgTimed_->exec();
+    runAbove(*msgTimed_);
 }
 
 void QtDialogs::message(const QString& caption, const QString& text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok);
-    keepAbove(box, ownerOf(box, mainWindow_));
-    box.exec();
+    runAbove(box);
 }
 
 UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, Icon icon,
                                    const QString& yesCaption, const QString& noCaption)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton);
-    keepAbove(box, ownerOf(box, mainWindow_));
     QPushButton* yes = box.addButton(yesCaption, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noCaption, QMessageBox::NoRole);
     box.setDefaultButton(yes);
-    box.exec();
+    runAbove(box);
     if (box.clickedButton() == yes)
         return Answer::Yes;
     if (box.clickedButton() == no)
@@ -105,8 +145,10 @@ UserDialogs::Answer QtDialogs::ask(const QString& caption, const QString& text, 
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
 {
+    QPointer<QWidget> owner = ownerOf(nullptr);
     const QString folder =
-        QFileDialog::getExistingDirectory(mainWindow_, QString(), FolderPickerStart(startFolder));
+        QFileDialog::getExistingDirectory(owner, QString(), FolderPickerStart(startFolder));
+    giveActivationBack(owner);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -114,15 +156,15 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& startFolder)
 
 bool QtDialogs::runModal(QDialog& dialog)
 {
-    keepAbove(dialog, ownerOf(dialog, mainWindow_));
-    return dialog.exec() == QDialog::Accepted;
+    return runAbove(dialog) == QDialog::Accepted;
 }
 
 void QtDialogs::progressShow(const QString& label1, const QString& label2, int maximum)
 {
-    if (mainWindow_)
-        progress_->move(mainWindow_->geometry().center() - progress_->rect().center());
-    keepAbove(*progress_, ownerOf(*progress_, mainWindow_));
+    progressOwner_ = ownerOf(progress_);
+    if (progressOwner_)
+        progress_->move(progressOwner_->geometry().center() - progress_->rect().center());
+    keepAbove(*progress_, progressOwner_);
     progress_->ui->btnAbbruch->setEnabled(true);
     progress_->show();
     progress_->ui->Label1->setText(label1);
@@ -144,6 +186,8 @@ void QtDialogs::progressStep(int position, const QString& label1)
 void QtDialogs::progressHide()
 {
     progress_->hide();
+    giveActivationBack(progressOwner_);
+    progressOwner_ = nullptr;
 }
 
 void QtDialogs::progressCancellable(bool cancellable)

@@ -3,8 +3,11 @@
 
 #include "WindowPlacement.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -24,6 +27,21 @@ void PlaceCenteredTopQuarter(QWidget& window)
     if (!screen)
         return;
     window.move(CenteredTopQuarter(screen->size(), window.size()));
+}
+
+void ShowInputError(QWidget& control, bool bad)
+{
+    static const QColor errorColour{233, 182, 182};
+    auto* combo = qobject_cast<QComboBox*>(&control);
+    QWidget& painted = combo && combo->lineEdit() ? *combo->lineEdit() : control;
+    QPalette palette = painted.palette();
+    const QPalette normal = QApplication::palette(&painted);
+    // Base fills edits and tick boxes, Window the rest of a check box or a
+    // group of radio buttons.
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        palette.setColor(role, bad ? errorColour : normal.color(role));
+    painted.setPalette(palette);
+    painted.setAutoFillBackground(bad);
 }
 
 void LoadLumoraResources()

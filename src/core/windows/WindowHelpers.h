@@ -15,6 +15,11 @@ void PlaceCenteredTopQuarter(QWidget& window);
 // static library, whose resource initialiser the linker would otherwise drop.
 void LoadLumoraResources();
 
+// Colours a control light red while its content is unusable (or could not
+// be read), and gives it its normal colours back afterwards. An editable
+// combo box is coloured in its edit.
+void ShowInputError(QWidget& control, bool bad);
+
 // Shows an image in a picture box centred, proportional and shrunk to fit;
 // a null image empties the box.
 void fitPicture(QLabel* box, const QImage& image);

@@ -3,6 +3,7 @@
 #include "ui_frmErsteSchritte.h"
 
 #include "AppState.h"
+#include "ErrorReport.h"
 #include "Help.h"
 #include "WindowHelpers.h"
 
@@ -20,8 +21,12 @@ TForm8::TForm8(AppState& app) : app_(app)
 
 void TForm8::writeErsteSchritte()
 {
-    if (ui->checkErsteSchritte->isChecked())
-        app_.store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N"));
+    if (!ui->checkErsteSchritte->isChecked())
+        return;
+    // Reported here, once: left to the event loop's guard, the error would
+    // keep the window open, and every further click would repeat it.
+    RunReported(app_.dialogs,
+                [this] { app_.store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N")); });
 }
 
 void TForm8::btnOKClick()

@@ -12,7 +12,8 @@ namespace lumora {
 
 class AppState;
 
-// The first-steps welcome window.
+// The first-steps welcome window. Both buttons close it, also when the
+// ticked "do not show again" cannot be stored (that is reported once).
 class TForm8 : public QDialog {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "WindowHelpers.h"
 
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -140,6 +141,10 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {ui->CheckExifAnzeigen, QStringLiteral("exifanzeigen")},
     };
 
+    // Before the colour box's own handler, which colours its edit afresh.
+    for (const auto& [name, control] : bindings_)
+        watchUserChanges(name, control);
+
     connect(ui->btnOK, &QPushButton::clicked, this, &TFormVoreinstellungen::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TFormVoreinstellungen::btnCancelClick);
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnQuellpfadClick);
@@ -168,21 +173,31 @@ void TFormVoreinstellungen::showEvent(QShowEvent* event)
 
 void TFormVoreinstellungen::FormShow()
 {
-    if (app_.store.keyExists()) {
-        try {
-            readSettings();
-        } catch (const std::exception& error) {
-            // A value of the wrong type stops the reading; the rest keep what they showed.
-            reportError(QString::fromUtf8(error.what()));
-        }
+    for (const auto& [name, control] : bindings_) {
+        if (unreadable_.contains(name))
+            ShowInputError(*control, false);
     }
+    unreadable_.clear();
+    if (app_.store.keyExists())
+        readSettings();
     fillColourList();
 }
 
 void TFormVoreinstellungen::readSettings()
 {
+    QStringList errors;
     for (const auto& [name, control] : bindings_) {
-        const QString value = app_.store.read(name);
+        QString value;
+        // One value written wrongly by hand must not keep the others from
+        // being shown, nor be overwritten by a control the user never saw
+        // it in.
+        try {
+            value = app_.store.read(name);
+        } catch (const std::exception& error) {
+            errors << QString::fromUtf8(error.what());
+            showUnreadable(name, control);
+            continue;
+        }
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->setText(value);
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -199,6 +214,48 @@ void TFormVoreinstellungen::readSettings()
                 ui->RadioALLE->setChecked(true);
         }
     }
+    if (!errors.isEmpty())
+        reportError(
+            QStringLiteral("Nicht alle Einstellungen in \"%1\" konnten gelesen werden. Ihre Felder sind "
+                           "markiert und leer; \"Speichern\" lässt diese Werte unverändert, solange "
+                           "Sie die Felder nicht ändern:\n")
+                .arg(app_.store.path()) +
+            errors.join(u'\n'));
+}
+
+// The control of an unreadable value shows nothing: a text of an earlier
+// showing would pass for the stored value.
+void TFormVoreinstellungen::showUnreadable(const QString& name, QWidget* control)
+{
+    unreadable_.insert(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        showComboText(*combo, QString());
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        check->setChecked(false);
+    ShowInputError(*control, true);
+}
+
+// A change by the user's hand makes the control's content the value to save.
+void TFormVoreinstellungen::watchUserChanges(const QString& name, QWidget* control)
+{
+    const auto changed = [this, name, control] {
+        if (unreadable_.remove(name))
+            ShowInputError(*control, false);
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textEdited, this, changed);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        connect(combo, &QComboBox::activated, this, changed);
+        if (combo->lineEdit())
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        connect(check, &QCheckBox::clicked, this, changed);
+    } else {
+        for (auto* radio : control->findChildren<QRadioButton*>())
+            connect(radio, &QRadioButton::clicked, this, changed);
+    }
 }
 
 void TFormVoreinstellungen::fillColourList()
@@ -208,7 +265,9 @@ void TFormVoreinstellungen::fillColourList()
     for (int i = 0; i < 16; ++i)
         ui->ComboHintergrundfarbe->addItem(u'#' + QString(6, QString::number(i, 16).toUpper().at(0)));
     showComboText(*ui->ComboHintergrundfarbe, colour);
-    ComboHintergrundfarbeEditingDone();
+    // An unreadable colour is already reported and marked.
+    if (!unreadable_.contains(QStringLiteral("Hintergrundfarbe")))
+        ComboHintergrundfarbeEditingDone();
 }
 
 void TFormVoreinstellungen::ComboHintergrundfarbeEditingDone()
@@ -251,7 +310,7 @@ QList<QPair<QString, QString>> TFormVoreinstellungen::valuesToSave() const
             else if (ui->RadioALLE->isChecked())
                 value = QStringLiteral("ALLE");
         }
-        if (value)
+        if (value && !unreadable_.contains(name))
             values.append({name, *value});
     }
     return values;

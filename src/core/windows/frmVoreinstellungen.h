@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <memory>
 
 class QLineEdit;
@@ -19,7 +20,9 @@ class AppState;
 
 // The settings dialog: every showing reloads all settings into the controls;
 // "Speichern" writes them all back and closes with OK, "Abbrechen" writes
-// nothing and closes with Cancel.
+// nothing and closes with Cancel. A value that cannot be read is marked in
+// its control, and "Speichern" leaves it in the file as it was until the user
+// changes that control.
 class TFormVoreinstellungen : public QDialog {
     Q_OBJECT
 public:
@@ -48,11 +51,16 @@ private:
     void chooseFolderFor(QLineEdit& edit);
     void showHelpForFocus();
     void reportError(const QString& text);
+    void watchUserChanges(const QString& name, QWidget* control);
+    void showUnreadable(const QString& name, QWidget* control);
 
     AppState& app_;
     // Each setting and the control that shows it, in the order of the store's table.
     QList<QPair<QString, QWidget*>> bindings_;
     QHash<const QWidget*, QString> helpTopics_;
+    // The settings of this showing that could not be read and that the user
+    // has not changed since: never written back.
+    QSet<QString> unreadable_;
 };
 
 }  // namespace lumora

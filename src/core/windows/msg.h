@@ -10,9 +10,10 @@ class TFormMSG;
 
 namespace lumora {
 
-// The modal message window. It grows with its text up to most of the
-// screen, so that long paths and advice stay readable, and its text can be
-// selected and copied.
+// The modal message window. It is sized to each text: from its designed size
+// up to a readable line length (longer lines wrap) and most of the screen,
+// so that long paths and advice stay readable; its text can be selected and
+// copied.
 class TFormMSG : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ protected:
 private:
     std::unique_ptr<Ui::TFormMSG> ui;
     void fitText();
+
+    QSize designedMemo_;
 };
 
 }  // namespace lumora
