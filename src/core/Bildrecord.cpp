@@ -41,6 +41,7 @@ void copyFields(TBildrecord& to, Record&& from)
     to.Thumbnail = std::forward<Record>(from).Thumbnail;
     to.ThumbValid = std::forward<Record>(from).ThumbValid;
     to.Image = std::forward<Record>(from).Image;
+    to.ImageFullSize = from.ImageFullSize;
     to.ImageLoaded.store(from.ImageLoaded.load());
     to.ImageLocked.store(from.ImageLocked.load());
     to.ImageFailed.store(from.ImageFailed.load());

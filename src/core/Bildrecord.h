@@ -51,6 +51,9 @@ struct TBildrecord {
     std::vector<std::uint8_t> Thumbnail;
     bool ThumbValid = false;
     QImage Image;  // null: none
+    // The whole picture's size, upright. Image may be smaller: a photo much
+    // bigger than the screen is held at a reduced scale for the fitted view.
+    QSize ImageFullSize;
     std::atomic<bool> ImageLoaded{false};
     std::atomic<bool> ImageLocked{false};
     // Decoding the file failed: nobody waits for the image or tries again.

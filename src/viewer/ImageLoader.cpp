@@ -32,7 +32,7 @@ QImage RotatePicture(const QImage& picture, int orientation)
     }
 }
 
-bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
+bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode, QSize fitInto)
 {
     WriteLog(QStringLiteral("readFoto %1").arg(i));
     if (i < 1 || i > list.lastIndex())
@@ -55,10 +55,12 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
             return record.ImageLoaded;
         }
         QString error;
+        QSize fullSize;
         // Decoded (and turned) apart from the record, so the record never
         // holds a half-made picture.
-        const QImage decoded = decode ? decode(record.Path, record.Orientation)
-                                      : decodeJpegFile(record.Path, record.Orientation, &error);
+        const QImage decoded =
+            decode ? decode(record.Path, record.Orientation)
+                   : decodeJpegFile(record.Path, record.Orientation, &error, fitInto, &fullSize);
         if (decoded.isNull()) {
             WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
             // Marked before the claim goes, so that a loader waiting for it,
@@ -68,6 +70,7 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode)
             return false;
         }
         record.Image = decoded;
+        record.ImageFullSize = fullSize.isEmpty() ? decoded.size() : fullSize;
         record.ImageLoaded = true;  // only now is the image complete
         record.ImageLocked = false;
         return true;

@@ -29,7 +29,11 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // only warns about counts as decoded. A failed record is marked ImageFailed and
 // its claim given up: later calls, and a loader waiting for it, return false
 // at once without decoding again, until FreeAllImages clears the mark.
-bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {});
+//
+// Given the box the viewer fits photos into (the screen), a photo much bigger
+// than the box is held at a reduced scale that still covers its fitted view
+// (see decodeJpegFile); ImageFullSize tells its whole size.
+bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {}, QSize fitInto = {});
 
 // Why a photo cannot be read, for the message that names it: the file is
 // gone, or what the decoder found wrong with it. Reads the file once more,

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include <jpeglib.h>
+// After jpeglib.h: the numbers of the library's messages.
+#include <jerror.h>
 
 namespace lumora {
 
@@ -25,6 +28,15 @@ namespace {
 // Bigger than any camera's picture; a header that claims more is damaged or
 // hostile, and is refused before anything is allocated.
 constexpr qint64 kMaxImageBytes = qint64{1} << 31;
+// The most pixels a file can hold per byte. Huffman coding spends at least
+// one bit on the DC value of every 8 x 8 block (in a sequential scan and in
+// a progressive file's DC scan alike), so a file of n bytes holds at most
+// 8 n blocks, 512 n pixels, of a grey picture; colour needs more. Real
+// photos hold 1 to 10 pixels per byte, so only a header that lies is
+// refused: it claimed 23000 x 23000 pixels for a file of 170 KB, and the
+// read-ahead allocated 2 GB for it. Arithmetic-coded files, which no camera
+// writes, are held to the same bound.
+constexpr qint64 kMaxPixelsPerByte = 512;
 // A progressive file with absurdly many scans would keep the thread busy.
 constexpr int kMaxScans = 500;
 // Rows decoded at a time for a turned picture: a strip that stays in the
@@ -36,15 +48,26 @@ constexpr int kStripRows = 128;
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
+// Why a decoding ended: the library's message number, or one of our own
+// checks (numbers below the library's).
+enum OwnFault : int {
+    kTooManyScans = -1,
+    kTooBig = -2,
+    kOutOfMemory = -3,
+    kHeaderLies = -4,
+};
+
 struct ErrorTrap {
     jpeg_error_mgr manager;  // first: libjpeg sees a pointer to it
     std::jmp_buf jump;
+    int fault;
     char text[JMSG_LENGTH_MAX];
 };
 
-[[noreturn]] void failWith(j_common_ptr info, const char* text)
+[[noreturn]] void failWith(j_common_ptr info, int fault, const char* text = "")
 {
     auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
+    trap->fault = fault;
     std::snprintf(trap->text, sizeof trap->text, "%s", text);
     std::longjmp(trap->jump, 1);
 }
@@ -53,7 +76,41 @@ struct ErrorTrap {
 {
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
-    failWith(info, text);
+    failWith(info, info->err->msg_code, text);
+}
+
+// The reason for the user, in German; the library's own text follows in
+// parentheses where we have no words of our own for it.
+QString reasonFor(int fault, const char* libraryText)
+{
+    switch (fault) {
+        case JERR_NO_SOI:
+            return QStringLiteral("keine JPEG-Datei");
+        case JERR_NO_IMAGE:
+            return QStringLiteral("die Datei enthält kein Bild");
+        case JERR_INPUT_EMPTY:
+            return QStringLiteral("die Datei ist leer");
+        case JERR_OUT_OF_MEMORY:
+        case kOutOfMemory:
+            return QStringLiteral("nicht genug Arbeitsspeicher");
+        case JERR_CONVERSION_NOTIMPL:
+        case JERR_BAD_J_COLORSPACE:
+            return QStringLiteral("die Farbdarstellung der Datei wird nicht unterstützt");
+        case JERR_SOF_UNSUPPORTED:
+        case JERR_NOT_COMPILED:
+        case JERR_ARITH_NOTIMPL:
+            return QStringLiteral("diese Art von JPEG-Datei wird nicht unterstützt");
+        case JERR_EMPTY_IMAGE:
+        case JERR_IMAGE_TOO_BIG:
+        case kHeaderLies:
+            return QStringLiteral("die Bildgrösse im Dateikopf ist ungültig");
+        case kTooBig:
+            return QStringLiteral("das Bild ist zu gross");
+        case kTooManyScans:
+            return QStringLiteral("die Datei ist beschädigt (zu viele Durchgänge)");
+        default:
+            return QStringLiteral("die Datei ist beschädigt (%1)").arg(QString::fromLocal8Bit(libraryText));
+    }
 }
 
 // Warnings (level -1) and traces are dropped unprinted. After a warning,
@@ -65,7 +122,7 @@ void ignoreMessage(j_common_ptr, int) {}
 void onProgress(j_common_ptr info)
 {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
-        failWith(info, "too many progressive scans");
+        failWith(info, kTooManyScans);
 }
 
 // Writes the decoded rows firstRow .. firstRow + rows - 1 of a width x height
@@ -104,6 +161,44 @@ void turnStrip(const quint32* strip, int width, int height, int firstRow, int ro
     }
 }
 
+// Turns rows of CMYK pixels into 0xffRRGGBB in place (four bytes each way).
+// Files with Adobe's marker hold the inks inverted (255 is no ink), as
+// Photoshop writes them; the others hold them as they are.
+void cmykToRgb32(JSAMPROW* rows, int count, int width, bool inverted)
+{
+    for (int k = 0; k < count; ++k) {
+        unsigned char* const p = rows[k];
+        for (int x = 0; x < width; ++x) {
+            unsigned char* const q = p + qsizetype{x} * 4;
+            int c = q[0], m = q[1], y = q[2], b = q[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                y = 255 - y;
+                b = 255 - b;
+            }
+            const QRgb rgb = qRgb(c * b / 255, m * b / 255, y * b / 255);
+            std::memcpy(q, &rgb, sizeof rgb);
+        }
+    }
+}
+
+// The eighths of its size at which a picture still covers its fitted view in
+// the box: 8 when it needs all its pixels, fewer for a picture much bigger
+// than the box (libjpeg then leaves out the finer frequencies, which is far
+// faster, and the picture takes a fraction of the memory).
+unsigned int eighthsFor(QSize upright, QSize box)
+{
+    if (box.isEmpty() || upright.isEmpty())
+        return 8;
+    const double fit =
+        std::min(double(box.width()) / upright.width(), double(box.height()) / upright.height());
+    for (unsigned int m = 1; m < 8; ++m)
+        if (m / 8.0 >= fit)
+            return m;
+    return 8;
+}
+
 // What one decoding works on. It lives with the caller of decode(), outside
 // the frame that libjpeg long-jumps back to, so its members are released the
 // ordinary way on every way out.
@@ -111,7 +206,9 @@ struct DecodeJob {
     const unsigned char* data;
     unsigned long size;
     int orientation;
+    QSize fitInto;
     QImage image;
+    QSize fullSize;
     std::unique_ptr<quint32[]> strip;
 };
 
@@ -122,21 +219,31 @@ void run(jpeg_decompress_struct& info, DecodeJob& job)
     auto* const common = reinterpret_cast<j_common_ptr>(&info);
     jpeg_mem_src(&info, job.data, job.size);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = kRgb32Space;
-    jpeg_calc_output_dimensions(&info);
-    const int width = static_cast<int>(info.output_width);
-    const int height = static_cast<int>(info.output_height);
-    if (qint64{width} * height * 4 > kMaxImageBytes)
-        failWith(common, "picture too big");
+    if (qint64{info.image_width} * info.image_height > kMaxPixelsPerByte * qint64(job.size))
+        failWith(common, kHeaderLies);
+    // CMYK has no conversion to RGB in libjpeg: it is decoded as CMYK and
+    // turned into RGB here.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
 
     const int orientation = job.orientation;
     const bool turned = orientation == 3 || orientation == 6 || orientation == 8;
     const bool sideways = orientation == 6 || orientation == 8;
+    const QSize stored(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    job.fullSize = sideways ? stored.transposed() : stored;
+    info.scale_num = eighthsFor(job.fullSize, job.fitInto);
+    info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    if (qint64{width} * height * 4 > kMaxImageBytes)
+        failWith(common, kTooBig);
+
     job.image = QImage(sideways ? height : width, sideways ? width : height, QImage::Format_RGB32);
     if (turned)
         job.strip.reset(new (std::nothrow) quint32[static_cast<std::size_t>(width) * kStripRows]);
     if (job.image.isNull() || (turned && !job.strip))
-        failWith(common, "out of memory");
+        failWith(common, kOutOfMemory);
 
     jpeg_start_decompress(&info);
     JSAMPROW rows[kStripRows];
@@ -150,13 +257,15 @@ void run(jpeg_decompress_struct& info, DecodeJob& job)
         while (done < count)
             done += static_cast<int>(
                 jpeg_read_scanlines(&info, rows + done, static_cast<JDIMENSION>(count - done)));
+        if (cmyk)
+            cmykToRgb32(rows, count, width, info.saw_Adobe_marker);
         if (turned)
             turnStrip(job.strip.get(), width, height, first, count, orientation, job.image);
     }
     jpeg_finish_decompress(&info);
 }
 
-bool decode(DecodeJob& job, char* errorText, std::size_t errorSize)
+bool decode(DecodeJob& job, QString& reason)
 {
     jpeg_decompress_struct info;
     ErrorTrap trap;
@@ -166,7 +275,7 @@ bool decode(DecodeJob& job, char* errorText, std::size_t errorSize)
     trap.manager.emit_message = ignoreMessage;
     progress.progress_monitor = onProgress;
     if (setjmp(trap.jump)) {
-        std::snprintf(errorText, errorSize, "%s", trap.text);
+        reason = reasonFor(trap.fault, trap.text);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -186,26 +295,32 @@ QImage fail(QString* error, const QString& reason)
 
 }  // namespace
 
-QImage decodeJpegFile(const QString& path, int orientation, QString* error)
+QImage decodeJpegFile(const QString& path, int orientation, QString* error, QSize fitInto, QSize* fullSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
+        return fail(error,
+                    QStringLiteral("die Datei kann nicht geöffnet werden (%1)").arg(file.errorString()));
     // Read, not mapped: a card pulled out under a mapping would kill the program.
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(error, file.errorString());
+        return fail(error,
+                    QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(file.errorString()));
     if (bytes.isEmpty())
-        return fail(error, QStringLiteral("empty file"));
+        return fail(error, QStringLiteral("die Datei ist leer"));
 
     DecodeJob job{reinterpret_cast<const unsigned char*>(bytes.constData()),
                   static_cast<unsigned long>(bytes.size()),
                   orientation,
+                  fitInto,
+                  {},
                   {},
                   {}};
-    char text[JMSG_LENGTH_MAX] = {};
-    if (!decode(job, text, sizeof text))
-        return fail(error, QString::fromLocal8Bit(text));
+    QString reason;
+    if (!decode(job, reason))
+        return fail(error, reason);
+    if (fullSize)
+        *fullSize = job.fullSize;
     return job.image;
 }
 

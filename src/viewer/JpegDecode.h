@@ -10,9 +10,17 @@ namespace lumora {
 // upright for a metadata orientation on the way: 3 by 180 degrees, 6 by 90
 // degrees clockwise, 8 by 90 degrees counter-clockwise; any other value gives
 // the picture as stored. A file the decoder only warns about is decoded as
-// far as it goes: a truncated one comes out with its missing part grey. A
-// missing or unreadable file, one the decoder cannot decode, or one too big to
-// hold gives a null image and, when asked for, the reason.
-QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error = nullptr);
+// far as it goes: a truncated one comes out with its missing part grey. CMYK
+// files come out in RGB. A missing or unreadable file, one the decoder cannot
+// decode, one too big to hold, or one whose header claims more pixels than
+// its size can hold gives a null image and, when asked for, the reason in
+// German for the user.
+//
+// Given a box (the screen) that the picture is shown fitted into, a picture
+// much bigger than the box is decoded at a reduced scale (an eighth of its
+// size or more) that still covers its fitted view; fullSize then tells the
+// size of the whole picture, turned upright.
+QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error = nullptr, QSize fitInto = {},
+                      QSize* fullSize = nullptr);
 
 }  // namespace lumora

@@ -33,13 +33,31 @@ std::int32_t MemoryLoadFrom(const QByteArray& meminfo)
     return static_cast<std::int32_t>(std::clamp<qint64>(100 - available * 100 / total, 0, 100));
 }
 
-std::int32_t MemoryLoad()
+namespace {
+QByteArray meminfo()
 {
     QFile file(QStringLiteral("/proc/meminfo"));
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     // /proc files report size 0, so read until the end rather than by size.
-    return MemoryLoadFrom(file.readAll());
+    return file.readAll();
+}
+}  // namespace
+
+std::int32_t MemoryLoad()
+{
+    return MemoryLoadFrom(meminfo());
+}
+
+qint64 PhysicalMemoryFrom(const QByteArray& text)
+{
+    const qint64 total = field(text, "MemTotal");
+    return total > 0 ? total * 1024 : 0;
+}
+
+qint64 PhysicalMemory()
+{
+    return PhysicalMemoryFrom(meminfo());
 }
 
 }  // namespace lumora

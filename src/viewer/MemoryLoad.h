@@ -16,4 +16,8 @@ std::int32_t MemoryLoad();
 // The same figure from the text of a meminfo file.
 std::int32_t MemoryLoadFrom(const QByteArray& meminfo);
 
+// The size of physical memory in bytes (MemTotal); 0 when it cannot be read.
+qint64 PhysicalMemory();
+qint64 PhysicalMemoryFrom(const QByteArray& meminfo);
+
 }  // namespace lumora

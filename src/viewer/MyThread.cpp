@@ -13,12 +13,13 @@ constexpr std::int32_t kBackwardCountFloor = 6;
 }  // namespace
 
 TMyThread::TMyThread(ReadAhead& host, TPhotoList& list, Range range, StatusHandler onShowStatus,
-                     MemoryProbe memoryLoad, JpegDecoder decode)
+                     MemoryProbe memoryLoad, Decoding decoding)
     : host_(host),
       list_(list),
       OnShowStatus(std::move(onShowStatus)),
       memoryLoad_(std::move(memoryLoad)),
-      decode_(std::move(decode)),
+      decoding_(std::move(decoding)),
+      bytesHeld_(decoding_.bytesHeld),
       fmin(range.min),
       fmax(range.max),
       StartRow(range.startRow),
@@ -50,7 +51,7 @@ void TMyThread::Execute(const std::stop_token& stop)
         lo = hi - 1;
         StatusText = QStringLiteral("Test in Mythread hi : %1 lo: %2").arg(hi).arg(lo);
         show();
-        if (readPass(stop, hi, +1))
+        if (readPass(stop, hi, +1) && !budgetSpent())
             readPass(stop, lo, -1);
     }
     if (stop.stop_requested()) {
@@ -96,10 +97,29 @@ bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
                     .arg(n);
             OnShowStatus(StatusText);
         });
-        readFoto(list_, row, decode_);
+        if (budgetSpent()) {
+            // The range ends here: further images would crowd the memory
+            // out, however few N counts (a handful of huge photos can).
+            (forward ? fmax : fmin) = row - step;
+            StatusText = QStringLiteral("Vorlesen endet bei Bild %1: Speicheranteil von %2 MB erreicht")
+                             .arg(row)
+                             .arg(decoding_.byteBudget >> 20);
+            show();
+            return true;
+        }
+        const bool held = list_[row].ImageLoaded;
+        if (readFoto(list_, row, decoding_.decode, decoding_.fitInto) && !held && list_[row].ImageLoaded) {
+            lastImageBytes_ = list_[row].Image.sizeInBytes();
+            bytesHeld_ += lastImageBytes_;
+        }
         row += step;
     }
     return true;
+}
+
+bool TMyThread::budgetSpent() const
+{
+    return decoding_.byteBudget > 0 && bytesHeld_ + lastImageBytes_ > decoding_.byteBudget;
 }
 
 }  // namespace lumora

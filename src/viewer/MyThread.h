@@ -35,9 +35,18 @@ public:
         int max = 0;
         int startRow = 0;
     };
+    // How the images are decoded and how many bytes of them the list may
+    // hold: the thread stops reading ahead once the images held, those it
+    // found at its start included, would pass byteBudget.
+    struct Decoding {
+        JpegDecoder decode;
+        QSize fitInto;
+        qint64 byteBudget = 0;
+        qint64 bytesHeld = 0;
+    };
 
     TMyThread(ReadAhead& host, TPhotoList& list, Range range, StatusHandler onShowStatus,
-              MemoryProbe memoryLoad, JpegDecoder decode);
+              MemoryProbe memoryLoad, Decoding decoding);
     ~TMyThread();
     TMyThread(const TMyThread&) = delete;
     TMyThread& operator=(const TMyThread&) = delete;
@@ -49,6 +58,8 @@ private:
     void Execute(const std::stop_token& stop);
     // One pass; false when the thread was asked to stop on the way.
     bool readPass(const std::stop_token& stop, int& row, int step);
+    // Whether one more image like the last one would pass the byte budget.
+    bool budgetSpent() const;
     void onMain(const std::function<void()>& work) { calls_.call(work); }
     void show();
 
@@ -56,7 +67,9 @@ private:
     TPhotoList& list_;
     const StatusHandler OnShowStatus;
     const MemoryProbe memoryLoad_;
-    const JpegDecoder decode_;
+    const Decoding decoding_;
+    qint64 bytesHeld_;
+    qint64 lastImageBytes_ = 0;
 
     QString StatusText;
     int fmin;

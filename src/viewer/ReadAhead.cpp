@@ -6,6 +6,9 @@
 #include "PhotoGrid.h"
 #include "ReadRange.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <array>
 
 namespace lumora {
@@ -13,6 +16,11 @@ namespace lumora {
 namespace {
 // Below this count read-ahead is off; the viewer still loads on demand.
 constexpr std::int32_t kMinReadAheadCount = 4;
+// The read-ahead may hold a quarter of physical memory in decoded images,
+// leaving the rest to the system and the other programs; 1 GiB where the
+// size of memory cannot be read.
+constexpr qint64 kUnknownMemoryBudget = qint64{1} << 30;
+constexpr int kMemoryShare = 4;
 
 // The window that owns each photo list, and the text that names the binding.
 // The three lists are created with the AppState and always hold their
@@ -33,8 +41,17 @@ std::array<Binding, 3> bindingsOf(AppState& app)
 }
 }  // namespace
 
+qint64 ReadAheadByteBudget()
+{
+    const qint64 memory = PhysicalMemory();
+    return memory > 0 ? memory / kMemoryShare : kUnknownMemoryBudget;
+}
+
 ReadAhead::ReadAhead(AppState& app, QObject* parent) : QObject(parent), app_(app)
 {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            fitInto = screen->geometry().size();
     app_.attachReadAhead(this);
     // A list builder binds its list too, and a window that becomes active
     // again finds its list still bound and leaves it: the status window
@@ -55,7 +72,7 @@ std::int32_t& ReadAhead::ReadAheadCount()
 
 bool ReadAhead::readFoto(int i)
 {
-    return lumora::readFoto(app_.activeList(), i, decoder);
+    return lumora::readFoto(app_.activeList(), i, decoder, fitInto);
 }
 
 void ReadAhead::BildbereichVorlesen(int row)
@@ -127,9 +144,17 @@ void ReadAhead::StartThread()
     old_Min = glo_Min;
     old_Max = glo_Max;
     old_Row = glo_Row;
+    // What the list holds already counts towards the budget: the images in
+    // the range, and those the windows read on demand.
+    TPhotoList& list = app_.activeList();
+    qint64 held = 0;
+    for (int e = 1; e <= list.lastIndex(); ++e)
+        if (list[e].ImageLoaded)
+            held += list[e].Image.sizeInBytes();
     MyThread = std::make_unique<TMyThread>(
-        *this, app_.activeList(), TMyThread::Range{glo_Min, glo_Max, glo_Row},
-        [this](const QString& text) { emit showStatus(text); }, memoryLoad, decoder);
+        *this, list, TMyThread::Range{glo_Min, glo_Max, glo_Row},
+        [this](const QString& text) { emit showStatus(text); }, memoryLoad,
+        TMyThread::Decoding{decoder, fitInto, byteBudget, held});
 }
 
 void ReadAhead::StopThread()

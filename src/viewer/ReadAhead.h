@@ -18,6 +18,11 @@ namespace lumora {
 class AppState;
 class PhotoGrid;
 
+// A quarter of physical memory (1 GiB where its size is unknown): the
+// read-ahead is a cache beside the program's lists, the system and the other
+// programs, and a magnified photo needs room for its whole picture too.
+qint64 ReadAheadByteBudget();
+
 // The decoded images of the active list and the thread that reads them ahead.
 // main() creates one beside the AppState, which it attaches itself to, and
 // hands it to the windows; every member is used on the main thread only (the
@@ -75,6 +80,11 @@ public:
     // What the thread measures memory and decodes with; tests replace them.
     TMyThread::MemoryProbe memoryLoad = MemoryLoad;
     JpegDecoder decoder;
+    // The box the viewer fits photos into: the primary screen. A photo much
+    // bigger than it is held at a reduced scale (see readFoto).
+    QSize fitInto;
+    // The bytes of decoded images the read-ahead may hold; 0: no limit.
+    qint64 byteBudget = ReadAheadByteBudget();
 
 signals:
     // A status text of the thread, delivered on the main thread; the thread

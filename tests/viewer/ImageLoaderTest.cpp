@@ -7,12 +7,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <latch>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <jpeglib.h>
 
 using namespace lumora;
 
@@ -295,6 +298,157 @@ TEST_F(ReadFoto, decodesAGreyscaleFileIntoColourPixels)
     const QImage decoded = decodeJpegFile(path, 6);
     ASSERT_EQ(decoded.size(), QSize(10, 20));
     EXPECT_TRUE(near(decoded.pixel(5, 5), qRgb(200, 200, 200)));
+}
+
+// A CMYK JPEG of the quadrant picture, written with libjpeg as Photoshop
+// writes one (Adobe's marker, the inks inverted) or plainly (no marker, the
+// inks as they are); YCCK is Photoshop's other CMYK form.
+struct CmykCase {
+    const char* name;
+    J_COLOR_SPACE stored;
+    bool adobe;
+};
+
+bool writeCmykJpeg(const QString& path, const CmykCase& c, int width, int height)
+{
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, c.stored);
+    info.write_Adobe_marker = c.adobe ? TRUE : FALSE;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const QImage rgb = quadrantPicture(width, height);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = rgb.pixel(x, static_cast<int>(info.next_scanline));
+            // The pure colours of the quadrants need no black ink.
+            const int ink[4] = {255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), 0};
+            for (int k = 0; k < 4; ++k)
+                row[static_cast<std::size_t>(x) * 4 + k] =
+                    static_cast<JSAMPLE>(c.adobe ? 255 - ink[k] : ink[k]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(out) == 0;
+}
+
+TEST_F(ReadFoto, decodesCmykFilesIntoTheirColours)
+{
+    const CmykCase cases[] = {
+        {"adobe-cmyk.jpg", JCS_CMYK, true},
+        {"adobe-ycck.jpg", JCS_YCCK, true},
+        {"plain-cmyk.jpg", JCS_CMYK, false},
+    };
+    for (const CmykCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeCmykJpeg(path, c, 64, 32));
+        QString error;
+        const QImage decoded = decodeJpegFile(path, 6, &error);
+        ASSERT_EQ(decoded.size(), QSize(32, 64)) << error.toStdString();
+        // Turned clockwise: blue top left, red top right, white and green below.
+        EXPECT_TRUE(near(decoded.pixel(8, 16), qRgb(0, 0, 255))) << std::hex << decoded.pixel(8, 16);
+        EXPECT_TRUE(near(decoded.pixel(24, 16), qRgb(255, 0, 0))) << std::hex << decoded.pixel(24, 16);
+        EXPECT_TRUE(near(decoded.pixel(8, 48), qRgb(255, 255, 255))) << std::hex << decoded.pixel(8, 48);
+        EXPECT_TRUE(near(decoded.pixel(24, 48), qRgb(0, 255, 0))) << std::hex << decoded.pixel(24, 48);
+        EXPECT_EQ(qAlpha(decoded.pixel(8, 16)), 255);
+    }
+}
+
+TEST_F(ReadFoto, namesWhyAFileCannotBeDecodedInGerman)
+{
+    const QByteArray good = bytesOf(jpg);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {write(QStringLiteral("text.jpg"), "gar kein Bild"), QStringLiteral("keine JPEG-Datei")},
+        {write(QStringLiteral("markers.jpg"), "\xff\xd8\xff\xd9"),
+         QStringLiteral("die Datei enthält kein Bild")},
+        {write(QStringLiteral("empty.jpg"), {}), QStringLiteral("die Datei ist leer")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_TRUE(decodeJpegFile(c.path, 1, &error).isNull());
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(UnreadablePhotoReason(c.path), QStringLiteral("Grund: ") + c.reason);
+    }
+    // A text of the library we have no words for follows in parentheses.
+    QByteArray badTable = good;
+    const qsizetype dqt = badTable.indexOf("\xff\xdb");
+    ASSERT_GT(dqt, 0);
+    badTable[dqt + 4] = 0x7f;  // a quantisation table of a precision that does not exist
+    QString error;
+    EXPECT_TRUE(decodeJpegFile(write(QStringLiteral("table.jpg"), badTable), 1, &error).isNull());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("die Datei ist beschädigt ("))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(u')'));
+    EXPECT_TRUE(decodeJpegFile(file(QStringLiteral("missing.jpg")), 1, &error).isNull());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("die Datei kann nicht geöffnet werden (")))
+        << error.toStdString();
+}
+
+TEST_F(ReadFoto, refusesAHeaderThatClaimsMorePixelsThanTheFileCanHold)
+{
+    // 64 x 32 pixels in a file of a few hundred bytes; the header is made to
+    // claim 4000 x 4000 (16 million pixels), which would need at least 31 KB.
+    QByteArray bytes = bytesOf(jpg);
+    const qsizetype sof = bytes.indexOf("\xff\xc0");
+    ASSERT_GT(sof, 0);
+    for (const int at : {5, 7}) {
+        bytes[sof + at] = static_cast<char>(4000 >> 8);
+        bytes[sof + at + 1] = static_cast<char>(4000 & 0xff);
+    }
+    ASSERT_LT(bytes.size(), 4000 * 4000 / 512);
+    QString error;
+    EXPECT_TRUE(decodeJpegFile(write(QStringLiteral("lies.jpg"), bytes), 1, &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("die Bildgrösse im Dateikopf ist ungültig"));
+}
+
+TEST_F(ReadFoto, holdsAPhotoMuchBiggerThanTheScreenAtAReducedScale)
+{
+    const QString big = file(QStringLiteral("big.jpg"));
+    ASSERT_TRUE(writeJpeg(big, quadrantPicture(1600, 800)));
+    const struct {
+        int orientation;
+        QSize screen;
+        QSize held;
+        QSize whole;
+    } cases[] = {
+        {1, {200, 200}, {200, 100}, {1600, 800}},    // an eighth covers 200 x 100
+        {1, {480, 200}, {400, 200}, {1600, 800}},    // fitted 400 x 200: two eighths
+        {6, {300, 300}, {200, 400}, {800, 1600}},    // upright 800 x 1600, fitted 150 x 300: two eighths
+        {1, {1500, 800}, {1600, 800}, {1600, 800}},  // needs nearly all: whole
+        {1, {}, {1600, 800}, {1600, 800}},           // no screen: whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.orientation << " " << c.screen.width() << "x" << c.screen.height());
+        TPhotoList photos;
+        addRecord(photos, big, c.orientation);
+        ASSERT_TRUE(readFoto(photos, 1, {}, c.screen));
+        EXPECT_EQ(photos[1].Image.size(), c.held);
+        EXPECT_EQ(photos[1].ImageFullSize, c.whole);
+        const QImage& held = photos[1].Image;
+        // Still the picture, turned upright.
+        const QRgb topLeft = c.orientation == 6 ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+        EXPECT_TRUE(near(held.pixel(held.width() / 4, held.height() / 4), topLeft));
+    }
 }
 
 TEST(RotatePicture, turnsByRightAnglesWithoutResampling)

@@ -120,6 +120,24 @@ TEST_F(ReadAheadTest, moreThanNinetyPercentMemoryNarrowsTheRangeAndLowersN)
     EXPECT_EQ(app.settings.AnzahlBilderVorlesen, 4);  // until the settings are read again
 }
 
+TEST_F(ReadAheadTest, stopsReadingAheadWhenTheImagesWouldPassItsShareOfMemory)
+{
+    fill(app.fileliste, QStringLiteral("J"), 40);
+    // Room for three images of 16 x 12 pixels of 4 bytes, one of them held
+    // already (read on demand); N alone would read eleven.
+    readAhead.byteBudget = 3 * 16 * 12 * 4;
+    ASSERT_TRUE(readAhead.readFoto(20));
+    readAhead.BildbereichVorlesen(20);
+    ASSERT_TRUE(waitForThread());
+    EXPECT_EQ(loadedRows(app.fileliste), (std::set<int>{20, 21, 22}));
+    EXPECT_EQ(statuses.last(),
+              QStringLiteral("Vorlesen endet bei Bild 23: Speicheranteil von 0 MB erreicht"));
+
+    // By default the share is a quarter of physical memory.
+    EXPECT_EQ(ReadAheadByteBudget(), PhysicalMemory() / 4);
+    EXPECT_GT(PhysicalMemory(), 0);
+}
+
 TEST_F(ReadAheadTest, doesNothingWithoutAUsableRowOrWithNBelowFour)
 {
     struct Case {

@@ -460,13 +460,64 @@ TEST_F(TheViewer, staysOnThePictureWhenTheNextPhotoWasDeletedOrHasNoSize)
         << dialogs.shown[1].toStdString();
     EXPECT_EQ(picture(), shown);
     EXPECT_TRUE(viewer.isVisible());
+    // The current row stays with the photo on the screen: a mark goes to it.
+    EXPECT_EQ(grid.currentRow(), 1);
+    key(&viewer, Qt::Key_D);
+    EXPECT_EQ(app.fileliste[1].Mark, PhotoMark::Delete);
+    EXPECT_EQ(app.fileliste[2].Mark, PhotoMark::None);
+    // A photo that failed is passed over: the next step finds the end.
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown.last(), kLastPhotoReached);
+    EXPECT_EQ(grid.currentRow(), 1);
     // The message box closing gives the viewer the activation back: that
     // neither brings the message again nor closes the viewer.
     QApplication::setActiveWindow(&view);
     QApplication::setActiveWindow(&viewer);
     ASSERT_TRUE(viewer.isActiveWindow());
-    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown.size(), 3);
     EXPECT_TRUE(viewer.isVisible());
+}
+
+TEST_F(TheViewer, opensOnlyWhenThereIsAPhotoToShow)
+{
+    photo("a.jpg");
+    raw("b.CR2");
+    // On the RAW in the last row, with no JPG after it: the end notice, and
+    // the viewer neither opens nor stays open empty, whoever shows it.
+    grid.setCurrentRow(2);
+    EXPECT_FALSE(viewer.openViewer());
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(dialogs.shown, QStringList{kLastPhotoReached});
+    grid.setCurrentRow(2);
+    viewer.show();
+    ASSERT_TRUE(waitUntil([this] { return dialogs.shown.size() == 2; }, 5000));
+    EXPECT_TRUE(waitUntil([this] { return !viewer.isVisible(); }, 5000));
+
+    // On the JPG it opens, and opened again it shows the current row's photo.
+    grid.setCurrentRow(1);
+    EXPECT_TRUE(viewer.openViewer());
+    ASSERT_TRUE(waitUntil([this] { return viewer.isVisible() && !picture().isNull(); }, 5000));
+    photo("c.jpg", {200, 300});
+    grid.setCurrentRow(3);
+    EXPECT_TRUE(viewer.openViewer());
+    EXPECT_TRUE(waitUntil([this] { return picture().size() == QSize(200, 300); }, 5000));
+}
+
+TEST_F(TheViewer, holdsABigPhotoReducedAndMagnifiesItsWholePicture)
+{
+    // 3200 x 1600 on the 800 x 800 screen: a quarter covers the fitted view.
+    photo("a.jpg", {3200, 1600});
+    open(1);
+    EXPECT_EQ(picture().size(), QSize(800, 400));
+    const QRect fitted = shownAt();
+    EXPECT_EQ(fitted, QRect(1, 200, 800, 400));
+    QTest::mousePress(quer(), Qt::LeftButton, {}, QPoint(399, 199));  // the screen centre
+    EXPECT_EQ(picture().size(), QSize(3200, 1600));
+    // The point under the pointer (400, 399) at the screen centre, at its own pixel size.
+    EXPECT_EQ(shownAt(), QRect(400 - 399 * 4, 400 - 199 * 4, 3200, 1600));
+    QTest::mouseRelease(quer(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(shownAt(), fitted);
 }
 
 TEST_F(TheViewer, withAnEmptyListOrAListRebuiltUnderItShowsTheEndNoticesAndNeverFails)

@@ -620,7 +620,8 @@ void TForm1::btnVoreinstellungenClick()
 
 void TForm1::btnVollbildClick()
 {
-    others_.FormFotoanzeige->show();
+    if (!others_.FormFotoanzeige->openViewer())
+        return;
     if (app_.settings.ShowNavigation) {
         others_.FormFotoanzeige->setNavigationWanted(true);
         others_.FormNavigation->show();

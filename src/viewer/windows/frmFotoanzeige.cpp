@@ -6,6 +6,7 @@
 #include "GridSizing.h"
 #include "Help.h"
 #include "ImageLoader.h"
+#include "JpegDecode.h"
 #include "Helpers.h"
 #include "Marks.h"
 #include "MetadataGrid.h"
@@ -69,6 +70,8 @@ void TFormFotoanzeige::setVisible(bool visible)
     if (visible && !wasVisible)
         FormShow();
     QWidget::setVisible(visible);
+    if (visible && !wasVisible && navigation_)
+        navigation_->followViewer();
     if (!visible && wasVisible)
         FormClose();
 }
@@ -122,12 +125,38 @@ void TFormFotoanzeige::FormActivate()
     const TPhotoList& list = app_.activeList();
     const int row = grid->currentRow();
     // The viewer never rests on a RAW record: it goes on to the next JPG.
-    if (row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path)) {
-        if (!FotoAnzeigen(list[row].Path))
-            hide();
-    } else {
-        NextPhoto();
+    // Without a photo it could show it does not stay open, empty.
+    const bool shown =
+        row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path) ? FotoAnzeigen(list[row].Path) : step(1);
+    if (!shown)
+        hide();
+}
+
+bool TFormFotoanzeige::openViewer()
+{
+    const PhotoGrid* grid = app_.activeGrid();
+    const TPhotoList& list = app_.activeList();
+    const int row = grid ? grid->currentRow() : 0;
+    const bool onJpg = row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path);
+    if (!grid || (!onJpg && NextPhotoRow(list, row, grid->rowCount() - 1, 1, app_.RefineMode) == 0)) {
+        // What the first step would find: the end of the list, said as the
+        // step says it.
+        if (grid)
+            step(1);
+        hide();
+        return false;
     }
+    if (isVisible()) {
+        // Shown already, perhaps behind another window: the photo at the
+        // current row, in front.
+        photoPending_ = true;
+        QMetaObject::invokeMethod(this, &TFormFotoanzeige::FormActivate, Qt::QueuedConnection);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    return true;
 }
 
 void TFormFotoanzeige::FormClose()
@@ -137,6 +166,11 @@ void TFormFotoanzeige::FormClose()
     // images, and a copy held here would keep one of them alive.
     ui->ImageQuer->setPicture(QImage());
     ui->ImageHoch->setPicture(QImage());
+    fullSize_ = QSize();
+    // Nor does the next showing start with this one's mark and overlay.
+    ui->ImageMark->clear();
+    ui->SGExif->setRowCount(0);
+    unreadable_.clear();
     photoPending_ = false;
     focusActiveGrid();
 }
@@ -211,6 +245,9 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
     other->hide();
     other->setPicture(QImage());
     shown->setPicture(picture);
+    shownPath_ = e.Path;
+    shownOrientation_ = e.Orientation;
+    fullSize_ = e.ImageFullSize.isEmpty() ? picture.size() : e.ImageFullSize;
     BildSkalieren(shown);
     shown->show();
 
@@ -227,7 +264,10 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
 
 void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
 {
-    const FitOutcome outcome = FitToScreen(control->picture().size(), screenSize());
+    // The fit of the whole picture, also where a reduced one is held.
+    const QSize size =
+        control->picture().isNull() || fullSize_.isEmpty() ? control->picture().size() : fullSize_;
+    const FitOutcome outcome = FitToScreen(size, screenSize());
     for (const QString& notice : outcome.notices)
         app_.dialogs.showMsg(notice);
     if (!outcome.fitted) {
@@ -240,11 +280,23 @@ void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
     if (navigation_ && navigation_->zoomLocked()) {
         // The picture at its own pixel size, the point at the screen centre
         // staying where it is.
+        showWholePicture(control);
         zoom_ = Magnify(fit_, fit_.centre(), 1);
         control->setFitted(false);
         control->setGeometry(zoom_.geometry);
     }
     ui->LabelSkalierung->hide();
+}
+
+void TFormFotoanzeige::showWholePicture(ViewerImage* control)
+{
+    if (control->picture().isNull() || control->picture().size() == fullSize_)
+        return;
+    // Held at a reduced scale for the fitted view: magnified, the photo
+    // shows its own pixels. The whole picture stays until the next photo.
+    const QImage whole = decodeJpegFile(shownPath_, shownOrientation_);
+    if (whole.size() == fullSize_)
+        control->setPicture(whole);
 }
 
 ViewerImage* TFormFotoanzeige::visibleImage() const
@@ -298,21 +350,33 @@ void TFormFotoanzeige::PreviousPhoto()
     step(-1);
 }
 
-void TFormFotoanzeige::step(int direction)
+bool TFormFotoanzeige::step(int direction)
 {
     PhotoGrid* grid = app_.activeGrid();
     if (!grid)
-        return;
+        return false;
     const TPhotoList& list = app_.activeList();
     const int current = grid->currentRow();
-    const int row = NextPhotoRow(list, current, grid->rowCount() - 1, direction, app_.RefineMode);
+    // A photo this showing could not read has been reported once; the
+    // steps pass over it, so that it never blocks the way on.
+    int row = current;
+    do
+        row = NextPhotoRow(list, row, grid->rowCount() - 1, direction, app_.RefineMode);
+    while (row > 0 && unreadable_.contains(list[row].Path));
     if (row > 0) {
         grid->setCurrentRow(row);
-        FotoAnzeigen(list[row].Path);
-        return;
+        if (FotoAnzeigen(list[row].Path))
+            return true;
+        // The screen still shows the photo before: the current row stays
+        // with it, so that a mark goes to the photo the user sees.
+        unreadable_.insert(list[row].Path);
+        grid->setCurrentRow(current);
+        ShowMarkIndicator();
+        return false;
     }
     grid->setCurrentRow(FindJpgPartner(list, current));
     app_.dialogs.showMsgTimed(direction > 0 ? kLastPhotoReached : kFirstPhotoReached, kEndNoticeMs);
+    return false;
 }
 
 // ---- magnifying --------------------------------------------------------------
@@ -320,14 +384,16 @@ void TFormFotoanzeige::step(int direction)
 void TFormFotoanzeige::ZoomIn(bool fromNavigation, ViewerImage* control, Qt::MouseButton button, QPoint mouse)
 {
     if (button == Qt::RightButton) {
-        if (navigation_ && !navigation_->isVisible()) {
+        // Hidden, or covered by a window that came to the front: it comes
+        // back either way.
+        if (navigation_ && !navigation_->isVisible())
             NavigationWanted = true;
-            showNavigation();
-        }
+        showNavigation();
         return;
     }
     if (button != Qt::LeftButton || control->picture().isNull())
         return;
+    showWholePicture(control);
     zoom_ = Magnify(fit_, fromNavigation ? fit_.centre() : mouse, ZoomFactor);
     control->setFitted(false);
     control->setGeometry(zoom_.geometry);
@@ -352,14 +418,20 @@ void TFormFotoanzeige::showNavigation()
     if (!navigation_)
         return;
     navigation_->show();
-    navigation_->raise();
+    navigation_->followViewer();
 }
 
 // ---- keys and mouse ----------------------------------------------------------
 
 void TFormFotoanzeige::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
+    if (!FormKeyDown(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool TFormFotoanzeige::FormKeyDown(int key)
+{
+    switch (key) {
         case Qt::Key_Right:
         case Qt::Key_Down:
             NextPhoto();
@@ -393,9 +465,9 @@ void TFormFotoanzeige::keyPressEvent(QKeyEvent* event)
             close();
             break;
         default:
-            QWidget::keyPressEvent(event);
-            break;
+            return false;
     }
+    return true;
 }
 
 void TFormFotoanzeige::mousePressEvent(QMouseEvent* event)

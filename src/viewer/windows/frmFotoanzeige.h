@@ -3,6 +3,7 @@
 
 #include "ViewerGeometry.h"
 
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -40,6 +41,12 @@ public:
     // The fit of the picture now shown.
     const ScreenFit& screenFit() const { return fit_; }
 
+    // Shows the viewer on the active grid's current row (or the next JPG
+    // after it) and brings it to the front, also when it is shown already.
+    // When there is no photo to show it says so, stays closed and answers
+    // false.
+    bool openViewer();
+
     bool FotoAnzeigen(const QString& path);
     void BildSkalieren(ViewerImage* control);
     void NextPhoto();
@@ -54,6 +61,10 @@ public:
     // around the screen centre, then back to the fitted view.
     void navigationZoomDown();
     void navigationZoomUp();
+
+    // The viewer's keys; false for a key that is none of them. The
+    // navigation window passes on those it does not have itself.
+    bool FormKeyDown(int key);
 
     // Puts the keyboard focus back on the view of the active grid, in the
     // window that opened the viewer.
@@ -77,7 +88,10 @@ private:
     // navigation window instead.
     void ZoomIn(bool fromNavigation, ViewerImage* control, Qt::MouseButton button, QPoint mouse);
     void showNavigation();
-    void step(int direction);
+    // Puts the whole photo into the control where a reduced one is held.
+    void showWholePicture(ViewerImage* control);
+    // One step to the next photo in a direction; true when one is shown.
+    bool step(int direction);
     QSize screenSize() const;
 
     AppState& app_;
@@ -96,6 +110,12 @@ private:
     // navigation window handing back the focus would show it again, and a
     // photo that cannot be read would bring back its message for ever.
     bool photoPending_ = false;
+    // The photo on screen: its file, orientation and whole size.
+    QString shownPath_;
+    int shownOrientation_ = 0;
+    QSize fullSize_;
+    // Photos that could not be read in this showing (by path).
+    QSet<QString> unreadable_;
 };
 
 }  // namespace lumora

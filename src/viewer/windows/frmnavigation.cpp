@@ -8,6 +8,8 @@
 #include "frmFotoanzeige.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace lumora {
 
@@ -33,8 +35,6 @@ TFormNavigation::TFormNavigation(AppState& app, TFormFotoanzeige& viewer) : app_
     connect(ui->btnExif, &QPushButton::clicked, this, &TFormNavigation::btnExifClick);
     connect(ui->btnCloseAll, &QPushButton::clicked, this, &TFormNavigation::btnCloseAllClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TFormNavigation::btnCloseClick);
-    connect(ui->btnZoom, &QPushButton::pressed, this, &TFormNavigation::btnZoomMouseDown);
-    connect(ui->btnZoom, &QPushButton::released, this, &TFormNavigation::btnZoomMouseUp);
 
     // The window sees every key before its buttons do.
     installEventFilter(this);
@@ -63,7 +63,23 @@ void TFormNavigation::showEvent(QShowEvent* event)
 {
     // Above the full-screen viewer, which would otherwise cover it.
     keepAbove(*this, &viewer_);
+    ownerWindow_ = viewer_.internalWinId();
     QWidget::showEvent(event);
+}
+
+void TFormNavigation::followViewer()
+{
+    if (!isVisible())
+        return;  // the next show takes the viewer's window as owner
+    // The viewer gets a new native window when it is shown again, and the
+    // window system learns a window's owner only when that window is shown:
+    // so this one is shown afresh, or the full-screen viewer covers it.
+    if (ownerWindow_ != viewer_.internalWinId() ||
+        windowHandle()->transientParent() != viewer_.windowHandle()) {
+        hide();
+        show();
+    }
+    raise();
 }
 
 void TFormNavigation::btnNextClick()
@@ -144,7 +160,9 @@ bool TFormNavigation::FormKeyDown(int key)
             btnCloseAllClick();
             return true;
         default:
-            return false;
+            // The viewer's other keys work here too: a click on a button
+            // gives this window the focus.
+            return viewer_.isVisible() && viewer_.FormKeyDown(key);
     }
 }
 
@@ -152,6 +170,23 @@ bool TFormNavigation::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key()))
         return true;
+    // "Zoom" magnifies while the mouse button is held. Magnifying moves the
+    // pointer to the screen centre, off the button, which then counts as let
+    // go for the button's own signals; the release of the mouse button
+    // still comes here, since the button holds the pointer while pressed.
+    if (watched == ui->btnZoom &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const bool press = event->type() == QEvent::MouseButtonPress;
+            if (press && !zoomHeld_) {
+                zoomHeld_ = true;
+                btnZoomMouseDown();
+            } else if (!press && zoomHeld_) {
+                zoomHeld_ = false;
+                btnZoomMouseUp();
+            }
+        }
+    }
     // The arrow keys must never move the focus between the buttons: after
     // every key the focus rests on the invisible button.
     if (event->type() == QEvent::KeyRelease)

@@ -25,6 +25,9 @@ public:
     void setFileName(const QString& fileName);
     bool zoomLocked() const;
     void toggleZoomLock();
+    // Called whenever the viewer has been shown, and when the user asks for
+    // this window: if it is shown, it comes to the front, above the viewer.
+    void followViewer();
 
 public slots:
     void btnNextClick();
@@ -48,6 +51,8 @@ private:
 
     AppState& app_;
     TFormFotoanzeige& viewer_;
+    bool zoomHeld_ = false;  // the left mouse button went down on "Zoom"
+    WId ownerWindow_ = 0;    // the viewer's native window when this one was shown
 };
 
 }  // namespace lumora
