@@ -190,10 +190,11 @@ void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid
 
 void ReadAhead::reportBinding()
 {
+    QString text;
     for (const Binding& b : bindingsOf(app_))
         if (&app_.activeList() == b.list)
-            bindingText_ = QString::fromLatin1(b.text);
-    emit bindingChanged(app_.activeGrid() ? app_.activeGrid()->name() : QString(), bindingText_);
+            text = QString::fromLatin1(b.text);
+    emit bindingChanged(app_.activeGrid() ? app_.activeGrid()->name() : QString(), text);
 }
 
 }  // namespace lumora

@@ -62,7 +62,6 @@ public:
 
     bool hasThread() const { return MyThread != nullptr; }
     bool threadFinished() const { return MyThread && MyThread->finished(); }
-    const QString& bindingText() const { return bindingText_; }
 
     // N: the count of JPG photos to hold around the current one; the settings
     // reader loads it, the thread lowers it when memory runs short.
@@ -101,7 +100,6 @@ private:
 
     AppState& app_;
     std::unique_ptr<TMyThread> MyThread;
-    QString bindingText_;
 };
 
 }  // namespace lumora

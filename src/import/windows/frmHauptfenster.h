@@ -38,7 +38,6 @@ public:
 
     PhotoGrid& grid() { return *grid_; }
     WarnLevel listWarningLevel() const { return ListWarningLevel; }
-    const FilterRange& filterRange() const { return filter_; }
     // Whether "JPG-Vorschau anzeigen" is ticked; the reorganisation follows it.
     bool previewWanted() const;
 

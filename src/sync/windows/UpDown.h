@@ -14,9 +14,6 @@ class UpDown : public QWidget {
 public:
     explicit UpDown(QWidget* parent = nullptr);
 
-    QToolButton* upButton() const { return up_; }
-    QToolButton* downButton() const { return down_; }
-
 signals:
     void stepped(int step);  // +1 up, -1 down
 
