@@ -25,12 +25,12 @@ namespace {
 unsigned int xButton(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::RightButton:
-        return 3;
-    case Qt::MiddleButton:
-        return 2;
-    default:
-        return 1;
+        case Qt::RightButton:
+            return 3;
+        case Qt::MiddleButton:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -43,8 +43,8 @@ std::vector<unsigned long> windowListProperty(Display* display, const char* name
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
         data && format == 32) {
         // Xlib hands 32-bit properties over as longs.
         const auto* ids = reinterpret_cast<const unsigned long*>(data);
@@ -132,8 +132,7 @@ QPoint RealInput::pointer() const
     int winX = 0;
     int winY = 0;
     unsigned int mask = 0;
-    XQueryPointer(x_->display, DefaultRootWindow(x_->display), &root, &child, &x, &y, &winX, &winY,
-                  &mask);
+    XQueryPointer(x_->display, DefaultRootWindow(x_->display), &root, &child, &x, &y, &winX, &winY, &mask);
     return {x, y};
 }
 

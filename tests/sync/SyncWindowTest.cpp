@@ -391,7 +391,10 @@ TEST(TheSyncWindowsList, showsPhotosThatWouldGetOneTargetAsAnErrorAndOffersNoCop
                                          "gewählt? Synchronisieren ist erst möglich, wenn jedes "
                                          "Foto ein eigenes Ziel hat.")
                               .arg(photo.TargetDir + "/001.JPG", first)});
-    EXPECT_EQ(form.grid().model()->headerData(SyncGridModel::NeuesDatum, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(form.grid()
+                  .model()
+                  ->headerData(SyncGridModel::NeuesDatum, Qt::Horizontal, Qt::ForegroundRole)
+                  .value<QColor>(),
               QColor(Qt::red));
 
     // Source 2 shifted behind source 1: every photo gets a name of its own.
