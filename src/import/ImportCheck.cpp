@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportCheck.h"
 
+#include "ErrorColour.h"
 #include "Marks.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 namespace lumora {
 
 namespace {
-const QColor kLightRed{233, 182, 182};
 const QColor kYellow{215, 215, 0};
 const QColor kBlue{0, 0, 255};
 const QColor kRed{255, 0, 0};
@@ -82,11 +82,11 @@ ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSe
 WarningCellColours WarningCellColoursFor(const TBildrecord& e, WarnLevel listWarningLevel)
 {
     if (e.WarningLevel == WarnLevel::TargetExists)
-        return {kLightRed, std::nullopt};
+        return {kErrorColour, std::nullopt};
     if (e.WarningLevel == WarnLevel::RawWithoutJpg)
         return {kYellow, std::nullopt};
     if (e.WarningLevel == WarnLevel::None && listWarningLevel < WarnLevel::TargetExists)
-        return {std::nullopt, e.ImportFlag == ImportChoice::Import ? kBlue : kLightRed};
+        return {std::nullopt, e.ImportFlag == ImportChoice::Import ? kBlue : kErrorColour};
     return {};
 }
 

@@ -11,9 +11,6 @@
 
 namespace lumora {
 
-// The background of an edit whose text is unusable.
-inline const QColor kEingabefehlerFarbe{233, 182, 182};
-
 inline const QString kVonGroesserBis = QStringLiteral(" von darf nicht grösseer als bis sein.");
 
 // True when the text names an existing folder. Only absolute paths name

@@ -5,7 +5,7 @@
 #include "Controls.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
-#include "InputCheck.h"
+#include "ErrorColour.h"
 #include "PhotoGrid.h"
 #include "QtPrinters.h"
 #include "ReadAhead.h"
@@ -131,7 +131,7 @@ TEST_F(TheReorgWindow, marksAMissingFolderAndOffersNothingToDelete)
     EXPECT_TRUE(the<QPushButton>("btnLoeschen")->isEnabled());
 
     typeInto(the<QLineEdit>("EditJPGPfad"), root.filePath("Fehlt"));
-    EXPECT_EQ(the<QLineEdit>("EditJPGPfad")->palette().color(QPalette::Base), kEingabefehlerFarbe);
+    EXPECT_EQ(the<QLineEdit>("EditJPGPfad")->palette().color(QPalette::Base), kErrorColour);
     EXPECT_EQ(the<QLineEdit>("EditMasterPfad")->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(window.grid().rowCount(), 1);

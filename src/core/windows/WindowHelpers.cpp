@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowHelpers.h"
 
+#include "ErrorColour.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@ void PlaceCenteredTopQuarter(QWidget& window)
 
 void ShowInputError(QWidget& control, bool bad)
 {
-    static const QColor errorColour{233, 182, 182};
     auto* combo = qobject_cast<QComboBox*>(&control);
     QWidget& painted = combo && combo->lineEdit() ? *combo->lineEdit() : control;
     QPalette palette = painted.palette();
@@ -39,7 +39,7 @@ void ShowInputError(QWidget& control, bool bad)
     // Base fills edits and tick boxes, Window the rest of a check box or a
     // group of radio buttons.
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        palette.setColor(role, bad ? errorColour : normal.color(role));
+        palette.setColor(role, bad ? kErrorColour : normal.color(role));
     painted.setPalette(palette);
     painted.setAutoFillBackground(bad);
 }

@@ -389,9 +389,9 @@ std::optional<ScanResult> TForm1::scanIntoList()
                                      ui->EditFilterBis, ui->btnFilterLoeschen, ui->btnVoreinstellungen};
         return scanSource(app_, input);
     }();
-    colourEdit(ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
-    colourEdit(ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
-    colourEdit(ui->EditPrefix, result.eingabe.PrefixLeer);
+    ShowInputError(*ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
+    ShowInputError(*ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
+    ShowInputError(*ui->EditPrefix, result.eingabe.PrefixLeer);
     switch (result.eingabe.focus) {
         case EingabeFeld::Quellpfad:
             ui->EditQuellpfad->setFocus();
@@ -463,20 +463,12 @@ bool TForm1::Eingabefehler()
     const SilenceDriveErrors quiet;
     const EingabeResult result =
         checkInput({ui->EditQuellpfad->text(), ui->EditZielpfad->text(), ui->EditPrefix->text()});
-    colourEdit(ui->EditQuellpfad, result.QuellpfadFalsch);
-    colourEdit(ui->EditZielpfad, result.ZielpfadFalsch);
-    colourEdit(ui->EditPrefix, result.PrefixLeer);
+    ShowInputError(*ui->EditQuellpfad, result.QuellpfadFalsch);
+    ShowInputError(*ui->EditZielpfad, result.ZielpfadFalsch);
+    ShowInputError(*ui->EditPrefix, result.PrefixLeer);
     if (result.focus == EingabeFeld::Prefix)
         ui->EditPrefix->setFocus();
     return result.error;
-}
-
-void TForm1::colourEdit(QLineEdit* edit, bool bad)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base,
-                     bad ? kEingabefehlerFarbe : QApplication::palette().color(QPalette::Base));
-    edit->setPalette(palette);
 }
 
 // ---- preview and metadata ----------------------------------------------------

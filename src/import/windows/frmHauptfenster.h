@@ -100,7 +100,6 @@ private:
     // Shows the picture in the box and keeps it, so that the box can fit it
     // again when it changes size.
     void showPicture(QLabel* box, const QImage& image);
-    void colourEdit(QLineEdit* edit, bool bad);
     QString helpTopicOf(const QWidget* focused) const;
 
     AppState& app_;

@@ -14,6 +14,7 @@
 #include "PhotoPopupMenu.h"
 #include "ReadAhead.h"
 #include "SearchGridDelegate.h"
+#include "WindowHelpers.h"
 #include "WindowPlacement.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"
@@ -479,8 +480,7 @@ void TFormKeywordsuche::Toggle_Buttons()
     ui->BitBtnEntfernen->setEnabled(remove);
     ui->BitBtnVerwaiste->setEnabled(missing);
     const bool noFolder = keep && ui->EditAusgabeOrdner->text().isEmpty();
-    ui->EditAusgabeOrdner->setStyleSheet(
-        noFolder ? QStringLiteral("QLineEdit { background-color: rgb(233, 182, 182); }") : QString());
+    ShowInputError(*ui->EditAusgabeOrdner, noFolder);
     ui->BitBtnExportieren->setEnabled(keep && !noFolder);
 }
 

@@ -7,7 +7,6 @@
 #include "DesktopShell.h"
 #include "Help.h"
 #include "Helpers.h"
-#include "InputCheck.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
 #include "ReorgList.h"
@@ -61,14 +60,6 @@ protected:
         }
     }
 };
-
-void colourEdit(QLineEdit* edit, bool bad)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base,
-                     bad ? kEingabefehlerFarbe : QApplication::palette().color(QPalette::Base));
-    edit->setPalette(palette);
-}
 
 }  // namespace
 
@@ -183,9 +174,9 @@ bool TFormReorg::Eingabefehler()
     const SilenceDriveErrors quiet;
     const ReorgInputCheck check =
         checkReorgFolders({ui->EditMasterPfad->text(), ui->EditRAWPfad->text(), ui->EditJPGPfad->text()});
-    colourEdit(ui->EditMasterPfad, check.masterWrong);
-    colourEdit(ui->EditRAWPfad, check.rawWrong);
-    colourEdit(ui->EditJPGPfad, check.jpgWrong);
+    ShowInputError(*ui->EditMasterPfad, check.masterWrong);
+    ShowInputError(*ui->EditRAWPfad, check.rawWrong);
+    ShowInputError(*ui->EditJPGPfad, check.jpgWrong);
     switch (check.focus) {
         case ReorgField::Master:
             ui->EditMasterPfad->setFocus();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SyncGrid.h"
 
-#include "InputCheck.h"
+#include "ErrorColour.h"
 #include "SyncDate.h"
 
 #include <QColor>
@@ -14,7 +14,6 @@ namespace lumora {
 namespace {
 const QColor kQuelle1Farbe(162, 224, 240);
 const QColor kQuelle2Farbe(207, 221, 173);
-const QColor kKeinThumbFarbe(233, 182, 182);
 constexpr int kTextLeft = 2;
 constexpr int kNewDateTop = 46;
 constexpr int kDifferenceTop = 72;
@@ -86,7 +85,7 @@ QVariant SyncGridModel::data(const QModelIndex& index, int role) const
     const SyncRecord& e = photo(index.row());
     if (role == Qt::BackgroundRole && index.column() <= NeuesDatum) {
         if (e.TargetTaken)
-            return kEingabefehlerFarbe;
+            return kErrorColour;
         return e.Source == SyncSource::One ? kQuelle1Farbe : kQuelle2Farbe;
     }
     if (role != Qt::DisplayRole)
@@ -154,7 +153,7 @@ void SyncGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     } else if (!e.ThumbPicture.isNull()) {
         painter->drawImage(cell.topLeft(), e.ThumbPicture);
     } else {
-        painter->fillRect(cell, kKeinThumbFarbe);
+        painter->fillRect(cell, kErrorColour);
         painter->setPen(option.palette.color(QPalette::Text));
         drawText(painter, cell, 0,
                  QStringLiteral("Kein Thumb verfügbar: ") + QString::number(index.row() + 1));

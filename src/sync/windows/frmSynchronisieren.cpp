@@ -3,6 +3,7 @@
 #include "ui_frmSynchronisieren.h"
 
 #include "AppState.h"
+#include "ErrorColour.h"
 #include "Help.h"
 #include "Naming.h"
 #include "SyncCopy.h"
@@ -22,7 +23,6 @@ namespace lumora {
 
 namespace {
 const QColor kQuelleVorhanden(162, 224, 240);
-const QColor kQuelleFehlt(233, 182, 182);
 constexpr int kColumnWidths[SyncGridModel::kColumns] = {120, 100, 380, 260, 120, 161, 360};
 constexpr int kHeaderHeight = 22;
 const QString kGleichesZiel = QStringLiteral(
@@ -132,7 +132,7 @@ bool TFormSynchronisieren::Eingabefehler()
 {
     const bool missing = !QFileInfo(ui->editQuellpfad1->text()).isDir();
     QPalette palette = ui->editQuellpfad1->palette();
-    palette.setColor(QPalette::Base, missing ? kQuelleFehlt : kQuelleVorhanden);
+    palette.setColor(QPalette::Base, missing ? kErrorColour : kQuelleVorhanden);
     ui->editQuellpfad1->setPalette(palette);
     if (missing)
         ui->editQuellpfad1->setFocus();
