@@ -301,6 +301,16 @@ TEST_F(TheSyncWindow, stopsTheCopyWhenTheUserClicksAbbruchWhileTheWindowIsDisabl
     EXPECT_LT(copied, 6);
 }
 
+// Target names from the import date and a running number, in the archive.
+void numberedIntoDateFolders(AppState& app, const QString& archive)
+{
+    app.settings.TargetRoot = archive;
+    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
+    app.settings.Ordnerformat = QStringLiteral("Importdatum");
+    app.settings.Fileformat = QStringLiteral("Nummer");
+    app.settings.Nummerformat = QStringLiteral("000");
+}
+
 // The list's state as the window shows it: the source 1 field's colour,
 // the title of the new date column and whether "Synchronisieren" is offered.
 TEST(TheSyncWindowsList, marksAMissingSourceAndAPhotoWithoutDateAndOffersNoCopy)
@@ -312,11 +322,7 @@ TEST(TheSyncWindowsList, marksAMissingSourceAndAPhotoWithoutDateAndOffersNoCopy)
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app(dialogs, shell);
-    app.settings.TargetRoot = archive.path();
-    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
-    app.settings.Ordnerformat = QStringLiteral("Importdatum");
-    app.settings.Fileformat = QStringLiteral("Nummer");
-    app.settings.Nummerformat = QStringLiteral("000");
+    numberedIntoDateFolders(app, archive.path());
     TFormSynchronisieren form(app);
     auto* source1 = control<QLineEdit>(form, "editQuellpfad1");
     auto* sync = control<QPushButton>(form, "btnSync");
@@ -357,11 +363,7 @@ TEST(TheSyncWindowsList, showsPhotosThatWouldGetOneTargetAsAnErrorAndOffersNoCop
     ScriptedDialogs dialogs;
     FakeDesktopShell shell;
     AppState app(dialogs, shell);
-    app.settings.TargetRoot = archive.path();
-    app.settings.Datumformat = QStringLiteral("YYYY-MM-DD");
-    app.settings.Ordnerformat = QStringLiteral("Importdatum");
-    app.settings.Fileformat = QStringLiteral("Nummer");
-    app.settings.Nummerformat = QStringLiteral("000");
+    numberedIntoDateFolders(app, archive.path());
     TFormSynchronisieren form(app);
     auto* sync = control<QPushButton>(form, "btnSync");
     const auto state = [&] {
