@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Bildrecord.h"
+#include "NameScheme.h"
 #include "SettingsStore.h"
 #include "SettingsValues.h"
 #include "UserDialogs.h"
@@ -38,33 +39,9 @@ struct NamingState {
     std::map<ShotKey, std::int64_t> jpgNumbers;
 };
 
-inline const QString kOrdnerformatNichtDefiniert =
-    QStringLiteral("Ordnerformat ist nicht definiert. Prüfen Sie die Voreinstellungen.");
 inline const QString kFilenameNichtDefiniert =
     QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
 inline const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
-
-// Each "0" of the format is a digit position filled from the right; other
-// characters stay where they are; digits without a position go in front of
-// the first one ("000 000" with 1234 gives "001 234", "000" gives "1234").
-QString FormatNumber(std::int64_t number, const QString& nummerformat);
-
-// YYYY, YY, MM and DD of the format become the date's parts; every other
-// character stands for itself.
-QString FormatImportDate(const QDate& date, const QString& datumformat);
-
-// The capture date part of a file name: the first ten characters of the
-// capture text with ":" turned into "-" ("2024:05:30 14:12:00" gives
-// "2024-05-30").
-QString CaptureDatePart(const QString& captureText);
-
-// The import folder name from "Ordnerformat"; empty for an unknown scheme.
-QString BuildFolderName(const SettingsValues& settings, const QString& importDate, const QString& prefix);
-
-// The target file name without extension from "Fileformat"; empty for an
-// unknown scheme.
-QString BuildFileName(const SettingsValues& settings, const QString& captureText, const QString& importDate,
-                      const QString& prefix, std::int64_t number);
 
 // Sets up a naming run: drops a trailing "/" from input.Zielpfad (the window
 // shows the trimmed text), takes the first number from the next-number text

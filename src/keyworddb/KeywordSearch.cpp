@@ -4,7 +4,7 @@
 #include "AppState.h"
 #include "KeywordDatabase.h"
 #include "Logs.h"
-#include "MetadataPanel.h"
+#include "HierarchicalSubject.h"
 #include "NameStem.h"
 
 #include <sys/stat.h>

@@ -4,10 +4,9 @@
 #include "AppState.h"
 #include "Helpers.h"
 #include "NameStem.h"
-#include "Naming.h"
+#include "NameScheme.h"
 #include "Settings.h"
 #include "ShellSort.h"
-#include "SourceScan.h"
 #include "SourceWalk.h"
 
 #include <QDateTime>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MetadataPanel.h"
 
-#include <QStringList>
+#include "HierarchicalSubject.h"
+
 
 namespace lumora {
 
@@ -39,22 +40,6 @@ std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& e)
                           FormatHierarchicalSubject(e.HierarchicalSubject));
     text("Filename", e.FileName);
     return rows;
-}
-
-QString FormatHierarchicalSubject(const QString& text)
-{
-    // Entries keep their blanks: " Orte" after a comma stays as it is.
-    const QStringList entries = text.split(u',');
-    QString result;
-    QString previous = entries.front();
-    for (const QString& entry : entries) {
-        if (!entry.startsWith(previous)) {
-            result += QStringLiteral(", ") + previous;
-        }
-        previous = entry;
-    }
-    result += QStringLiteral(", ") + previous;
-    return result.mid(2);
 }
 
 }  // namespace lumora

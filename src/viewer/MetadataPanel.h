@@ -14,9 +14,4 @@ namespace lumora {
 // a row is there only when the record has a value for it.
 std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& record);
 
-// Shortens comma-separated hierarchical subjects: an entry directly followed
-// by a longer one that starts with it is left out, so only the deepest entry
-// of such a run is shown ("Tiere,Tiere|Hund" gives "Tiere|Hund").
-QString FormatHierarchicalSubject(const QString& text);
-
 }  // namespace lumora

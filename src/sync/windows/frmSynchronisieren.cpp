@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "ErrorColour.h"
 #include "Help.h"
-#include "Naming.h"
+#include "NameScheme.h"
 #include "SyncCopy.h"
 #include "SyncGrid.h"
 #include "SyncList.h"
