@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Roster.h"
 
+#include "ReadAhead.h"
 #include "frmErsteSchritte.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"

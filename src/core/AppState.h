@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace lumora {
 
 class PhotoGrid;
@@ -75,8 +77,11 @@ public:
     bool DoubleStepMode = false;
 
 private:
+    class NoReadAhead;
+
     TPhotoList* FileListPointer = &fileliste;
     PhotoGrid* activeGrid_ = nullptr;
+    std::unique_ptr<NoReadAhead> noReadAhead_;
     ReadAheadControl* readAhead_;
 
 signals:

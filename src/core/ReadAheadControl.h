@@ -3,6 +3,9 @@
 
 namespace lumora {
 
+class PhotoGrid;
+class TPhotoList;
+
 // What the program outside the viewer needs of the read-ahead. Its thread
 // decodes into the records of the active list, so it must be gone before a
 // list changes its length or the active list is rebound; a list built
@@ -17,6 +20,14 @@ public:
     virtual void FreeAllImages() = 0;
     // Forgets the range read so far.
     virtual void resetRange() = 0;
+    // Binds the active list and grid (through the AppState) to those of the
+    // window that has just become active: one of the AppState's three lists
+    // and that window's grid. Frees the images of the list bound so far.
+    virtual void SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid) = 0;
+    // Moves the read-ahead to a row of the active list: computes the range
+    // around it and, when the running thread's range no longer serves, frees
+    // the images outside the new range and starts a thread for it.
+    virtual void BildbereichVorlesen(int row) = 0;
 };
 
 }  // namespace lumora

@@ -22,11 +22,8 @@ constexpr std::int32_t kMinReadAheadCount = 4;
 constexpr qint64 kUnknownMemoryBudget = qint64{1} << 30;
 constexpr int kMemoryShare = 4;
 
-// The window that owns each photo list, and the text that names the binding.
-// The three lists are created with the AppState and always hold their
-// header, so binding one cannot fail.
+// The text the status window names each of the three photo lists by.
 struct Binding {
-    const char* window;
     TPhotoList* list;
     const char* text;
 };
@@ -34,9 +31,9 @@ struct Binding {
 std::array<Binding, 3> bindingsOf(AppState& app)
 {
     return {{
-        {"FormReorg", &app.reorgliste, "FormReorg.reorgliste"},
-        {"FormKeywordsuche", &app.suchliste, "FormKeywordsuche.suchliste"},
-        {"Form1", &app.fileliste, "Form1.fileliste"},
+        {&app.reorgliste, "FormReorg.reorgliste"},
+        {&app.suchliste, "FormKeywordsuche.suchliste"},
+        {&app.fileliste, "Form1.fileliste"},
     }};
 }
 }  // namespace
@@ -169,22 +166,12 @@ void ReadAhead::resetRange()
     glo_Row = 0;
 }
 
-void ReadAhead::SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid* windowGrid)
+void ReadAhead::SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid)
 {
     StopThread();
     WriteLog(QStringLiteral("SWITCH Pointer - Free All"));
     FreeAllImages();
-
-    bool bound = false;
-    for (const Binding& b : bindingsOf(app_)) {
-        if (activeWindowName == QLatin1String(b.window)) {
-            app_.bindActive(*b.list, windowGrid);  // the status window follows (reportBinding)
-            bound = true;
-        }
-    }
-    if (!bound)
-        app_.dialogs.showMsg(QStringLiteral("Form nicht definiert in procedure SwitchFlielistpointer"));
-
+    app_.bindActive(list, windowGrid);  // the status window follows (reportBinding)
     WriteLog(QStringLiteral("SWITCH Pointer - Ende"));
 }
 

@@ -42,20 +42,14 @@ public:
     // Decodes row i of the active list now, if the thread has not yet.
     bool readFoto(int i);
 
-    // Moves the read-ahead to a row of the active list: computes the range
-    // around it and, when the running thread's range no longer serves, frees
-    // the images outside the new range and starts a thread for it.
-    void BildbereichVorlesen(int row);
+    void BildbereichVorlesen(int row) override;
     void FreeImageRange(int min, int max);
     void FreeAllImages() override;
     void StartThread();
     // Asks the thread to stop, waits for its end while serving its calls, and
     // frees it. Never call it from a showStatus handler.
     void StopThread() override;
-    // Binds the active list and grid (through the AppState) to those of the
-    // window that has just become active ("Form1", "FormKeywordsuche",
-    // "FormReorg"), after freeing the images of the list bound so far.
-    void SwitchFilelistpointer(const QString& activeWindowName, PhotoGrid* windowGrid);
+    void SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid) override;
 
     // The list builders forget the range before they fill a grid.
     void resetRange() override;

@@ -87,6 +87,8 @@ struct ImportSetup {
         void StopThread() override { calls << "StopThread"; }
         void FreeAllImages() override {}
         void resetRange() override {}
+        void SwitchFilelistpointer(TPhotoList&, PhotoGrid*) override {}
+        void BildbereichVorlesen(int) override {}
     } readAhead{windowCalls};
     ImportRunWindow window{[this] { windowCalls << "disableImport"; },
                            [this](bool on) { windowCalls << (on ? "enable" : "disable"); },

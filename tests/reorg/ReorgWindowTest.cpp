@@ -219,7 +219,7 @@ TEST_F(TheReorgWindow, showsItsListInTheStatusWindowWhenOpenedOnAMasterFolder)
                control<QLabel>(status, "labelPointer")->text();
     };
     PhotoGrid mainGrid(QStringLiteral("StringGrid1"), app.fileliste, {});
-    readAhead.SwitchFilelistpointer(QStringLiteral("Form1"), &mainGrid);
+    readAhead.SwitchFilelistpointer(app.fileliste, &mainGrid);
     ASSERT_EQ(shown(), QStringLiteral("StringGrid1 / Form1.fileliste"));
 
     window.showWithMasterFolder(root.filePath("Master"));

@@ -25,7 +25,7 @@ TEST(FormThread, showsTheBindingAndTheThreadsStatus)
     EXPECT_EQ(form.size(), QSize(666, 137));
 
     PhotoGrid grid(QStringLiteral("StringGrid1"), app.fileliste, {});
-    readAhead.SwitchFilelistpointer(QStringLiteral("Form1"), &grid);
+    readAhead.SwitchFilelistpointer(app.fileliste, &grid);
     EXPECT_EQ(control<QLabel>(form, "LabelSG")->text(), "StringGrid1");
     EXPECT_EQ(control<QLabel>(form, "labelPointer")->text(), "Form1.fileliste");
 

@@ -358,7 +358,7 @@ TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsThe
     readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(waitUntil([this] { return !loadedRows(app.fileliste).empty(); }, 60'000));
 
-    readAhead.SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), &sgSuche);
+    readAhead.SwitchFilelistpointer(app.suchliste, &sgSuche);
     EXPECT_FALSE(readAhead.hasThread());
     EXPECT_TRUE(loadedRows(app.fileliste).empty());
     EXPECT_EQ(&app.activeList(), &app.suchliste);  // bound although it holds only its header
@@ -366,13 +366,7 @@ TEST_F(ReadAheadTest, switchingTheListStopsTheThreadFreesTheOldImagesAndBindsThe
     ASSERT_EQ(binding.size(), 1);
     EXPECT_EQ(binding[0], (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
 
-    readAhead.SwitchFilelistpointer(QStringLiteral("FormInfo"), nullptr);
-    EXPECT_EQ(dialogs.shown, QStringList{"Form nicht definiert in procedure SwitchFlielistpointer"});
-    EXPECT_EQ(&app.activeList(), &app.suchliste);
-    EXPECT_EQ(app.activeGrid(), &sgSuche);
-    EXPECT_EQ(binding.last(), (QStringList{"SGSuche", "FormKeywordsuche.suchliste"}));
-
-    readAhead.SwitchFilelistpointer(QStringLiteral("FormReorg"), nullptr);
+    readAhead.SwitchFilelistpointer(app.reorgliste, nullptr);
     EXPECT_EQ(&app.activeList(), &app.reorgliste);
     EXPECT_EQ(binding.last(), (QStringList{"", "FormReorg.reorgliste"}));
 }

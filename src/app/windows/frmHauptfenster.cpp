@@ -276,7 +276,7 @@ void TForm1::FormActivate()
     // the activation; the operation finishes the list first.
     if (app_.OperationRunning)
         return;
-    readAhead_.SwitchFilelistpointer(QStringLiteral("Form1"), grid_.get());
+    readAhead_.SwitchFilelistpointer(app_.fileliste, grid_.get());
     if (grid_->currentRow() > 0)
         readAhead_.BildbereichVorlesen(grid_->currentRow());
     SG1CheckFiles();

@@ -12,7 +12,7 @@
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "PhotoPopupMenu.h"
-#include "ReadAhead.h"
+#include "ReadAheadControl.h"
 #include "SearchGridDelegate.h"
 #include "WindowHelpers.h"
 #include "WindowPlacement.h"
@@ -208,7 +208,7 @@ void TFormKeywordsuche::FormActivate()
 {
     WriteLog(QStringLiteral("***** Form Keyworsuche-Activate *****"));
     if (links_.readAhead != nullptr)
-        links_.readAhead->SwitchFilelistpointer(QStringLiteral("FormKeywordsuche"), grid_.get());
+        links_.readAhead->SwitchFilelistpointer(app_.suchliste, grid_.get());
 }
 
 // ---- the search ---------------------------------------------------------------

@@ -21,7 +21,7 @@ namespace lumora {
 class AppState;
 class HostEcho;
 class PhotoGrid;
-class ReadAhead;
+class ReadAheadControl;
 class TFormFotoanzeige;
 class TFormFilter;
 class TFormReorg;
@@ -29,7 +29,7 @@ struct Removal;
 
 // The windows the keyword window works with once the program has made them.
 struct KeywordWindowLinks {
-    ReadAhead* readAhead = nullptr;
+    ReadAheadControl* readAhead = nullptr;
     TFormFotoanzeige* viewer = nullptr;
     TFormFilter* filter = nullptr;
     TFormReorg* reorg = nullptr;

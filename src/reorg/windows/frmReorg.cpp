@@ -8,7 +8,7 @@
 #include "Help.h"
 #include "Helpers.h"
 #include "PhotoGrid.h"
-#include "ReadAhead.h"
+#include "ReadAheadControl.h"
 #include "ReorgList.h"
 #include "ReorgPreview.h"
 #include "WindowHelpers.h"
@@ -63,7 +63,7 @@ protected:
 
 }  // namespace
 
-TFormReorg::TFormReorg(AppState& app, ReadAhead& readAhead, TFormFotoanzeige& viewer,
+TFormReorg::TFormReorg(AppState& app, ReadAheadControl& readAhead, TFormFotoanzeige& viewer,
                        std::function<bool()> mainPreviewWanted)
     : app_(app), readAhead_(readAhead), viewer_(viewer), mainPreviewWanted_(std::move(mainPreviewWanted))
 {
@@ -164,7 +164,7 @@ void TFormReorg::FormActivate()
     // The viewer, the read-ahead and the marks now work on this list; the
     // photos decoded for the list bound so far are freed.
     if (&app_.activeList() != &app_.reorgliste || app_.activeGrid() != grid_.get())
-        readAhead_.SwitchFilelistpointer(QStringLiteral("FormReorg"), grid_.get());
+        readAhead_.SwitchFilelistpointer(app_.reorgliste, grid_.get());
 }
 
 // ---- the list -------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace lumora {
 
 class AppState;
 class PhotoGrid;
-class ReadAhead;
+class ReadAheadControl;
 class TFormFotoanzeige;
 
 // The reorganisation window: a master folder of finished JPGs beside the
@@ -28,7 +28,7 @@ class TFormReorg : public QDialog {
 public:
     // mainPreviewWanted tells whether the main window's preview box is ticked;
     // this window's box follows it at every showing.
-    TFormReorg(AppState& app, ReadAhead& readAhead, TFormFotoanzeige& viewer,
+    TFormReorg(AppState& app, ReadAheadControl& readAhead, TFormFotoanzeige& viewer,
                std::function<bool()> mainPreviewWanted);
     ~TFormReorg() override;
 
@@ -72,7 +72,7 @@ private:
 
     std::unique_ptr<Ui::TFormReorg> ui;
     AppState& app_;
-    ReadAhead& readAhead_;
+    ReadAheadControl& readAhead_;
     TFormFotoanzeige& viewer_;
     std::function<bool()> mainPreviewWanted_;
     std::unique_ptr<PhotoGrid> grid_;
