@@ -12,7 +12,10 @@ public:
     void StopThread() override {}
     void FreeAllImages() override {}
     void resetRange() override {}
-    void SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid) override { app_.bindActive(list, windowGrid); }
+    void SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid) override
+    {
+        app_.bindActive(list, windowGrid);
+    }
     void BildbereichVorlesen(int) override {}
 
 private:
