@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Roster.h"
 
+#include "AppState.h"
 #include "ReadAhead.h"
+#include "UserDialogs.h"
 #include "frmErsteSchritte.h"
 #include "frmFilter.h"
 #include "frmFotoanzeige.h"
@@ -32,15 +34,13 @@ Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
 
 Roster::Roster(AppState& app, ReadAhead& readAhead)
 {
-    Form1 = create<TForm1>(owned_[0], app, readAhead, *this);
+    Form1 = create<TForm1>(owned_[0], app, readAhead);
     FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app);
     FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app, readAhead);
     FormNavigation = create<TFormNavigation>(owned_[3], app, *FormFotoanzeige);
-    FormFotoanzeige->setNavigation(*FormNavigation);
     FormInfo = create<TFormInfo>(owned_[4], app);
     Form8 = create<TForm8>(owned_[5], app);
-    FormReorg = create<TFormReorg>(owned_[6], app, readAhead, *FormFotoanzeige,
-                                   [this] { return Form1->previewWanted(); });
+    FormReorg = create<TFormReorg>(owned_[6], app, readAhead);
     FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);
@@ -52,6 +52,10 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     // Closing the main window ends the program, whatever else is open.
     for (int i = 1; i < kCount; ++i)
         owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);
+
+    wireMainWindow(app);
+    wireViewer(*FormFotoanzeige, *FormNavigation);
+    wireReorg(*FormReorg, *FormFotoanzeige);
 }
 
 Roster::~Roster() = default;
@@ -59,6 +63,90 @@ Roster::~Roster() = default;
 QWidget* Roster::window(int index) const
 {
     return owned_[index].get();
+}
+
+// ---- the main window asks --------------------------------------------------------
+
+void Roster::wireMainWindow(AppState& app)
+{
+    TForm1* main = Form1;
+    QObject::connect(main, &TForm1::threadWindowRequested, FormThread, &QWidget::show);
+    QObject::connect(main, &TForm1::settingsRequested, main, [this, &app] {
+        if (app.dialogs.runModal(*FormVoreinstellungen))
+            Form1->init_all();
+    });
+    QObject::connect(main, &TForm1::newVersionSettingsRequested, main, [this, &app] {
+        if (app.dialogs.runModal(*FormVoreinstellungen))
+            Form1->newVersionReviewed();
+    });
+    QObject::connect(main, &TForm1::firstStepsRequested, main,
+                     [this, &app] { app.dialogs.runModal(*Form8); });
+    QObject::connect(main, &TForm1::viewerRequested, main, [this, &app] {
+        if (!FormFotoanzeige->openViewer())
+            return;
+        if (app.settings.ShowNavigation) {
+            FormFotoanzeige->setNavigationWanted(true);
+            FormNavigation->show();
+        }
+    });
+    QObject::connect(main, &TForm1::reorgRequested, main, [this, &app] { app.dialogs.runModal(*FormReorg); });
+    QObject::connect(main, &TForm1::syncRequested, main,
+                     [this, &app] { app.dialogs.runModal(*FormSynchronisieren); });
+    QObject::connect(main, &TForm1::keywordSearchRequested, FormKeywordsuche, &QWidget::show);
+    QObject::connect(main, &TForm1::infoRequested, main, [this, &app] { app.dialogs.runModal(*FormInfo); });
+    // The viewer's background follows the settings each time they are applied.
+    QObject::connect(main, &TForm1::settingsApplied, FormFotoanzeige,
+                     &TFormFotoanzeige::applyBackgroundColour);
+    // The preview waits while the viewer shows, and catches up when it goes.
+    QObject::connect(FormFotoanzeige, &TFormFotoanzeige::visibilityChanged, main,
+                     &TForm1::viewerVisibilityChanged);
+    // The reorganisation's preview box follows the main window's.
+    FormReorg->followMainPreview(main->previewWanted());
+    QObject::connect(main, &TForm1::previewChoiceChanged, FormReorg, &TFormReorg::followMainPreview);
+}
+
+// ---- the viewer and its navigation window ask each other -------------------------
+
+void Roster::wireViewer(TFormFotoanzeige& viewer, TFormNavigation& navigation)
+{
+    QObject::connect(&viewer, &TFormFotoanzeige::visibilityChanged, &navigation, [&navigation](bool visible) {
+        if (visible)
+            navigation.followViewer();
+    });
+    QObject::connect(&viewer, &TFormFotoanzeige::screenChosen, &navigation, &TFormNavigation::placeOnScreen);
+    QObject::connect(&viewer, &TFormFotoanzeige::photoShown, &navigation, &TFormNavigation::setFileName);
+    QObject::connect(&viewer, &TFormFotoanzeige::navigationRequested, &navigation,
+                     &TFormNavigation::showOverViewer);
+    QObject::connect(&viewer, &TFormFotoanzeige::zoomLockToggleRequested, &navigation,
+                     &TFormNavigation::toggleZoomLock);
+
+    viewer.setZoomLocked(navigation.zoomLocked());
+    QObject::connect(&navigation, &TFormNavigation::zoomLockChanged, &viewer,
+                     &TFormFotoanzeige::setZoomLocked);
+    QObject::connect(&navigation, &TFormNavigation::nextRequested, &viewer, &TFormFotoanzeige::NextPhoto);
+    QObject::connect(&navigation, &TFormNavigation::previousRequested, &viewer,
+                     &TFormFotoanzeige::PreviousPhoto);
+    QObject::connect(&navigation, &TFormNavigation::exifOverlayRequested, &viewer,
+                     &TFormFotoanzeige::ToggleExifOverlay);
+    QObject::connect(&navigation, &TFormNavigation::zoomPressed, &viewer,
+                     &TFormFotoanzeige::navigationZoomDown);
+    QObject::connect(&navigation, &TFormNavigation::zoomReleased, &viewer,
+                     &TFormFotoanzeige::navigationZoomUp);
+    QObject::connect(&navigation, &TFormNavigation::viewerCloseRequested, &viewer, &QWidget::close);
+    QObject::connect(&navigation, &TFormNavigation::gridFocusRequested, &viewer,
+                     &TFormFotoanzeige::focusActiveGrid);
+    QObject::connect(&navigation, &TFormNavigation::dismissed, &viewer,
+                     [&viewer] { viewer.setNavigationWanted(false); });
+}
+
+// ---- the reorganisation window asks ----------------------------------------------
+
+void Roster::wireReorg(TFormReorg& reorg, TFormFotoanzeige& viewer)
+{
+    QObject::connect(&reorg, &TFormReorg::viewerRequested, &viewer,
+                     [&reorg, &viewer] { viewer.openOver(reorg); });
+    QObject::connect(&reorg, &TFormReorg::viewerReleaseRequested, &viewer,
+                     [&reorg, &viewer] { viewer.releaseOwner(reorg); });
 }
 
 }  // namespace lumora

@@ -9,6 +9,7 @@
 #include "QtPrinters.h"
 #include "ReadAhead.h"
 #include "RealInput.h"
+#include "Roster.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -62,7 +63,11 @@ protected:
     AppState app{dialogs, shell};
     ReadAhead readAhead{app};
     TFormFotoanzeige viewer{app, readAhead};
-    TFormReorg window{app, readAhead, viewer, [] { return false; }};
+    TFormReorg window{app, readAhead};
+    bool wired = [this] {
+        Roster::wireReorg(window, viewer);
+        return true;
+    }();
 };
 
 TEST_F(TheReorgWindowOnADesktop, keepsATypedRawFolderWhenTheUserClicksIntoTheMasterFieldAndOut)

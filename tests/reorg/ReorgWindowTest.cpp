@@ -117,8 +117,12 @@ protected:
     AppState app{dialogs, shell};
     ReadAhead readAhead{app};
     TFormFotoanzeige viewer{app, readAhead};
-    bool mainPreview = true;
-    TFormReorg window{app, readAhead, viewer, [this] { return mainPreview; }};
+    TFormReorg window{app, readAhead};
+    bool wired = [this] {
+        Roster::wireReorg(window, viewer);
+        window.followMainPreview(true);
+        return true;
+    }();
 };
 
 TEST_F(TheReorgWindow, marksAMissingFolderAndOffersNothingToDelete)
@@ -163,7 +167,7 @@ TEST_F(TheReorgWindow, deletesNothingWhenTheMasterFolderWentAwayAndSaysSo)
 TEST_F(TheReorgWindow, followsTheMainWindowsPreviewBoxAndShowsThePreview)
 {
     put("Master/A.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}, camera::noiseJpeg(40, 30)));
-    mainPreview = false;
+    window.followMainPreview(false);
     window.show();
     EXPECT_FALSE(the<QCheckBox>("CheckVorschauAnzeigen")->isChecked());
     typeInto(the<QLineEdit>("EditMasterPfad"), root.filePath("Master"));
@@ -174,14 +178,14 @@ TEST_F(TheReorgWindow, followsTheMainWindowsPreviewBoxAndShowsThePreview)
     EXPECT_EQ(window.focusWidget(), the<QTableView>("SGReorg"));
 
     window.hide();
-    mainPreview = true;
+    window.followMainPreview(true);
     window.show();
     EXPECT_TRUE(the<QCheckBox>("CheckVorschauAnzeigen")->isChecked());
     EXPECT_FALSE(the<QLabel>("Image1")->pixmap().isNull());
 
     // Shown again with the main window's box unticked: no preview stays.
     window.hide();
-    mainPreview = false;
+    window.followMainPreview(false);
     window.show();
     EXPECT_FALSE(the<QCheckBox>("CheckVorschauAnzeigen")->isChecked());
     EXPECT_TRUE(the<QLabel>("Image1")->pixmap().isNull());
@@ -279,6 +283,10 @@ TEST_F(TheReorgWindow, opensTheViewerAboveItselfWhileItRunsModally)
     PressCounter counter{viewer};
     QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(counter.presses, 1);
+    EXPECT_EQ(viewer.windowHandle()->transientParent(), window.windowHandle());
+    // Gone, the window lets go of the viewer, which other windows open later.
+    window.hide();
+    EXPECT_EQ(viewer.windowHandle()->transientParent(), nullptr);
     viewer.hide();
 }
 

@@ -8,6 +8,7 @@
 #include "FakeDesktopShell.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
+#include "Roster.h"
 #include "RealInput.h"
 #include "ScriptedDialogs.h"
 #include "ViewerFixtures.h"
@@ -111,7 +112,7 @@ protected:
     TFormFotoanzeige viewer{app, readAhead};
     TFormNavigation navigation{app, viewer};
     bool wired = [this] {
-        viewer.setNavigation(navigation);
+        Roster::wireViewer(viewer, navigation);
         return true;
     }();
     RealInput input;

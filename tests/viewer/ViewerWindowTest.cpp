@@ -7,6 +7,7 @@
 #include "PhotoGrid.h"
 #include "PhotoSteps.h"
 #include "ReadAhead.h"
+#include "Roster.h"
 #include "ScriptedDialogs.h"
 #include "ViewerFixtures.h"
 #include "ViewerImage.h"
@@ -98,7 +99,7 @@ protected:
     TFormFotoanzeige viewer{app, readAhead};
     TFormNavigation navigation{app, viewer};
     bool wired = [this] {
-        viewer.setNavigation(navigation);
+        Roster::wireViewer(viewer, navigation);
         return true;
     }();
 };

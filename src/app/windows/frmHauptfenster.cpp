@@ -17,22 +17,12 @@
 #include "PhotoPopupMenu.h"
 #include "MetadataGrid.h"
 #include "OperationGuard.h"
-#include "OtherWindows.h"
 #include "PhotoGrid.h"
 #include "ReadAhead.h"
 #include "Settings.h"
 #include "SourceScan.h"
 #include "UserDialogs.h"
 #include "WindowHelpers.h"
-#include "frmErsteSchritte.h"
-#include "frmFotoanzeige.h"
-#include "frmInfo.h"
-#include "frmReorg.h"
-#include "frmSynchronisieren.h"
-#include "frmThread.h"
-#include "frmVoreinstellungen.h"
-#include "frmkeywordsuche.h"
-#include "frmnavigation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,8 +66,7 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others)
-    : app_(app), readAhead_(readAhead), others_(others)
+TForm1::TForm1(AppState& app, ReadAhead& readAhead) : app_(app), readAhead_(readAhead)
 {
     ui = std::make_unique<Ui::TForm1>();
     ui->setupUi(this);
@@ -167,6 +156,7 @@ void TForm1::connectHandlers()
         BildAnzeigen(grid_->currentRow());
         ui->StringGrid1->setFocus();
     });
+    connect(ui->CheckVorschauAnzeigen, &QCheckBox::toggled, this, &TForm1::previewChoiceChanged);
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{ui->CheckMarkierte, ui->RadioRAW,
                                                                         ui->RadioJPG, ui->RadioALLE})
         connect(box, &QAbstractButton::toggled, this, [this] {
@@ -250,12 +240,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormShow()
 {
     setWindowTitle(QStringLiteral("Lumora Version ") + kVersionText);
-    // The preview waits while the viewer shows (BildAnzeigen); when the
-    // viewer goes, it catches up with the photo the viewer ended on.
-    if (others_.FormFotoanzeige)
-        others_.FormFotoanzeige->installEventFilter(this);
-    if (others_.FormThread)
-        others_.FormThread->show();
+    emit threadWindowRequested();
     init_all();
 
     const QString storedVersion = app_.settings.Version;
@@ -263,11 +248,15 @@ void TForm1::FormShow()
         app_.dialogs.showMsg(
             QStringLiteral("Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen "
                            "und speichern Sie diese."));
-        if (app_.dialogs.runModal(*others_.FormVoreinstellungen))
-            app_.store.write(QStringLiteral("Version"), kVersionText);
+        emit newVersionSettingsRequested();
     }
     if (app_.settings.ShowFirstSteps)
-        app_.dialogs.runModal(*others_.Form8);
+        emit firstStepsRequested();
+}
+
+void TForm1::newVersionReviewed()
+{
+    app_.store.write(QStringLiteral("Version"), kVersionText);
 }
 
 void TForm1::FormActivate()
@@ -347,12 +336,7 @@ void TForm1::init_all()
     filelisteErstellen();
     if (!readAhead_.hasThread())
         readAhead_.StartThread();
-    if (others_.FormFotoanzeige) {
-        QPalette palette = others_.FormFotoanzeige->palette();
-        palette.setColor(QPalette::Window, app_.settings.Hintergrundfarbe);
-        others_.FormFotoanzeige->setPalette(palette);
-        others_.FormFotoanzeige->setAutoFillBackground(true);
-    }
+    emit settingsApplied();
 }
 
 // ---- the list, its grid and the checks --------------------------------------
@@ -488,8 +472,7 @@ void TForm1::emptyGrid()
 
 void TForm1::BildAnzeigen(int row)
 {
-    if ((others_.FormFotoanzeige && others_.FormFotoanzeige->isVisible()) || row < 1 ||
-        row > app_.fileliste.lastIndex())
+    if (viewerShown_ || row < 1 || row > app_.fileliste.lastIndex())
         return;
     TBildrecord& e = app_.fileliste[row];
     const int o = e.Orientation;
@@ -532,6 +515,13 @@ void TForm1::fillMetadata(int row)
 {
     FillMetadataPanel(*ui->SG2, app_.activeList(), row);
     ui->SG2->resizeColumnsToContents();
+}
+
+void TForm1::viewerVisibilityChanged(bool visible)
+{
+    viewerShown_ = visible;
+    if (!visible)
+        previewAfterViewer();
 }
 
 void TForm1::previewAfterViewer()
@@ -606,38 +596,32 @@ void TForm1::btnVoreinstellungenClick()
     // New settings would change the rules of a scan under way.
     if (app_.OperationRunning || !ConfirmMarksLost(app_, *grid_))
         return;
-    if (app_.dialogs.runModal(*others_.FormVoreinstellungen))
-        init_all();
+    emit settingsRequested();
 }
 
 void TForm1::btnVollbildClick()
 {
-    if (!others_.FormFotoanzeige->openViewer())
-        return;
-    if (app_.settings.ShowNavigation) {
-        others_.FormFotoanzeige->setNavigationWanted(true);
-        others_.FormNavigation->show();
-    }
+    emit viewerRequested();
 }
 
 void TForm1::btnReorgClick()
 {
-    app_.dialogs.runModal(*others_.FormReorg);
+    emit reorgRequested();
 }
 
 void TForm1::ButtonSyncClick()
 {
-    app_.dialogs.runModal(*others_.FormSynchronisieren);
+    emit syncRequested();
 }
 
 void TForm1::btnKeywordsucheClick()
 {
-    others_.FormKeywordsuche->show();
+    emit keywordSearchRequested();
 }
 
 void TForm1::btnInfoClick()
 {
-    app_.dialogs.runModal(*others_.FormInfo);
+    emit infoRequested();
 }
 
 void TForm1::btnHilfeClick()
@@ -871,10 +855,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 StringGrid1KeyDown(key);
             break;
         }
-        case QEvent::Hide:
-            if (watched == others_.FormFotoanzeige)
-                previewAfterViewer();
-            break;
         case QEvent::FocusIn:
             if (auto* edit = qobject_cast<QLineEdit*>(watched))
                 EnteredText = edit->text();

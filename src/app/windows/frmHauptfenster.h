@@ -24,16 +24,17 @@ namespace lumora {
 class AppState;
 class MainGridDelegate;
 class PhotoGrid;
-struct OtherWindows;
 class ReadAhead;
 
 // The main (import) window: folders and naming inputs, the photo grid with
 // its checks and marks, the preview and the metadata of the current photo,
-// and the buttons to every other window. Closing it ends the program.
+// and the buttons to every other window. It holds none of them: it asks for
+// each by a signal, which the program's roster serves. Closing it ends the
+// program.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    TForm1(AppState& app, ReadAhead& readAhead, const OtherWindows& others);
+    TForm1(AppState& app, ReadAhead& readAhead);
     ~TForm1() override;
 
     PhotoGrid& grid() { return *grid_; }
@@ -42,8 +43,11 @@ public:
     bool previewWanted() const;
 
     // Applies the stored settings to the window and the program-wide values,
-    // then scans the source folder.
+    // then scans the source folder; settingsApplied() tells the others.
     void init_all();
+    // The settings were reviewed after a new version: the version is noted
+    // as known.
+    void newVersionReviewed();
     void filelisteErstellen();
     void FileListe_to_Stringrid();
     void SG1CheckFiles();
@@ -69,6 +73,26 @@ public slots:
     void btnRefineClick();
     void EditFilterVonDragDrop();
     void EditFilterBisDragDrop();
+    // The viewer was shown or hidden: while it shows, the preview waits;
+    // when it goes, the preview catches up with the photo it ended on.
+    void viewerVisibilityChanged(bool visible);
+
+signals:
+    // The read-ahead's status window is to show with this one.
+    void threadWindowRequested();
+    void settingsRequested();
+    // After a new version the user is to review the settings; when accepted,
+    // newVersionReviewed() is due.
+    void newVersionSettingsRequested();
+    void firstStepsRequested();
+    void viewerRequested();
+    void reorgRequested();
+    void syncRequested();
+    void keywordSearchRequested();
+    void infoRequested();
+    void settingsApplied();
+    // "JPG-Vorschau anzeigen" was ticked or unticked.
+    void previewChoiceChanged(bool wanted);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,11 +128,11 @@ private:
 
     AppState& app_;
     ReadAhead& readAhead_;
-    const OtherWindows& others_;
     std::unique_ptr<PhotoGrid> grid_;
     MainGridDelegate* delegate_ = nullptr;
     QMenu* popup_ = nullptr;
     bool shown_ = false;
+    bool viewerShown_ = false;
 
     QString EnteredText;
     WarnLevel ListWarningLevel = WarnLevel::None;

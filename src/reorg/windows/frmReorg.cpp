@@ -12,16 +12,13 @@
 #include "ReorgList.h"
 #include "ReorgPreview.h"
 #include "WindowHelpers.h"
-#include "frmFotoanzeige.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
-#include <QWindow>
 
 #include <initializer_list>
-#include <utility>
 
 namespace lumora {
 
@@ -63,9 +60,7 @@ protected:
 
 }  // namespace
 
-TFormReorg::TFormReorg(AppState& app, ReadAheadControl& readAhead, TFormFotoanzeige& viewer,
-                       std::function<bool()> mainPreviewWanted)
-    : app_(app), readAhead_(readAhead), viewer_(viewer), mainPreviewWanted_(std::move(mainPreviewWanted))
+TFormReorg::TFormReorg(AppState& app, ReadAheadControl& readAhead) : app_(app), readAhead_(readAhead)
 {
     ui = std::make_unique<Ui::TFormReorg>();
     ui->setupUi(this);
@@ -128,9 +123,12 @@ void TFormReorg::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     // The viewer outlives this showing; other windows open it later.
-    if (viewer_.windowHandle() && windowHandle() &&
-        viewer_.windowHandle()->transientParent() == windowHandle())
-        viewer_.windowHandle()->setTransientParent(nullptr);
+    emit viewerReleaseRequested();
+}
+
+void TFormReorg::followMainPreview(bool wanted)
+{
+    mainPreviewWanted_ = wanted;
 }
 
 void TFormReorg::changeEvent(QEvent* event)
@@ -147,7 +145,7 @@ void TFormReorg::FormShow()
     {
         // Following the main window is no change of the user's.
         const QSignalBlocker quiet(ui->CheckVorschauAnzeigen);
-        ui->CheckVorschauAnzeigen->setChecked(mainPreviewWanted_ && mainPreviewWanted_());
+        ui->CheckVorschauAnzeigen->setChecked(mainPreviewWanted_);
     }
     // The preview of an earlier showing goes with its list; the rebuild
     // below shows a new one when the box is ticked.
@@ -326,10 +324,7 @@ void TFormReorg::SGReorgDblClick()
     if (isJpg(path)) {
         FormActivate();
         // This window may run modally; the viewer must take input above it.
-        viewer_.winId();
-        if (windowHandle())
-            viewer_.windowHandle()->setTransientParent(windowHandle());
-        viewer_.show();
+        emit viewerRequested();
     } else if (!app_.shell.openWithFileManager(path)) {
         ReportNotOpened(app_.dialogs, path);
     }

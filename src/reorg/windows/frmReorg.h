@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -18,7 +17,6 @@ namespace lumora {
 class AppState;
 class PhotoGrid;
 class ReadAheadControl;
-class TFormFotoanzeige;
 
 // The reorganisation window: a master folder of finished JPGs beside the
 // folders of their RAW and camera-JPG companions; companions whose master is
@@ -26,10 +24,7 @@ class TFormFotoanzeige;
 class TFormReorg : public QDialog {
     Q_OBJECT
 public:
-    // mainPreviewWanted tells whether the main window's preview box is ticked;
-    // this window's box follows it at every showing.
-    TFormReorg(AppState& app, ReadAheadControl& readAhead, TFormFotoanzeige& viewer,
-               std::function<bool()> mainPreviewWanted);
+    TFormReorg(AppState& app, ReadAheadControl& readAhead);
     ~TFormReorg() override;
 
     PhotoGrid& grid() { return *grid_; }
@@ -51,6 +46,15 @@ public slots:
     void btnLoeschenClick();
     void btnCloseClick();
     void btnHilfeClick();
+    // Whether the main window's preview box is ticked; this window's box
+    // follows it at every showing.
+    void followMainPreview(bool wanted);
+
+signals:
+    // The full-screen viewer is to show the current row, above this window.
+    void viewerRequested();
+    // This window goes: the viewer, which outlives it, is to be let go.
+    void viewerReleaseRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,8 +77,7 @@ private:
     std::unique_ptr<Ui::TFormReorg> ui;
     AppState& app_;
     ReadAheadControl& readAhead_;
-    TFormFotoanzeige& viewer_;
-    std::function<bool()> mainPreviewWanted_;
+    bool mainPreviewWanted_ = false;
     std::unique_ptr<PhotoGrid> grid_;
     QString LastPath;
     QImage preview_;

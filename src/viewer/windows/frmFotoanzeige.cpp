@@ -16,7 +16,6 @@
 #include "ReadAhead.h"
 #include "ViewerImage.h"
 #include "WindowHelpers.h"
-#include "frmnavigation.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -70,8 +69,8 @@ void TFormFotoanzeige::setVisible(bool visible)
     if (visible && !wasVisible)
         FormShow();
     QWidget::setVisible(visible);
-    if (visible && !wasVisible && navigation_)
-        navigation_->followViewer();
+    if (visible != wasVisible)
+        emit visibilityChanged(visible);
     if (!visible && wasVisible)
         FormClose();
 }
@@ -87,10 +86,7 @@ void TFormFotoanzeige::FormShow()
     ZoomFactor = 1;
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(QPoint(), size());
-    // The navigation window at the viewer's top right, 20 pixels in.
-    if (navigation_)
-        navigation_->move(whole.left() + whole.width() - navigation_->frameGeometry().width() - 20,
-                          whole.top() + 5);
+    emit screenChosen(whole);
     // Full screen takes the place of the taskbar; the desktop keeps the
     // screen saver off meanwhile.
     app_.shell.hideTaskbar();
@@ -157,6 +153,28 @@ bool TFormFotoanzeige::openViewer()
     raise();
     activateWindow();
     return true;
+}
+
+void TFormFotoanzeige::openOver(QWidget& owner)
+{
+    winId();
+    if (owner.windowHandle())
+        windowHandle()->setTransientParent(owner.windowHandle());
+    show();
+}
+
+void TFormFotoanzeige::releaseOwner(const QWidget& owner)
+{
+    if (windowHandle() && owner.windowHandle() && windowHandle()->transientParent() == owner.windowHandle())
+        windowHandle()->setTransientParent(nullptr);
+}
+
+void TFormFotoanzeige::applyBackgroundColour()
+{
+    QPalette background = palette();
+    background.setColor(QPalette::Window, app_.settings.Hintergrundfarbe);
+    setPalette(background);
+    setAutoFillBackground(true);
 }
 
 void TFormFotoanzeige::FormClose()
@@ -251,8 +269,7 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
     BildSkalieren(shown);
     shown->show();
 
-    if (navigation_)
-        navigation_->setFileName(e.FileName);
+    emit photoShown(e.FileName);
     FillMetadataPanel(*ui->SGExif, list, row);
     AutoSizeColumns(*ui->SGExif);
     FitGridWidth(*ui->SGExif);
@@ -277,7 +294,7 @@ void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
     fit_ = outcome.fit;
     control->setFitted(true);
     control->setGeometry(fit_.fitted());
-    if (navigation_ && navigation_->zoomLocked()) {
+    if (zoomLocked_) {
         // The picture at its own pixel size, the point at the screen centre
         // staying where it is.
         showWholePicture(control);
@@ -385,10 +402,10 @@ void TFormFotoanzeige::ZoomIn(bool fromNavigation, ViewerImage* control, Qt::Mou
 {
     if (button == Qt::RightButton) {
         // Hidden, or covered by a window that came to the front: it comes
-        // back either way.
-        if (navigation_ && !navigation_->isVisible())
-            NavigationWanted = true;
-        showNavigation();
+        // back either way, and after each magnification (a shown navigation
+        // window is always a wanted one).
+        NavigationWanted = true;
+        emit navigationRequested();
         return;
     }
     if (button != Qt::LeftButton || control->picture().isNull())
@@ -410,15 +427,7 @@ void TFormFotoanzeige::navigationZoomUp()
 {
     BildSkalieren(visibleImage());
     if (NavigationWanted)
-        showNavigation();
-}
-
-void TFormFotoanzeige::showNavigation()
-{
-    if (!navigation_)
-        return;
-    navigation_->show();
-    navigation_->followViewer();
+        emit navigationRequested();
 }
 
 // ---- keys and mouse ----------------------------------------------------------
@@ -453,8 +462,7 @@ bool TFormFotoanzeige::FormKeyDown(int key)
             ToggleExifOverlay();
             break;
         case Qt::Key_Z:
-            if (navigation_)
-                navigation_->toggleZoomLock();
+            emit zoomLockToggleRequested();
             // The picture on screen, also when it is a portrait one.
             BildSkalieren(visibleImage());
             break;
@@ -498,7 +506,7 @@ bool TFormFotoanzeige::eventFilter(QObject* watched, QEvent* event)
             // Back to the fitted view (or the pixel size of the zoom lock).
             BildSkalieren(control);
             if (NavigationWanted)
-                showNavigation();
+                emit navigationRequested();
             return true;
         case QEvent::Wheel: {
             if (control != ui->ImageQuer)

@@ -15,22 +15,18 @@ namespace lumora {
 
 class AppState;
 class ReadAhead;
-class TFormNavigation;
 class ViewerImage;
 
 // The full-screen viewer: shows the photo at the active grid's current row
 // of the active list, one at a time, fitted to the primary screen, and
-// steps, marks and magnifies it. Opened with show() by any window that owns
-// a photo list; it works on whichever list and grid are active.
+// steps, marks and magnifies it. Opened with show() or openOver() by any
+// window that owns a photo list; it works on whichever list and grid are
+// active. What it asks of its navigation window it asks by signal.
 class TFormFotoanzeige : public QWidget {
     Q_OBJECT
 public:
     TFormFotoanzeige(AppState& app, ReadAhead& readAhead);
     ~TFormFotoanzeige() override;
-
-    // The navigation window that accompanies the viewer; set once by the
-    // program's roster.
-    void setNavigation(TFormNavigation& navigation) { navigation_ = &navigation; }
 
     // Whether the navigation window is to come back after a magnification.
     bool navigationWanted() const { return NavigationWanted; }
@@ -46,6 +42,15 @@ public:
     // When there is no photo to show it says so, stays closed and answers
     // false.
     bool openViewer();
+    // Shows the viewer with owner as its transient parent, so that it takes
+    // input above a window that may run modally.
+    void openOver(QWidget& owner);
+    // Lets go of owner as transient parent when it is the viewer's: the
+    // viewer outlives owner's showing and other windows open it later.
+    void releaseOwner(const QWidget& owner);
+
+    // The background around the picture, in the colour of the settings.
+    void applyBackgroundColour();
 
     bool FotoAnzeigen(const QString& path);
     void BildSkalieren(ViewerImage* control);
@@ -61,6 +66,9 @@ public:
     // around the screen centre, then back to the fitted view.
     void navigationZoomDown();
     void navigationZoomUp();
+    // The navigation window's zoom lock: the picture is shown at its own
+    // pixel size instead of fitted.
+    void setZoomLocked(bool locked) { zoomLocked_ = locked; }
 
     // The viewer's keys; false for a key that is none of them. The
     // navigation window passes on those it does not have itself.
@@ -71,6 +79,18 @@ public:
     void focusActiveGrid();
 
     void setVisible(bool visible) override;
+
+signals:
+    // Shown (true) or hidden (false) by the program, not by the window system.
+    void visibilityChanged(bool visible);
+    // About to fill this screen: the navigation window takes its place on it.
+    void screenChosen(const QRect& screen);
+    // A photo is on screen now.
+    void photoShown(const QString& fileName);
+    // The navigation window is to come, above the viewer.
+    void navigationRequested();
+    // The "Z" key: the navigation window's zoom lock changes.
+    void zoomLockToggleRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -87,7 +107,6 @@ private:
     // when the navigation window asks; the right button brings the
     // navigation window instead.
     void ZoomIn(bool fromNavigation, ViewerImage* control, Qt::MouseButton button, QPoint mouse);
-    void showNavigation();
     // Puts the whole photo into the control where a reduced one is held.
     void showWholePicture(ViewerImage* control);
     // One step to the next photo in a direction; true when one is shown.
@@ -96,11 +115,11 @@ private:
 
     AppState& app_;
     ReadAhead& readAhead_;
-    TFormNavigation* navigation_ = nullptr;
 
     int ZoomFactor = 1;
     bool ExifOverlayVisible = false;
     bool NavigationWanted = false;
+    bool zoomLocked_ = false;
     ScreenFit fit_;
     Magnification zoom_;
     int wheelRest_ = 0;  // wheel turn not yet counted as a whole step

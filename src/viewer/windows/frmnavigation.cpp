@@ -35,6 +35,7 @@ TFormNavigation::TFormNavigation(AppState& app, TFormFotoanzeige& viewer) : app_
     connect(ui->btnExif, &QPushButton::clicked, this, &TFormNavigation::btnExifClick);
     connect(ui->btnCloseAll, &QPushButton::clicked, this, &TFormNavigation::btnCloseAllClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TFormNavigation::btnCloseClick);
+    connect(ui->CheckZoomlock, &QCheckBox::toggled, this, &TFormNavigation::zoomLockChanged);
 
     // The window sees every key before its buttons do.
     installEventFilter(this);
@@ -82,14 +83,25 @@ void TFormNavigation::followViewer()
     raise();
 }
 
+void TFormNavigation::showOverViewer()
+{
+    show();
+    followViewer();
+}
+
+void TFormNavigation::placeOnScreen(const QRect& screen)
+{
+    move(screen.left() + screen.width() - frameGeometry().width() - 20, screen.top() + 5);
+}
+
 void TFormNavigation::btnNextClick()
 {
-    viewer_.NextPhoto();
+    emit nextRequested();
 }
 
 void TFormNavigation::btnPrevClick()
 {
-    viewer_.PreviousPhoto();
+    emit previousRequested();
 }
 
 void TFormNavigation::btnMarkClick()
@@ -104,36 +116,36 @@ void TFormNavigation::btnDelClick()
 
 void TFormNavigation::btnEscClick()
 {
-    viewer_.close();
+    emit viewerCloseRequested();
     close();
-    viewer_.focusActiveGrid();
+    emit gridFocusRequested();
 }
 
 void TFormNavigation::btnExifClick()
 {
-    viewer_.ToggleExifOverlay();
+    emit exifOverlayRequested();
 }
 
 void TFormNavigation::btnCloseAllClick()
 {
-    viewer_.close();
+    emit viewerCloseRequested();
     close();
 }
 
 void TFormNavigation::btnCloseClick()
 {
-    viewer_.setNavigationWanted(false);
+    emit dismissed();
     close();
 }
 
 void TFormNavigation::btnZoomMouseDown()
 {
-    viewer_.navigationZoomDown();
+    emit zoomPressed();
 }
 
 void TFormNavigation::btnZoomMouseUp()
 {
-    viewer_.navigationZoomUp();
+    emit zoomReleased();
 }
 
 bool TFormNavigation::FormKeyDown(int key)
@@ -161,7 +173,10 @@ bool TFormNavigation::FormKeyDown(int key)
             return true;
         default:
             // The viewer's other keys work here too: a click on a button
-            // gives this window the focus.
+            // gives this window the focus. This one call goes to the viewer
+            // directly, not by signal: whether the viewer took the key
+            // decides whether the focused button still sees it, and a signal
+            // has no answer.
             return viewer_.isVisible() && viewer_.FormKeyDown(key);
     }
 }

@@ -15,7 +15,10 @@ class TFormFotoanzeige;
 
 // The small tool window that floats over the full-screen viewer: the current
 // file name, the viewer's commands as buttons with their keys beside them,
-// and the zoom lock.
+// and the zoom lock. It asks the viewer for its commands by signal, like
+// every window asks another; it holds the viewer only as the window it
+// floats over (the window system stacks it by that window) and to pass on
+// the viewer's other keys (see FormKeyDown).
 class TFormNavigation : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,24 @@ public:
     // Called whenever the viewer has been shown, and when the user asks for
     // this window: if it is shown, it comes to the front, above the viewer.
     void followViewer();
+    // Shows this window and brings it above the viewer.
+    void showOverViewer();
+    // At the top right of the viewer's screen, 20 pixels in.
+    void placeOnScreen(const QRect& screen);
+
+signals:
+    void nextRequested();
+    void previousRequested();
+    void exifOverlayRequested();
+    // "Zoom" held down and let go.
+    void zoomPressed();
+    void zoomReleased();
+    void zoomLockChanged(bool locked);
+    void viewerCloseRequested();
+    // "Esc": the keyboard focus goes back to the grid the viewer was opened on.
+    void gridFocusRequested();
+    // "Schliessen": this window is not to come back after a magnification.
+    void dismissed();
 
 public slots:
     void btnNextClick();
