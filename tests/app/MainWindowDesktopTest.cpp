@@ -11,11 +11,17 @@
 #include "TempHome.h"
 #include "WaitUntil.h"
 #include "frmFotoanzeige.h"
+#include "frmReorg.h"
+#include "frmVoreinstellungen.h"
 #include "frmnavigation.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +87,100 @@ TEST(TheMainWindowOnADesktop, endsTheEditingOnReturnInAnEditAndOpensNoViewer)
     EXPECT_EQ(form.grid().cell(ColumnByTitle(form.grid(), QStringLiteral("Filename")), 1),
               QStringLiteral("IMG_0001.JPG"))
         << "the photo of the source folder typed";
+}
+
+// The windows ask each other through the roster: the viewer comes up above
+// the main window with its navigation window above it, and above the
+// reorganisation; the navigation follows the viewer; the settings dialog,
+// when saved, reaches the viewer's background.
+TEST(TheProgramOnADesktop, opensTheViewerAboveTheWindowThatAsksAndAppliesTheSettings)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    for (const char* photo : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG"})
+        camera::put(QDir(card.path()), photo, camera::cameraJpg({"2024:06:01 10:00:00"}));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
+                 {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    RealInput input;
+    std::function<bool(QDialog&)> inDialog;
+    ProgramStart program([&](QDialog& dialog) { return inDialog(dialog); });
+    TForm1& form = *program.roster->Form1;
+    TFormFotoanzeige& viewer = *program.roster->FormFotoanzeige;
+    TFormNavigation& navigation = *program.roster->FormNavigation;
+    auto* fileName = control<QLabel>(navigation, "lblFilename");
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 3; }, 10000));
+
+    // From the main window: Return on the grid.
+    ASSERT_TRUE(control<QTableView>(form, "StringGrid1")->hasFocus());
+    input.key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return viewer.isActiveWindow() && navigation.isVisible() && input.standsAbove(&viewer, &form) &&
+                   input.standsAbove(&navigation, &viewer);
+        },
+        5000));
+    EXPECT_EQ(fileName->text(), QStringLiteral("IMG_0001.JPG"));
+    input.key(QStringLiteral("Right"));
+    ASSERT_TRUE(waitUntil([&] { return fileName->text() == u"IMG_0002.JPG"; }, 5000));
+    EXPECT_EQ(form.grid().currentRow(), 2);
+    input.click(control<QPushButton>(navigation, "btnCloseAll"));
+    ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && !navigation.isVisible(); }, 5000));
+
+    // From the reorganisation, which the main window asks for.
+    bool reorganised = false;
+    inDialog = [&](QDialog& dialog) {
+        auto& reorg = dynamic_cast<TFormReorg&>(dialog);
+        reorg.showWithMasterFolder(card.filePath(QStringLiteral("DCIM")));
+        EXPECT_TRUE(waitUntil([&] { return reorg.isActiveWindow() && reorg.grid().rowCount() == 3; }, 10000));
+        auto* grid = control<QTableView>(reorg, "SGReorg");
+        const QPoint row1 = grid->visualRect(grid->model()->index(1, 1)).center();
+        input.click(grid->viewport(), row1);
+        input.click(grid->viewport(), row1);
+        EXPECT_TRUE(
+            waitUntil([&] { return viewer.isActiveWindow() && input.standsAbove(&viewer, &reorg); }, 5000));
+        EXPECT_EQ(viewer.windowHandle()->transientParent(), reorg.windowHandle());
+        input.key(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitUntil([&] { return !viewer.isVisible() && reorg.isActiveWindow(); }, 5000));
+        input.click(control<QPushButton>(reorg, "btnClose"));
+        EXPECT_TRUE(waitUntil([&] { return !reorg.isVisible(); }, 5000));
+        // Gone, the reorganisation lets go of the viewer.
+        EXPECT_EQ(viewer.windowHandle()->transientParent(), nullptr);
+        reorganised = true;
+        return false;
+    };
+    input.click(control<QPushButton>(form, "btnReorg"));
+    ASSERT_TRUE(waitUntil([&] { return reorganised; }, 20000));
+
+    // The settings dialog, saved with another background colour.
+    const QColor before = viewer.palette().color(QPalette::Window);
+    QString chosen;
+    bool saved = false;
+    inDialog = [&](QDialog& dialog) {
+        auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
+        settings.show();  // loads the stored values
+        EXPECT_TRUE(waitUntil([&] { return settings.isActiveWindow(); }, 5000));
+        auto* colour = control<QComboBox>(settings, "ComboHintergrundfarbe");
+        colour->setCurrentIndex(colour->currentIndex() == 0 ? 1 : 0);
+        chosen = colour->currentText();
+        input.click(control<QPushButton>(settings, "btnOK"));
+        EXPECT_TRUE(waitUntil([&] { return !settings.isVisible(); }, 5000));
+        saved = settings.result() == QDialog::Accepted;
+        return saved;
+    };
+    input.click(control<QPushButton>(form, "btnVoreinstellungen"));
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 10000));
+    EXPECT_EQ(store.read(QStringLiteral("Hintergrundfarbe")), chosen);
+    EXPECT_NE(viewer.palette().color(QPalette::Window), before);
+    EXPECT_EQ(viewer.palette().color(QPalette::Window), program.app.settings.Hintergrundfarbe);
 }
 
 }  // namespace

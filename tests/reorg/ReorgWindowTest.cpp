@@ -34,6 +34,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -395,6 +396,28 @@ bool drawnRed(QTableView* view, int row, int column)
                 return true;
         }
     return false;
+}
+
+// The main window's preview box reaches the reorganisation through the
+// roster, each time it changes.
+TEST_F(TheProgram, opensTheReorganisationWithThePreviewBoxAsTheMainWindowHasIt)
+{
+    roster = std::make_unique<Roster>(app, readAhead);
+    roster->Form1->show();
+    auto* mainBox = control<QCheckBox>(roster->Form1, "CheckVorschauAnzeigen");
+    for (const bool wanted : {true, false, true}) {
+        mainBox->setChecked(wanted);
+        std::optional<bool> ticked;
+        dialogs.onModal = [&](QDialog& dialog) {
+            auto& reorg = dynamic_cast<TFormReorg&>(dialog);
+            reorg.show();
+            ticked = control<QCheckBox>(&reorg, "CheckVorschauAnzeigen")->isChecked();
+            reorg.hide();
+            return false;
+        };
+        QTest::mouseClick(control<QPushButton>(roster->Form1, "btnReorg"), Qt::LeftButton);
+        EXPECT_EQ(ticked, wanted);
+    }
 }
 
 TEST_F(TheProgram, movesTheCompanionsWithoutMasterToTheTrashAndSaysHowMany)
