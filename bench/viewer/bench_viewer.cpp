@@ -20,6 +20,7 @@
 #include "PhotoGrid.h"
 #include "QuietDesktop.h"
 #include "ReadAhead.h"
+#include "Roster.h"
 #include "TurboPhoto.h"
 #include "ViewerImage.h"
 #include "frmFotoanzeige.h"
@@ -87,7 +88,7 @@ struct Viewer {
 
     explicit Viewer(const std::vector<QString>& photos)
     {
-        window.setNavigation(navigation);
+        Roster::wireViewer(window, navigation);
         for (const QString& path : photos) {
             TBildrecord& e = app.fileliste.append();
             e.Path = path;
