@@ -10,7 +10,10 @@ class QWidget;
 namespace lumora {
 
 class AppState;
+class HostEcho;
+class KeywordDatabase;
 class ReadAhead;
+struct FilterChoice;
 class TForm1;
 class TFormProgress;
 class TFormMSG;
@@ -40,6 +43,14 @@ public:
     static constexpr int kCount = 14;
 
 private:
+    // The keyword search's database, its host test and the filter's choice,
+    // which the keyword window and the filter dialog share; made before and
+    // gone after both.
+    void wireKeywordSearch();
+    std::unique_ptr<HostEcho> keywordEcho_;
+    std::unique_ptr<KeywordDatabase> keywordDatabase_;
+    std::unique_ptr<FilterChoice> filterChoice_;
+
     // Destroyed last to first, so the main window, which the others serve, goes last.
     std::unique_ptr<QWidget> owned_[kCount];
 };
