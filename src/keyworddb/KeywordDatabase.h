@@ -30,8 +30,8 @@ struct KeywordWindowSettings {
 // One use of the connection: opened where it begins, closed where it ends,
 // however its scope is left (a return, an exception). A session begun while
 // another one holds the connection shares it and leaves the closing to that
-// one. Open nothing on the server between uses: an idle connection only
-// costs the server, and new settings take effect at the next session.
+// one. No connection is kept between uses: new settings take effect at the
+// next session, and a server restarted meanwhile is simply reached anew.
 class KeywordSession {
 public:
     ~KeywordSession();
