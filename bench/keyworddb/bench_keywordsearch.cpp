@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         std::vector<double> program;
         std::vector<double> bare;
         for (int round = 0; round < rounds; ++round) {
-            program.push_back(timed([&] { suchlisteErstellen(app, database, grid, input); }));
+            program.push_back(timed([&] { buildSearchList(app, database, grid, input); }));
             bare.push_back(bareRun(login, sql));
         }
         const double p = bench::median(program);
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     std::vector<double> bare;
     std::size_t keywords = 0;
     for (int round = 0; round < rounds; ++round) {
-        program.push_back(timed([&] { keywords = SGAuswahlLaden(database, dialogs).size(); }));
+        program.push_back(timed([&] { keywords = loadKeywordChoices(database, dialogs).size(); }));
         bare.push_back(bareRun(login, "SELECT Keyword,count(*) FROM `fotos` Group by Keyword"));
     }
     const double p = bench::median(program);

@@ -2,6 +2,9 @@
 #include "Roster.h"
 
 #include "AppState.h"
+#include "FilterCondition.h"
+#include "HostEcho.h"
+#include "KeywordDatabase.h"
 #include "ReadAhead.h"
 #include "UserDialogs.h"
 #include "frmErsteSchritte.h"
@@ -19,6 +22,8 @@
 #include "msg.h"
 #include "msgTimed.h"
 
+#include <QWindow>
+
 namespace lumora {
 
 namespace {
@@ -33,6 +38,9 @@ Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
 }  // namespace
 
 Roster::Roster(AppState& app, ReadAhead& readAhead)
+    : keywordEcho_(std::make_unique<IcmpEcho>()),
+      keywordDatabase_(std::make_unique<KeywordDatabase>(app.store, app.dialogs, *keywordEcho_)),
+      filterChoice_(std::make_unique<FilterChoice>())
 {
     Form1 = create<TForm1>(owned_[0], app, readAhead);
     FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app);
@@ -44,11 +52,11 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     FormProgress = create<TFormProgress>(owned_[7], app);
     FormSynchronisieren = create<TFormSynchronisieren>(owned_[8], app);
     FormMSG = create<TFormMSG>(owned_[9]);
-    FormKeywordsuche = create<TFormKeywordsuche>(owned_[10], app);
+    FormKeywordsuche =
+        create<TFormKeywordsuche>(owned_[10], app, *keywordDatabase_, *filterChoice_, readAhead);
     FormMsgTimed = create<TFormMsgTimed>(owned_[11]);
     FormThread = create<TFormThread>(owned_[12], readAhead);
-    FormFilter = create<TFormFilter>(owned_[13], app, *FormKeywordsuche);
-    FormKeywordsuche->setLinks({&readAhead, FormFotoanzeige, FormFilter, FormReorg});
+    FormFilter = create<TFormFilter>(owned_[13], app, *keywordDatabase_, *filterChoice_);
     // Closing the main window ends the program, whatever else is open.
     for (int i = 1; i < kCount; ++i)
         owned_[i]->setAttribute(Qt::WA_QuitOnClose, false);
@@ -56,6 +64,7 @@ Roster::Roster(AppState& app, ReadAhead& readAhead)
     wireMainWindow(app);
     wireViewer(*FormFotoanzeige, *FormNavigation);
     wireReorg(*FormReorg, *FormFotoanzeige);
+    wireKeywordSearch();
 }
 
 Roster::~Roster() = default;
@@ -147,6 +156,21 @@ void Roster::wireReorg(TFormReorg& reorg, TFormFotoanzeige& viewer)
                      [&reorg, &viewer] { viewer.openOver(reorg); });
     QObject::connect(&reorg, &TFormReorg::viewerReleaseRequested, &viewer,
                      [&reorg, &viewer] { viewer.releaseOwner(reorg); });
+}
+
+// ---- the keyword search and its filter dialog -------------------------------------
+
+void Roster::wireKeywordSearch()
+{
+    TFormKeywordsuche* keywords = FormKeywordsuche;
+    TFormFotoanzeige* viewer = FormFotoanzeige;
+    QObject::connect(keywords, &TFormKeywordsuche::filterRequested, FormFilter, &TFormFilter::choose);
+    QObject::connect(FormFilter, &TFormFilter::filterChosen, keywords, &TFormKeywordsuche::filterChosen);
+    QObject::connect(keywords, &TFormKeywordsuche::reorgRequested, FormReorg,
+                     &TFormReorg::showWithMasterFolder);
+    // The viewer stands over the keyword window, whose photo it shows.
+    QObject::connect(keywords, &TFormKeywordsuche::viewerRequested, viewer,
+                     [keywords, viewer] { viewer->openOver(*keywords); });
 }
 
 }  // namespace lumora

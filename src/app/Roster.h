@@ -8,7 +8,10 @@ class QWidget;
 namespace lumora {
 
 class AppState;
+class HostEcho;
+class KeywordDatabase;
 class ReadAhead;
+struct FilterChoice;
 class TForm1;
 class TForm8;
 class TFormFilter;
@@ -70,6 +73,13 @@ public:
 
 private:
     void wireMainWindow(AppState& app);
+    // The keyword search's database, its host test and the filter's choice,
+    // which the keyword window and the filter dialog share; made before and
+    // gone after both.
+    void wireKeywordSearch();
+    std::unique_ptr<HostEcho> keywordEcho_;
+    std::unique_ptr<KeywordDatabase> keywordDatabase_;
+    std::unique_ptr<FilterChoice> filterChoice_;
 
     // Destroyed last to first, so the main window, which the others serve, goes last.
     std::unique_ptr<QWidget> owned_[kCount];

@@ -223,7 +223,7 @@ void SafeCopy::removeLeftovers(const QByteArray& folder)
     ::closedir(dir);
 }
 
-bool SafeCopy::copy(const QString& source, const QString& target)
+bool SafeCopy::copy(const QString& source, const QString& target, Existing existing)
 {
     failure_ = {};
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
@@ -234,7 +234,7 @@ bool SafeCopy::copy(const QString& source, const QString& target)
         return fail(Problem::NotAFile, 0, source, target);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    return writeNew(source, target, [&](int out, Failure& why) {
+    const Fill fill = [&](int out, Failure& why) {
         const off_t copied = copyBytes(in.get(), out, st.st_size);
         if (copied < 0) {
             why = {Problem::WriteTarget, errno, {}, source, target};
@@ -250,16 +250,17 @@ bool SafeCopy::copy(const QString& source, const QString& target)
             return false;
         }
         return true;
-    });
+    };
+    return writeNew(source, target, fill, existing);
 }
 
 bool SafeCopy::copyWritten(const QString& source, const QString& target, const Fill& fill)
 {
     failure_ = {};
-    return writeNew(source, target, fill);
+    return writeNew(source, target, fill, Existing::Keep);
 }
 
-bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill)
+bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing)
 {
     const QByteArray targetPath = QFile::encodeName(target);
     const QByteArray folder = folderOf(targetPath);
@@ -293,7 +294,10 @@ bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill
     }
     // Named while still open and locked: a clean-up elsewhere must not take
     // the finished file for a leftover.
-    if (!publish(temporary, targetPath))
+    const bool named = existing == Existing::Replace
+                           ? ::rename(temporary.constData(), targetPath.constData()) == 0
+                           : publish(temporary, targetPath);
+    if (!named)
         return abandon(errno == EEXIST ? Problem::TargetTaken : Problem::WriteTarget);
     if (out.close() != 0) {
         // The copy is ours and incomplete; its name must not stand for it.

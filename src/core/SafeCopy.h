@@ -31,6 +31,11 @@ namespace lumora {
 // differs from its source; it goes through the same temporary name, rename
 // and flush, and keeps the time it was written at.
 //
+// An export that the user allowed to write over the files of its folder
+// asks for Existing::Replace: the rename then takes the place of a file of
+// the target's name in one step, so that name stands for the old file or
+// the whole new copy, never for a part.
+//
 // A crash or a power cut can leave a temporary file behind. The first copy
 // into a folder removes such leftovers: files with the temporary prefix that
 // no running copy holds locked.
@@ -63,6 +68,12 @@ public:
     };
     static const System kRealSystem;
 
+    // What a copy does with a file that already has the target's name.
+    enum class Existing {
+        Keep,     // the copy fails with TargetTaken
+        Replace,  // the copy takes its place
+    };
+
     explicit SafeCopy(const System& system = kRealSystem) : system_(system) {}
     ~SafeCopy();
     SafeCopy(const SafeCopy&) = delete;
@@ -70,7 +81,7 @@ public:
 
     // False when the copy failed; then neither the temporary file nor
     // anything under target's name is left by this call. failure() says why.
-    bool copy(const QString& source, const QString& target);
+    bool copy(const QString& source, const QString& target, Existing existing = Existing::Keep);
 
     // Writes the content of a copy of source into out, the open temporary
     // file. False when it could not; then why says what went wrong.
@@ -108,7 +119,7 @@ private:
 
     bool fail(Problem problem, int errorNumber, const QString& source, const QString& target);
     // Makes the temporary file, lets fill write it, and names it target.
-    bool writeNew(const QString& source, const QString& target, const Fill& fill);
+    bool writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing);
     bool durableByFlush(int fd, const QString& target);
     void removeLeftovers(const QByteArray& folder);
 

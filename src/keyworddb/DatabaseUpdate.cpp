@@ -3,6 +3,8 @@
 
 #include "AppState.h"
 #include "KeywordDatabase.h"
+#include "KeywordMessages.h"
+#include "KeywordStatements.h"
 #include "Logs.h"
 #include "OperationGuard.h"
 #include "SourceWalk.h"
@@ -17,21 +19,12 @@
 
 namespace lumora {
 
+using namespace keyworddb;
+
 namespace {
 
-constexpr std::string_view kInsert =
-    "insert into fotos (QuellPfadFileName,Filename,Erfasst_Datum_Zeit,AufnahmedatumZeit,Make,Model,"
-    "OrientationDesc,Exposure,ExposureDez,Fstops,Aperture,MaxAperture,PixelXDimension,PixelYDimension,"
-    "FlashDesc,"
-    "ISO,FocalLength,Lens,ShutterSpeed,Orientation,Keywords,Keyword,HierarchicalSubject,Rating) values ("
-    ":QuellPfadFileName,:Filename,:Erfasst_Datum_Zeit,:AufnahmedatumZeit,:Make,:Model,:OrientationDesc,:"
-    "Exposure,"
-    ":ExposureDez,:Fstops,:Aperture,:MaxAperture,:PixelXDimension,:PixelYDimension,:FlashDesc,:ISO,:"
-    "FocalLength,"
-    ":Lens,:ShutterSpeed,:Orientation,:Keywords,:Keyword,:HierarchicalSubject,:Rating)";
-constexpr std::string_view kDeleteByPath = "DELETE FROM fotos WHERE QuellPfadFilename = :QuellPfadFilename";
-constexpr std::string_view kDeleteByName = "DELETE FROM fotos WHERE Filename = :Filename";
-
+const QString kFotoNichtGeloescht =
+    QStringLiteral("Das Foto %1 konnte nicht aus der Datenbank entfernt werden: %2");
 const QString kAusgelassen =
     QStringLiteral("Diese Fotos wurden ausgelassen und sind nicht in der Datenbank:");
 const QString kDateiFehlt = QStringLiteral("die Datei ist nicht mehr vorhanden");
@@ -107,9 +100,9 @@ class PhotoStatements {
 public:
     explicit PhotoStatements(DbConnection& connection)
         : connection_(connection),
-          deleteByPath_(connection, kDeleteByPath),
-          deleteByName_(connection, kDeleteByName),
-          insert_(connection, kInsert)
+          deleteByPath_(connection, statements::kDeleteByPath),
+          deleteByName_(connection, statements::kDeleteByName),
+          insert_(connection, statements::kInsertRow)
     {
     }
 
@@ -203,7 +196,6 @@ private:
     {
         app_.dialogs.progressHide();
         setWindowEnabled(true);
-        database_.DBClose();
         QStringList parts;
         if (!message.isEmpty())
             parts << message;
@@ -243,9 +235,9 @@ UpdateResult UpdateRun::run()
         return result_;
     }
     // Nothing can be stored without the connection: after its message there
-    // is no walk and no question.
-    database_.DBConnect();
-    if (!database_.isOpen()) {
+    // is no walk and no question. It is closed on every way out of the run.
+    KeywordSession session = database_.session();
+    if (!session.isOpen()) {
         result_.end = UpdateEnd::NoConnection;
         return result_;
     }
@@ -288,7 +280,7 @@ UpdateResult UpdateRun::run()
     // lacks a column the insert names.
     std::unique_ptr<PhotoStatements> statements;
     try {
-        statements = std::make_unique<PhotoStatements>(database_.connection());
+        statements = std::make_unique<PhotoStatements>(session.connection());
     } catch (const DbError& error) {
         if (error.connectionLost())
             return leave(UpdateEnd::ConnectionLost, connectionLostMessage(error));
@@ -416,21 +408,24 @@ bool SelectedByFolder(const QString& path, const QString& ordner)
     return path.toUpper().contains(QString(u'/' + ordner + u'/').toUpper());
 }
 
-void DBDelete(KeywordDatabase& database, UserDialogs& dialogs, const QString& path)
+void DBDelete(KeywordSession& session, UserDialogs& dialogs, const QString& path)
 {
-    database.DBConnect();
-    if (!database.isOpen())
-        return;
     try {
-        DbTransaction transaction(database.connection());
-        DbStatement remove(database.connection(), kDeleteByPath);
+        DbTransaction transaction(session.connection());
+        DbStatement remove(session.connection(), statements::kDeleteByPath);
         remove.bindText("QuellPfadFilename", utf8(path));
         remove.execute();
         transaction.commit();
     } catch (const DbError& error) {
         dialogs.showMsg(kFotoNichtGeloescht.arg(path, QString::fromUtf8(error.what())));
     }
-    database.DBClose();
+}
+
+void DBDelete(KeywordDatabase& database, UserDialogs& dialogs, const QString& path)
+{
+    KeywordSession session = database.session();
+    if (session.isOpen())
+        DBDelete(session, dialogs, path);
 }
 
 }  // namespace lumora

@@ -13,13 +13,8 @@ namespace lumora {
 
 class AppState;
 class KeywordDatabase;
+class KeywordSession;
 class UserDialogs;
-
-inline const QString kDatumformatUnrichtig =
-    QStringLiteral("Datumformat unrichtig: Beispiel: 01.03.2020 (TT.MM.YYYY)");
-inline const QString kAbgebrochen = QStringLiteral("Vorgang abgebrochen.");
-inline const QString kFotoNichtGeloescht =
-    QStringLiteral("Das Foto %1 konnte nicht aus der Datenbank entfernt werden: %2");
 
 // The controls of the keyword window's update area that the run reads.
 struct UpdateInput {
@@ -40,7 +35,7 @@ struct UpdateWindow {
 enum class UpdateEnd {
     Finished,        // every selected photo was read, some perhaps left out
     NoFolder,        // no picture folder given: nothing happened
-    NoConnection,    // the connection did not open; DBConnect said so
+    NoConnection,    // the connection did not open; the session said so
     Declined,        // "Nein" to the count question
     Cancelled,       // "Abbruch"
     Refused,         // the from date or the table made the run impossible
@@ -89,7 +84,10 @@ bool SelectedByDate(const QDateTime& modified, const QDate& from);
 // without regard to letter case.
 bool SelectedByFolder(const QString& path, const QString& ordner);
 
-// Removes every row of one photo in its own connection.
+// Removes every row of one photo in a transaction of its own; a failure
+// shows its message naming the photo.
+void DBDelete(KeywordSession& session, UserDialogs& dialogs, const QString& path);
+// The same in a session of its own.
 void DBDelete(KeywordDatabase& database, UserDialogs& dialogs, const QString& path);
 
 }  // namespace lumora

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilterCondition.h"
 
+#include "DbClient.h"
+#include "KeywordMessages.h"
+
 #include <mysql.h>
 
 #include <QLocale>
@@ -54,6 +57,29 @@ std::optional<double> decimalValue(QString text)
 
 }  // namespace
 
+FilterKind KindOf(FilterField field)
+{
+    switch (field) {
+        case FilterField::Width:
+        case FilterField::Height:
+        case FilterField::FocalLength:
+        case FilterField::Iso:
+        case FilterField::Rating:
+            return FilterKind::Whole;
+        case FilterField::Aperture:
+            return FilterKind::Decimal;
+        case FilterField::Exposure:
+            return FilterKind::Exposure;
+        case FilterField::Make:
+        case FilterField::Model:
+        case FilterField::Lens:
+        case FilterField::FlashDesc:
+        case FilterField::CaptureDate:
+            break;
+    }
+    return FilterKind::Text;
+}
+
 QString EscapeForLiteral(const QString& text)
 {
     // The client escapes by the character set of a handle; an unconnected
@@ -70,8 +96,10 @@ QString EscapeForLiteral(const QString& text)
 
 FilterResult BuildFilter(const std::vector<FilterInput>& inputs)
 {
+    using keyworddb::kVergleichWaehlen;
+    using keyworddb::kWertNichtNumerisch;
     FilterResult result;
-    QStringList parts;
+    QStringList terms;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const FilterInput& input = inputs[i];
         if (input.text.isEmpty())
@@ -81,11 +109,12 @@ FilterResult BuildFilter(const std::vector<FilterInput>& inputs)
             result.message = message;
             return result;
         };
+        const FilterKind kind = KindOf(input.field);
         bool ok = true;
         std::optional<double> decimal;
-        if (input.kind == FilterInput::Kind::Whole) {
+        if (kind == FilterKind::Whole) {
             input.text.toInt(&ok);
-        } else if (input.kind == FilterInput::Kind::Decimal) {
+        } else if (kind == FilterKind::Decimal) {
             decimal = decimalValue(input.text);
             ok = decimal.has_value();
         }
@@ -93,25 +122,35 @@ FilterResult BuildFilter(const std::vector<FilterInput>& inputs)
             return stop(kWertNichtNumerisch);
         if (!input.op)
             return stop(kVergleichWaehlen);
-        QString column = input.column;
         QString value = input.text;
-        if (input.kind == FilterInput::Kind::Exposure) {
+        if (kind == FilterKind::Exposure) {
             QString error;
             const auto seconds = exposureSeconds(input.text, error);
             if (!seconds)
                 return stop(error);
             value = *seconds;
         } else if (decimal) {
-            // Fstops is stored as text ("2.8", empty when the photo has
-            // none): as text, f/10 and f/11 would sort before f/5.6.
-            column = QStringLiteral("CAST(%1 AS DOUBLE)").arg(input.column);
             value = sqlNumber(*decimal);
         }
-        parts << column + u' ' + *input.op + QStringLiteral(" \"") + EscapeForLiteral(value) + u'"';
+        terms << FilterTerm(input.field, *input.op, EscapeForLiteral(value), decimal.has_value());
     }
-    if (!parts.isEmpty())
-        result.condition = u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    result.condition = FilterCondition(terms);
     return result;
+}
+
+QStringList StoredValues(DbConnection& connection, FilterField field)
+{
+    const ValueListQuery list = ValueListOf(field);
+    DbStatement query(connection, list.sql);
+    query.open();
+    const int column = query.column(list.column);
+    QStringList values;
+    while (query.next()) {
+        const std::string_view value = query.text(column);
+        if (!value.empty())
+            values << QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    }
+    return values;
 }
 
 bool ExposureBeingTyped(const QString& text)

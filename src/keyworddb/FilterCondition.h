@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "KeywordStatements.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,22 +10,30 @@
 
 namespace lumora {
 
-inline const QString kWertNichtNumerisch = QStringLiteral("Wert muss numerisch sein.");
-inline const QString kVergleichWaehlen = QStringLiteral("Wählen Sie kleiner, gleich oder grösser.");
+class DbConnection;
+
+// How the filter reads the text typed for a field.
+enum class FilterKind {
+    Text,     // compared as typed
+    Whole,    // a 32-bit whole number
+    Decimal,  // a decimal number, typed with a point or a comma; compared as a number
+    Exposure  // "numerator/denominator", compared in seconds
+};
+FilterKind KindOf(FilterField field);
 
 // One input of the filter dialog as the condition reads it.
 struct FilterInput {
-    enum class Kind {
-        Text,     // compared as typed
-        Whole,    // a 32-bit whole number
-        Decimal,  // a decimal number, typed with a point or a comma; compared as a number
-        Exposure  // "numerator/denominator", compared in seconds
-    };
-    QString column;
-    Kind kind = Kind::Text;
+    FilterField field = FilterField::Make;
     QString text;
-    // "<", "=" or ">"; nothing when no comparison is chosen.
-    std::optional<QString> op = QStringLiteral("=");
+    // Nothing when no comparison is chosen.
+    std::optional<FilterOperator> op = FilterOperator::Equal;
+};
+
+// What the filter dialog chose for the searches. The program keeps one: the
+// dialog writes it, the keyword window reads it at each search.
+struct FilterChoice {
+    QString condition;  // added to the search's conditions; empty: none
+    SortOrder order = SortOrder::DateDescending;
 };
 
 struct FilterResult {
@@ -41,6 +51,10 @@ FilterResult BuildFilter(const std::vector<FilterInput>& inputs);
 // An exposure on its way to a fraction ("1", "1/"): no error while the user
 // types it, only once the field is left.
 bool ExposureBeingTyped(const QString& text);
+
+// The values stored for a field (Make, Model, Lens, FlashDesc, Exposure),
+// each once and none empty, in the server's order. Throws DbError.
+QStringList StoredValues(DbConnection& connection, FilterField field);
 
 // Escapes a text for a quoted literal as the database client does.
 QString EscapeForLiteral(const QString& text);

@@ -4,57 +4,36 @@
 #include "AppState.h"
 #include "DatabaseUpdate.h"
 #include "FileLookup.h"
+#include "Folders.h"
 #include "KeywordDatabase.h"
+#include "KeywordMessages.h"
+#include "KeywordStatements.h"
 #include "Marks.h"
 #include "NameStem.h"
+#include "SafeCopy.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace lumora {
 
+using namespace keyworddb;
+
 namespace {
+
+const QString kKeinAusgabeordner = QStringLiteral("Es wurde kein Ausgabeordner definiert.");
+const QString kAusgabeordnerNichtErstellt =
+    QStringLiteral("Neuer Ausgabeordner konnte nicht erstellt werden.");
+const QString kExportNichtKopiert = QStringLiteral("File konnte nicht kopiert werden: %1.");
+const QString kKeineExportiert =
+    QStringLiteral("Es wurden keine Bilder exportiert. Prüfen Sie die Markierungen.");
+const QString kKeineGeloescht =
+    QStringLiteral("Es wurden keine Bilder gelöscht. Prüfen Sie die Markierungen.");
 
 bool confirmed(UserDialogs& dialogs, const QString& text)
 {
     return dialogs.ask(QStringLiteral("Frage:"), text, UserDialogs::Icon::Confirmation) !=
            UserDialogs::Answer::No;
-}
-
-// Copies source over target: the copy is written beside the target under a
-// name of its own and renamed in one step, so the target is either the old
-// file or the whole new one. The copy keeps the source's modification time.
-bool copyReplacing(const QString& source, const QString& target)
-{
-    const QString temporary =
-        QFileInfo(target).dir().filePath(QStringLiteral(".lumora-export-") + QFileInfo(target).fileName());
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
-        return false;
-    QFile copy(temporary);
-    const bool timed = copy.open(QIODevice::ReadWrite) &&
-                       copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-    copy.close();
-    if (!timed ||
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
-// Every removal ends with the photo's rows: with the server out of reach a
-// photo would go to the trash and its rows stay, and each photo would bring
-// its own message. DBConnect has shown the one message when it cannot connect.
-bool databaseReachable(KeywordDatabase& database)
-{
-    database.DBConnect();
-    const bool open = database.isOpen();
-    database.DBClose();
-    return open;
 }
 
 }  // namespace
@@ -65,11 +44,6 @@ int CountMarked(const AppState& app, PhotoMark mark)
     for (int i = 1; i <= app.suchliste.lastIndex(); ++i)
         count += app.suchliste[i].Mark == mark ? 1 : 0;
     return count;
-}
-
-bool ForceFolderPath(const QString& path)
-{
-    return QDir().mkpath(path) && QFileInfo(path).isDir();
 }
 
 QString FindDependentFile(const QString& photoPath, const SettingsValues& settings)
@@ -95,7 +69,7 @@ QString FindDependentFile(const QString& photoPath, const SettingsValues& settin
     return {};
 }
 
-bool Exportieren(AppState& app, const QString& folder, bool createFolder)
+bool exportResults(AppState& app, const QString& folder, bool createFolder)
 {
     const int marked = CountMarked(app, PhotoMark::Keep);
     if (!confirmed(app.dialogs,
@@ -110,7 +84,7 @@ bool Exportieren(AppState& app, const QString& folder, bool createFolder)
             app.dialogs.showMsg(kAusgabeordnerFehlt);
             return true;
         }
-        if (!ForceFolderPath(folder)) {
+        if (!MakeFolder(folder, FolderParents::Create)) {
             app.dialogs.showMsg(kAusgabeordnerNichtErstellt);
             return false;
         }
@@ -119,25 +93,37 @@ bool Exportieren(AppState& app, const QString& folder, bool createFolder)
         !confirmed(app.dialogs, kZielNichtLeer))
         return false;
     int copied = 0;
+    SafeCopy copies;
     for (int i = 1; i <= app.suchliste.lastIndex(); ++i) {
         const TBildrecord& record = app.suchliste[i];
         if (record.Mark != PhotoMark::Keep)
             continue;
         const QString target = QDir(folder).filePath(record.FileName);
-        if (!copyReplacing(record.Path, target)) {
+        if (!copies.copy(record.Path, target, SafeCopy::Existing::Replace)) {
             app.dialogs.showMsg(kExportNichtKopiert.arg(target));
             return false;
         }
         ++copied;
+    }
+    // Only a copy on the disk counts as exported: the user may take the
+    // card or the stick away right after the message.
+    if (const auto lost = copies.flush()) {
+        app.dialogs.showMsg(kExportNichtKopiert.arg(*lost));
+        return false;
     }
     app.dialogs.showMsg(copied == 0 ? kKeineExportiert
                                     : QStringLiteral("Es wurden %1 Bilder exportiert.").arg(copied));
     return false;
 }
 
-std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool withCompanions)
+std::optional<Removal> removeWithCompanions(AppState& app, KeywordDatabase& database, bool withCompanions)
 {
-    if (!databaseReachable(database))
+    // Every removal ends with the photo's rows: with the server out of
+    // reach a photo would go to the trash and its rows stay. The session
+    // has shown the one message when it cannot connect; it serves the
+    // whole loop.
+    KeywordSession session = database.session();
+    if (!session.isOpen())
         return std::nullopt;
     const int marked = CountMarked(app, PhotoMark::Delete);
     const QString question =
@@ -162,7 +148,7 @@ std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool w
             if (!removal.folders.contains(folder))
                 removal.folders << folder;
         }
-        DBDelete(database, app.dialogs, path);
+        DBDelete(session, app.dialogs, path);
         ++removal.done;
         removal.lastIndex = i;
     }
@@ -179,9 +165,10 @@ std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool w
     return removal;
 }
 
-std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database)
+std::optional<Removal> removeOrphanRows(AppState& app, KeywordDatabase& database)
 {
-    if (!databaseReachable(database))
+    KeywordSession session = database.session();
+    if (!session.isOpen())
         return std::nullopt;
     const int marked = CountMarked(app, PhotoMark::Missing);
     if (!confirmed(app.dialogs,
@@ -193,7 +180,7 @@ std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database)
     for (int i = 1; i <= app.suchliste.lastIndex(); ++i) {
         if (app.suchliste[i].Mark != PhotoMark::Missing)
             continue;
-        DBDelete(database, app.dialogs, app.suchliste[i].Path);
+        DBDelete(session, app.dialogs, app.suchliste[i].Path);
         ++removal.done;
         removal.lastIndex = i;
     }
@@ -203,26 +190,23 @@ std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database)
     return removal;
 }
 
-bool Leeren(AppState& app, KeywordDatabase& database)
+bool emptyTable(AppState& app, KeywordDatabase& database)
 {
     if (!confirmed(app.dialogs, QStringLiteral("Wollen Sie die Tabelle wirklich leeren?")))
         return false;
-    database.DBConnect();
-    if (!database.isOpen())
+    KeywordSession session = database.session();
+    if (!session.isOpen())
         return false;
-    bool emptied = false;
     try {
-        database.connection().execute("Truncate Table fotos");
-        emptied = true;
-        app.dialogs.showMsg(kTabelleGeleert);
+        session.connection().execute(statements::kEmptyTable);
     } catch (const DbError& error) {
         app.dialogs.showMsg(QString::fromUtf8(error.what()));
+        return false;
     }
-    database.DBClose();
-    if (emptied)
-        // Every photo listed is gone from the table.
-        app.suchliste.clear();
-    return emptied;
+    app.dialogs.showMsg(kTabelleGeleert);
+    // Every photo listed is gone from the table.
+    app.suchliste.clear();
+    return true;
 }
 
 }  // namespace lumora

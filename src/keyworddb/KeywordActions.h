@@ -14,34 +14,18 @@ class AppState;
 class KeywordDatabase;
 struct SettingsValues;
 
-inline const QString kKeinAusgabeordner = QStringLiteral("Es wurde kein Ausgabeordner definiert.");
-inline const QString kAusgabeordnerNichtErstellt =
-    QStringLiteral("Neuer Ausgabeordner konnte nicht erstellt werden.");
-inline const QString kAusgabeordnerFehlt = QStringLiteral("Ausgabeordner existiert nicht.");
-inline const QString kZielNichtLeer =
-    QStringLiteral("Das Zielverzeichnis ist nicht leer. Wollen Sie trotzem Exportieren?");
-inline const QString kExportNichtKopiert = QStringLiteral("File konnte nicht kopiert werden: %1.");
-inline const QString kKeineExportiert =
-    QStringLiteral("Es wurden keine Bilder exportiert. Prüfen Sie die Markierungen.");
-inline const QString kKeineGeloescht =
-    QStringLiteral("Es wurden keine Bilder gelöscht. Prüfen Sie die Markierungen.");
-inline const QString kTabelleGeleert = QStringLiteral("Tabelle wurde geleert.");
-
 // The rows of suchliste that carry mark.
 int CountMarked(const AppState& app, PhotoMark mark);
-
-// Every folder of the path exists afterwards (made where missing); false
-// when one cannot be made.
-bool ForceFolderPath(const QString& path);
 
 // The companion of a photo in the import layout: the camera JPG or the RAW
 // file of the same name in the JPG or RAW folder beside the photo's folder.
 // Empty when none exists.
 QString FindDependentFile(const QString& photoPath, const SettingsValues& settings);
 
-// Copies the photos marked "M" into the output folder. True when the output
-// folder field needs the user's attention (empty or missing).
-bool Exportieren(AppState& app, const QString& folder, bool createFolder);
+// Copies the photos marked "M" into the output folder, each over a file of
+// its name there. True when the output folder field needs the user's
+// attention (empty or missing).
+bool exportResults(AppState& app, const QString& folder, bool createFolder);
 
 // What a removal did: photos, companions, the index of the last photo done
 // and the folders it emptied photos from, each once.
@@ -56,10 +40,10 @@ struct Removal {
 // go to the trash, and their rows are removed only once a photo is there.
 // The database is reached first: without it nothing is moved. Nothing when
 // the database cannot be reached or the user said no.
-std::optional<Removal> Loeschen(AppState& app, KeywordDatabase& database, bool withCompanions);
+std::optional<Removal> removeWithCompanions(AppState& app, KeywordDatabase& database, bool withCompanions);
 // The rows of the photos marked "F"; no file is touched.
-std::optional<Removal> Verwaiste(AppState& app, KeywordDatabase& database);
+std::optional<Removal> removeOrphanRows(AppState& app, KeywordDatabase& database);
 // Empties the table after asking; true when it was emptied.
-bool Leeren(AppState& app, KeywordDatabase& database);
+bool emptyTable(AppState& app, KeywordDatabase& database);
 
 }  // namespace lumora

@@ -2,11 +2,34 @@
 #include "KeywordDatabase.h"
 
 #include "HostEcho.h"
+#include "KeywordMessages.h"
 #include "Logs.h"
 #include "SettingsStore.h"
 #include "UserDialogs.h"
 
+#include <utility>
+
 namespace lumora {
+
+using namespace keyworddb;
+
+KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString problem)
+    : connection_(connection), closes_(closes), problem_(std::move(problem))
+{
+}
+
+KeywordSession::KeywordSession(KeywordSession&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)),
+      closes_(std::exchange(other.closes_, false)),
+      problem_(std::move(other.problem_))
+{
+}
+
+KeywordSession::~KeywordSession()
+{
+    if (closes_)
+        connection_->close();
+}
 
 KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo)
     : store_(store), dialogs_(dialogs), echo_(echo)
@@ -29,37 +52,40 @@ void KeywordDatabase::ReadRegistry()
     login_.password = store_.read(QStringLiteral("DBPassword")).toStdString();
 }
 
-QString KeywordDatabase::DBValid()
+KeywordSession KeywordDatabase::check()
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
     if (login_.host.empty())
-        return kKeineDatenbank;
+        return {nullptr, false, kKeineDatenbank};
     const QString host = QString::fromStdString(login_.host);
     if (!echo_.answers(host, kEchoTimeoutMs))
-        return kHostNichtAktiv.arg(host);
+        return {nullptr, false, kHostNichtAktiv.arg(host)};
+    if (connection_.isOpen())
+        return {&connection_, false};
     try {
+        WriteLog(QStringLiteral("***** DB Connect *****"));
         connection_.open(login_);
     } catch (const DbError&) {
-        return kKeineVerbindungValid;
+        return {nullptr, false, kKeineVerbindungValid};
     }
-    return {};
+    return {&connection_, true};
 }
 
-void KeywordDatabase::DBConnect()
+KeywordSession KeywordDatabase::session()
 {
+    if (connection_.isOpen())
+        return {&connection_, false};
     try {
+        WriteLog(QStringLiteral("***** DB Connect *****"));
         connection_.open(login_);
     } catch (const DbError&) {
         dialogs_.showMsg(kKeineVerbindung);
         if (closeWindow)
             closeWindow();
+        return {nullptr, false};
     }
-}
-
-void KeywordDatabase::DBClose()
-{
-    connection_.close();
+    return {&connection_, true};
 }
 
 }  // namespace lumora

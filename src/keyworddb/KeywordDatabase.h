@@ -5,23 +5,15 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace lumora {
 
 class HostEcho;
+class KeywordDatabase;
 class SettingsStore;
 class UserDialogs;
-
-inline const QString kKeineDatenbank =
-    QStringLiteral("Keine Datenbank definiert. Für dieses Funktion benötigen Sie eine Mysql-Datenbank.");
-inline const QString kHostNichtAktiv = QStringLiteral("Host: %1 ist nicht aktiv. Prüfen Sie MQSQL-Dienst.");
-inline const QString kKeineVerbindungValid = QStringLiteral(
-    "Verbindung zu Datenbank konnte nicht erstellt werden. Prüfen Sie : DBName, DBUserName, "
-    "DBPassword in den Voreinstellungen oder der Registry.");
-inline const QString kKeineVerbindung = QStringLiteral(
-    "Verbindung zu Datenbank konnte nicht erstellt werden. Prüfen Sie : DBHostname, DBName, "
-    "DBUserName, DBPassword in den Voreinstellungen oder der Registry.");
 
 // How long the database host has to answer the echo.
 constexpr int kEchoTimeoutMs = 2000;
@@ -35,9 +27,37 @@ struct KeywordWindowSettings {
     bool CheckDuplikateVermeiden = false;
 };
 
-// The connection of the keyword search and the settings it is made from.
-// The keyword window and the filter dialog share one; it is opened and
-// closed around each operation.
+// One use of the connection: opened where it begins, closed where it ends,
+// however its scope is left (a return, an exception). A session begun while
+// another one holds the connection shares it and leaves the closing to that
+// one. No connection is kept between uses: new settings take effect at the
+// next session, and a server restarted meanwhile is simply reached anew.
+class KeywordSession {
+public:
+    ~KeywordSession();
+    KeywordSession(KeywordSession&& other) noexcept;
+    KeywordSession(const KeywordSession&) = delete;
+    KeywordSession& operator=(const KeywordSession&) = delete;
+    KeywordSession& operator=(KeywordSession&&) = delete;
+
+    // False when the connection did not open.
+    bool isOpen() const { return connection_ != nullptr; }
+    DbConnection& connection() { return *connection_; }
+    // Why a checked session did not open, for the caller to show; empty
+    // when it is open or when the message was shown already.
+    const QString& problem() const { return problem_; }
+
+private:
+    friend class KeywordDatabase;
+    KeywordSession(DbConnection* connection, bool closes, QString problem = {});
+
+    DbConnection* connection_;
+    bool closes_;
+    QString problem_;
+};
+
+// The keyword database: its settings and the one connection to it, which
+// the keyword window and the filter dialog share. The program makes one.
 class KeywordDatabase {
 public:
     KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo);
@@ -47,19 +67,18 @@ public:
     void ReadRegistry();
     const KeywordWindowSettings& windowSettings() const { return window_; }
 
-    // Reads the settings, checks that a database is defined and that its host
-    // answers the echo, and connects. Empty on success (the connection is
-    // then open), else the message to show.
-    QString DBValid();
-    // (Re)opens the connection with the texts of the last ReadRegistry. On
-    // failure shows the connection message, calls closeWindow and leaves the
-    // connection closed; the callers test isOpen().
-    void DBConnect();
-    void DBClose();
-    bool isOpen() const { return connection_.isOpen(); }
-    DbConnection& connection() { return connection_; }
+    // Reads the settings, checks that a database is defined and that its
+    // host answers the echo, and connects. Not open: problem() says why.
+    [[nodiscard]] KeywordSession check();
+    // Connects with the texts of the last ReadRegistry. On failure shows the
+    // connection message and calls closeWindow; the session is then not open.
+    [[nodiscard]] KeywordSession session();
 
-    // Hides the keyword window after a failed DBConnect.
+    bool isOpen() const { return connection_.isOpen(); }
+    // How long a statement may wait for the server; from the next session on.
+    void setAnswerTimeout(std::chrono::seconds timeout) { connection_.setAnswerTimeout(timeout); }
+
+    // Hides the keyword window after a failed session().
     std::function<void()> closeWindow;
 
 private:

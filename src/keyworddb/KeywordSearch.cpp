@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "KeywordDatabase.h"
+#include "KeywordMessages.h"
 #include "Logs.h"
 #include "HierarchicalSubject.h"
 #include "NameStem.h"
@@ -39,72 +40,22 @@ bool samePrefix(const QString& a, const QString& b, qsizetype length)
 
 }  // namespace
 
-std::optional<SearchStatement> BuildSearch(const SearchInput& input)
-{
-    SearchStatement statement;
-    std::vector<QString> conditions;
-    std::vector<QString> shownConditions;
-    auto bound = [&](const char* name, const QString& condition, const QString& value) {
-        statement.values.emplace_back(name, value);
-        conditions.push_back(QString(condition).arg(QStringLiteral(":") + QLatin1String(name)));
-        shownConditions.push_back(
-            QString(condition).arg(QStringLiteral("\"") + value + QStringLiteral("\"")));
-    };
-    if (!input.Keyword1.isEmpty())
-        bound("Keyword", QStringLiteral("Keyword = %1"),
-              input.Keyword1 == kLeer ? QString() : input.Keyword1);
-    if (!input.KeywordTeil.isEmpty())
-        bound("Teil", QStringLiteral("LOCATE(%1, Keyword) > 0"), input.KeywordTeil);
-    // The path column compares byte for byte (a deletion by path must not
-    // take another file's rows); a folder is found whatever its letter case,
-    // as keywords are.
-    if (!input.Suchordner.isEmpty())
-        bound("Ordner", QStringLiteral("LOCATE(LOWER(%1), LOWER(QuellpfadFilename)) > 0"), input.Suchordner);
-    if (!input.Suchstring.isEmpty())
-        bound("Suchstring", QStringLiteral("LOCATE(%1, QuellpfadFilename) > 0"), input.Suchstring);
-    if (!input.Filter.trimmed().isEmpty()) {
-        // Bracketed, so that an OR typed into the condition cannot undo the
-        // conditions before it.
-        const QString filter = QStringLiteral("(") + input.Filter + QStringLiteral(")");
-        conditions.push_back(filter);
-        shownConditions.push_back(filter);
-    }
-    if (conditions.empty())
-        return std::nullopt;
-
-    QString ending;
-    if (!input.Keyword1.isEmpty() || !input.KeywordTeil.isEmpty())
-        ending = QStringLiteral(" ") + (input.Sortierung.isEmpty() ? kOhneSortierung : input.Sortierung);
-    else
-        ending = QStringLiteral(" group by QuellpfadFilename order by AufnahmeDatumZeit DESC");
-    const QString head = QStringLiteral("select * from fotos where ");
-    const QString separator = QStringLiteral(" AND ");
-    statement.sql =
-        (head + QStringList(conditions.begin(), conditions.end()).join(separator) + ending).toStdString();
-    QString shown =
-        head + QStringList(shownConditions.begin(), shownConditions.end()).join(separator) + ending;
-    shown.remove(QLatin1Char('\r'));
-    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    statement.shown = shown;
-    return statement;
-}
-
-std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& database, PhotoGrid& grid,
-                                          const SearchInput& input)
+std::optional<QString> buildSearchList(AppState& app, KeywordDatabase& database, PhotoGrid& grid,
+                                       const SearchInput& input)
 {
     WriteLog(QStringLiteral("Keywordsuche  : ") + input.Keyword1);
     const auto statement = BuildSearch(input);
     if (!statement)
         return std::nullopt;
     grid.setRowCount(1);
-    database.DBConnect();
-    if (!database.isOpen())
+    KeywordSession session = database.session();
+    if (!session.isOpen())
         return statement->shown;
     app.readAhead().StopThread();
     app.readAhead().FreeAllImages();
     TPhotoList& list = app.suchliste;
     try {
-        DbStatement query(database.connection(), statement->sql);
+        DbStatement query(session.connection(), statement->sql);
         for (const auto& [name, value] : statement->values)
             query.bindText(name, value.toStdString());
         query.open();
@@ -132,7 +83,7 @@ std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& databa
         const int rating = query.column("Rating");
         bool any = query.next();
         if (!any)
-            app.dialogs.showMsg(kKeineTreffer + statement->shown);
+            app.dialogs.showMsg(keyworddb::kKeineTreffer + statement->shown);
         list.clear();
         list.reserve(static_cast<int>(query.rowCount()));
         for (; any; any = query.next()) {
@@ -172,7 +123,6 @@ std::optional<QString> suchlisteErstellen(AppState& app, KeywordDatabase& databa
         app.dialogs.showMsg(QString::fromUtf8(error.what()));
     }
     app.bindActive(list, &grid);
-    database.DBClose();
 
     grid.setRowCount(list.count());
     grid.refreshAll();
@@ -213,29 +163,28 @@ QString FormatRating(const QString& rating)
     return {};
 }
 
-std::vector<std::pair<QString, QString>> SGAuswahlLaden(KeywordDatabase& database, UserDialogs& dialogs)
+std::vector<std::pair<QString, QString>> loadKeywordChoices(KeywordDatabase& database, UserDialogs& dialogs)
 {
     std::vector<std::pair<QString, QString>> rows;
-    database.DBConnect();
-    if (!database.isOpen())
+    KeywordSession session = database.session();
+    if (!session.isOpen())
         return rows;
     try {
-        DbStatement query(database.connection(), "SELECT Keyword,count(*) FROM `fotos` Group by Keyword");
+        DbStatement query(session.connection(), statements::kKeywordCounts);
         query.open();
         const int keyword = query.column("Keyword");
         const int count = query.column("Count(*)");
         while (query.next()) {
             QString text = fromDb(query.text(keyword));
-            rows.emplace_back(text.isEmpty() ? kLeer : text, fromDb(query.text(count)));
+            rows.emplace_back(text.isEmpty() ? keyworddb::kLeer : text, fromDb(query.text(count)));
         }
     } catch (const std::exception& error) {
         dialogs.showMsg(QString::fromUtf8(error.what()));
     }
-    database.DBClose();
     return rows;
 }
 
-int SGAuswahlLocate(const QStringList& keywords, const QString& typed)
+int findKeywordByPrefix(const QStringList& keywords, const QString& typed)
 {
     for (qsizetype length = typed.size(); length >= 1; --length)
         for (qsizetype i = 0; i < keywords.size(); ++i)

@@ -4,11 +4,14 @@
 #include "DatabaseUpdate.h"
 #include "Exiftool.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
 #include "HostEcho.h"
 #include "KeywordDatabase.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QDir>
@@ -31,6 +34,7 @@
 #include <utime.h>
 
 using namespace lumora;
+using namespace lumora::keyworddb;
 
 namespace {
 
@@ -260,7 +264,9 @@ TEST_F(TheDatabaseUpdate, selectsFilesByModificationDateFromMidnightOn)
 TEST_F(TheDatabaseUpdate, startsFromTheButtonWithTheFolderTypedWithAFinalSeparator)
 {
     photo("x.jpg", {"-IPTC:Keywords=Knopf"});
-    TFormKeywordsuche window(app, &echo);
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     QCoreApplication::processEvents();
     auto* folder = control<QLineEdit>(&window, "EditBilderordner");
@@ -393,10 +399,12 @@ TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksA
     for (const char* name : {"c.jpg", "a.jpg", "d.jpg", "b.jpg"})
         photo(name, {"-IPTC:Keywords=x"});
 
-    TFormKeywordsuche window(app, &echo);
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     QCoreApplication::processEvents();
-    window.database().connection().setAnswerTimeout(std::chrono::seconds(2));
+    keywords.setAnswerTimeout(std::chrono::seconds(2));
     control<QLineEdit>(&window, "EditBilderordner")->setText(pictures.path());
 
     const pid_t pid = std::atoi(serverPid);
@@ -434,7 +442,7 @@ TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksA
     EXPECT_FALSE(app.OperationRunning);
 
     // With the server back the same button stores every photo.
-    window.database().connection().setAnswerTimeout(std::chrono::seconds(30));
+    keywords.setAnswerTimeout(std::chrono::seconds(30));
     dialogs.onProgressStep = nullptr;
     dialogs.shown.clear();
     dialogs.questions.clear();

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "DatabaseUpdate.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
 #include "FilterCondition.h"
 #include "HostEcho.h"
 #include "QtPrinters.h"
@@ -10,6 +11,8 @@
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "frmFilter.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QApplication>
@@ -24,14 +27,16 @@
 #include <gtest/gtest.h>
 
 using namespace lumora;
+using namespace lumora::keyworddb;
 
 namespace {
 
-using Kind = FilterInput::Kind;
+using Field = FilterField;
+using Op = FilterOperator;
 
-FilterInput input(const char* column, Kind kind, const QString& text, std::optional<QString> op = "=")
+FilterInput input(Field field, const QString& text, std::optional<Op> op = Op::Equal)
 {
-    return {column, kind, text, std::move(op)};
+    return {field, text, op};
 }
 
 // The process's default locale, put back at the end.
@@ -63,24 +68,22 @@ TEST(TheFilterCondition, joinsTheFilledInputsWithEachValueQuotedEscapedAndNumber
         QString condition;
     };
     const std::vector<Case> cases = {
-        {"nothing filled", {input("make", Kind::Text, ""), input("pixelXdimension", Kind::Whole, "")}, ""},
-        {"focal length above 50", {input("FocalLength", Kind::Whole, "50", ">")}, "(FocalLength > \"50\")"},
+        {"nothing filled", {input(Field::Make, ""), input(Field::Width, "")}, ""},
+        {"focal length above 50", {input(Field::FocalLength, "50", Op::Greater)}, "(FocalLength > \"50\")"},
         {"width then height",
-         {input("pixelXdimension", Kind::Whole, "4000"), input("pixelYdimension", Kind::Whole, "3000", "<")},
+         {input(Field::Width, "4000"), input(Field::Height, "3000", Op::Less)},
          "(pixelXdimension = \"4000\" AND pixelYdimension < \"3000\")"},
         {"a maker with a quote and a backslash",
-         {input("make", Kind::Text, "12\" \\Single")},
+         {input(Field::Make, "12\" \\Single")},
          "(make = \"12\\\" \\\\Single\")"},
-        {"exposure in seconds",
-         {input("ExposureDez", Kind::Exposure, "1/250", "<")},
-         "(ExposureDez < \"0.004\")"},
+        {"exposure in seconds", {input(Field::Exposure, "1/250", Op::Less)}, "(ExposureDez < \"0.004\")"},
         {"aperture typed with a comma, compared as a number",
-         {input("Fstops", Kind::Decimal, "3,6", ">")},
+         {input(Field::Aperture, "3,6", Op::Greater)},
          "(CAST(Fstops AS DOUBLE) > \"3.6\")"},
         {"aperture typed with a point",
-         {input("Fstops", Kind::Decimal, "3.6")},
+         {input(Field::Aperture, "3.6")},
          "(CAST(Fstops AS DOUBLE) = \"3.6\")"},
-        {"a whole aperture", {input("Fstops", Kind::Decimal, "11")}, "(CAST(Fstops AS DOUBLE) = \"11\")"},
+        {"a whole aperture", {input(Field::Aperture, "11")}, "(CAST(Fstops AS DOUBLE) = \"11\")"},
     };
     // The server reads "0,004" as 0: the user's locale must not reach the statement.
     for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany)}) {
@@ -107,15 +110,15 @@ TEST(TheFilterCondition, stopsAtTheFirstInputItCannotUseWithAGermanReason)
         QString message;
     };
     const std::vector<Case> cases = {
-        {{input("make", Kind::Text, "Canon"), input("ISO", Kind::Whole, "viel")}, 1, kWertNichtNumerisch},
-        {{input("ISO", Kind::Whole, "99999999999")}, 0, kWertNichtNumerisch},
-        {{input("Fstops", Kind::Decimal, "2,8,1")}, 0, kWertNichtNumerisch},
-        {{input("Fstops", Kind::Decimal, "f/2.8")}, 0, kWertNichtNumerisch},
-        {{input("ISO", Kind::Whole, "100", std::nullopt)}, 0, kVergleichWaehlen},
-        {{input("ExposureDez", Kind::Exposure, "0")}, 0, noFraction("0")},
-        {{input("ExposureDez", Kind::Exposure, "1/x")}, 0, noFraction("1/x")},
-        {{input("ExposureDez", Kind::Exposure, "1/")}, 0, noFraction("1/")},
-        {{input("ExposureDez", Kind::Exposure, "1/0")}, 0, "Die Belichtungsdauer 1/0 teilt durch null."},
+        {{input(Field::Make, "Canon"), input(Field::Iso, "viel")}, 1, kWertNichtNumerisch},
+        {{input(Field::Iso, "99999999999")}, 0, kWertNichtNumerisch},
+        {{input(Field::Aperture, "2,8,1")}, 0, kWertNichtNumerisch},
+        {{input(Field::Aperture, "f/2.8")}, 0, kWertNichtNumerisch},
+        {{input(Field::Iso, "100", std::nullopt)}, 0, kVergleichWaehlen},
+        {{input(Field::Exposure, "0")}, 0, noFraction("0")},
+        {{input(Field::Exposure, "1/x")}, 0, noFraction("1/x")},
+        {{input(Field::Exposure, "1/")}, 0, noFraction("1/")},
+        {{input(Field::Exposure, "1/0")}, 0, "Die Belichtungsdauer 1/0 teilt durch null."},
     };
     for (const auto& k : cases) {
         const FilterResult result = BuildFilter(k.inputs);
@@ -138,8 +141,9 @@ protected:
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
     AnsweringEcho echo;
-    TFormKeywordsuche window{app, &echo};
-    TFormFilter filter{app, window};
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice choice;
+    TFormFilter filter{app, keywords, choice};
 };
 
 TEST_F(TheFilterDialogAlone, waitsWithTheExposuresMessageUntilTheFieldIsLeft)
@@ -188,12 +192,14 @@ protected:
         WritePhoto(pictures.filePath("quote.jpg"),
                    {"-Make=12\" Optik", "-ISO=800", "-ExposureTime=1/60", "-IPTC:Keywords=Berg"});
         WritePhoto(pictures.filePath("ohne.jpg"), {"-IPTC:Keywords=Berg"});
-        window.database().ReadRegistry();
+        keywords.ReadRegistry();
         UpdateInput update;
         update.Bilderordner = pictures.path();
-        DBRecordErstellen(app, window.database(), update);
-        filter.emplace(app, window);
-        window.setLinks({nullptr, nullptr, &*filter, nullptr});
+        DBRecordErstellen(app, keywords, update);
+        filter.emplace(app, keywords, choice);
+        // As the roster wires them.
+        QObject::connect(&window, &TFormKeywordsuche::filterRequested, &*filter, &TFormFilter::choose);
+        QObject::connect(&*filter, &TFormFilter::filterChosen, &window, &TFormKeywordsuche::filterChosen);
         dialogs.shown.clear();
     }
 
@@ -226,7 +232,10 @@ protected:
     AnsweringEcho echo;
     std::optional<TestDatabase> database;
     QTemporaryDir pictures;
-    TFormKeywordsuche window{app, &echo};
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice choice;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window{app, keywords, choice, readAhead};
     std::optional<TFormFilter> filter;
 };
 
@@ -269,7 +278,7 @@ TEST_F(TheFilterDialog, comparesTheApertureAsANumber)
                    {std::string("-FNumber=") + f, "-IPTC:Keywords=Blende"});
     UpdateInput update;
     update.Bilderordner = pictures.filePath("blende");
-    DBRecordErstellen(app, window.database(), update);
+    DBRecordErstellen(app, keywords, update);
     // Stored as text, which sorts "10.0" before "5.6".
     ASSERT_EQ(database->rows("select Fstops from fotos where Filename = 'f10.jpg'"),
               (std::vector<std::vector<std::string>>{{"10.0"}}));

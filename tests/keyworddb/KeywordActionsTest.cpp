@@ -3,7 +3,9 @@
 #include "Controls.h"
 #include "DatabaseUpdate.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
 #include "FileLookup.h"
+#include "Folders.h"
 #include "HostEcho.h"
 #include "KeywordActions.h"
 #include "PhotoGrid.h"
@@ -11,6 +13,8 @@
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QCheckBox>
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora;
+using namespace lumora::keyworddb;
 
 namespace {
 
@@ -86,10 +91,10 @@ TEST(TheOutputFolder, isMadeAtAnyDepth)
 {
     QTemporaryDir root;
     const QString deep = root.filePath("a/b/c/d/e/f/g/h/i/j/k/l/m");
-    EXPECT_TRUE(ForceFolderPath(deep));
+    EXPECT_TRUE(MakeFolder(deep, FolderParents::Create));
     EXPECT_TRUE(QFileInfo(deep).isDir());
     WritePhoto(root.filePath("datei"), {});
-    EXPECT_FALSE(ForceFolderPath(root.filePath("datei/unter")));
+    EXPECT_FALSE(MakeFolder(root.filePath("datei/unter"), FolderParents::Create));
 }
 
 // The keyword window over a folder of stored photos, driven by its buttons.
@@ -168,7 +173,10 @@ protected:
     std::optional<TestDatabase> database;
     QTemporaryDir pictures;
     QTemporaryDir output;
-    TFormKeywordsuche window{app, &echo};
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window{app, keywords, filter, readAhead};
 };
 
 TEST_F(TheResultActions, exportsTheMarkedPhotosAskingOnceForANonEmptyFolderAndKeepingTheirTime)
@@ -243,7 +251,7 @@ TEST_F(TheResultActions, movesNothingWhenTheServerCannotBeReached)
     mark(b, PhotoMark::Delete);
     // Nothing listens on this loopback address: the server is down.
     app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.2"));
-    window.database().ReadRegistry();
+    keywords.ReadRegistry();
     for (const char* button : {"BitBtnLoeschen", "BitBtnEntfernen"}) {
         dialogs.shown.clear();
         control<QPushButton>(&window, button)->click();

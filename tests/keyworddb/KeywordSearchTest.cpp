@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "DatabaseUpdate.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
 #include "HostEcho.h"
 #include "KeywordDatabase.h"
 #include "KeywordSearch.h"
@@ -12,6 +13,8 @@
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QDir>
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora;
+using namespace lumora::keyworddb;
 
 namespace {
 
@@ -44,17 +48,17 @@ TEST(TheSearchStatement, bindsEveryTypedValueAndOrdersOrGroupsByWhatWasFilled)
          "select * from fotos where Keyword = :Keyword order by AufnahmeDatumZeit DESC",
          "select * from fotos where Keyword = \"Berg\" order by AufnahmeDatumZeit DESC"},
         {"keyword stand-in for none",
-         {"<leer>", {}, {}, {}, {}, "order by Rating ASC, AufnahmeDatumZeit ASC"},
+         {"<leer>", {}, {}, {}, {}, SortOrder::RatingAscending},
          "select * from fotos where Keyword = :Keyword order by Rating ASC, AufnahmeDatumZeit ASC",
          "select * from fotos where Keyword = \"\" order by Rating ASC, AufnahmeDatumZeit ASC"},
         {"part and folder, in that order",
-         {{}, "Berg", "/Urlaub", {}, {}, "order by AufnahmeDatumZeit ASC"},
+         {{}, "Berg", "/Urlaub", {}, {}, SortOrder::DateAscending},
          "select * from fotos where LOCATE(:Teil, Keyword) > 0 AND LOCATE(LOWER(:Ordner), "
          "LOWER(QuellpfadFilename)) > 0 order by AufnahmeDatumZeit ASC",
          "select * from fotos where LOCATE(\"Berg\", Keyword) > 0 AND LOCATE(LOWER(\"/Urlaub\"), "
          "LOWER(QuellpfadFilename)) > 0 order by AufnahmeDatumZeit ASC"},
         {"folder only: one row per photo",
-         {{}, {}, "/a'b\\c", {}, {}, "order by AufnahmeDatumZeit ASC"},
+         {{}, {}, "/a'b\\c", {}, {}, SortOrder::DateAscending},
          "select * from fotos where LOCATE(LOWER(:Ordner), LOWER(QuellpfadFilename)) > 0 group by "
          "QuellpfadFilename order by AufnahmeDatumZeit DESC",
          "select * from fotos where LOCATE(LOWER(\"/a'b\\c\"), LOWER(QuellpfadFilename)) > 0 group by "
@@ -74,8 +78,7 @@ TEST(TheSearchStatement, bindsEveryTypedValueAndOrdersOrGroupsByWhatWasFilled)
         EXPECT_EQ(statement->shown, QString::fromUtf8(c.shown)) << c.what;
     }
     EXPECT_FALSE(BuildSearch({}));
-    EXPECT_FALSE(
-        BuildSearch({{}, {}, {}, {}, QStringLiteral("  \n"), QStringLiteral("order by Rating ASC")}));
+    EXPECT_FALSE(BuildSearch({{}, {}, {}, {}, QStringLiteral("  \n"), SortOrder::RatingAscending}));
 }
 
 TEST(TheSearchHelpers, showRatingsAsStarsAndFindKeywordsByTheirLongestCommonPrefix)
@@ -86,12 +89,12 @@ TEST(TheSearchHelpers, showRatingsAsStarsAndFindKeywordsByTheirLongestCommonPref
         EXPECT_EQ(FormatRating(rating), stars) << rating.toStdString();
 
     const QStringList keywords = {"Baum", "Berg", "Bergsee", "äpfel"};
-    EXPECT_EQ(SGAuswahlLocate(keywords, "be"), 1);
-    EXPECT_EQ(SGAuswahlLocate(keywords, "BERGS"), 2);
-    EXPECT_EQ(SGAuswahlLocate(keywords, "bx"), 0);
-    EXPECT_EQ(SGAuswahlLocate(keywords, "z"), -1);
-    EXPECT_EQ(SGAuswahlLocate(keywords, "Ä"), -1);  // only a to z ignore case
-    EXPECT_EQ(SGAuswahlLocate(keywords, ""), -1);
+    EXPECT_EQ(findKeywordByPrefix(keywords, "be"), 1);
+    EXPECT_EQ(findKeywordByPrefix(keywords, "BERGS"), 2);
+    EXPECT_EQ(findKeywordByPrefix(keywords, "bx"), 0);
+    EXPECT_EQ(findKeywordByPrefix(keywords, "z"), -1);
+    EXPECT_EQ(findKeywordByPrefix(keywords, "Ä"), -1);  // only a to z ignore case
+    EXPECT_EQ(findKeywordByPrefix(keywords, ""), -1);
 
     EXPECT_EQ(Suchordner("Urlaub/2020"), "/Urlaub/2020");
     EXPECT_EQ(Suchordner("/Urlaub"), "/Urlaub");
@@ -129,7 +132,7 @@ protected:
 
     std::optional<QString> search(const SearchInput& input)
     {
-        return suchlisteErstellen(app, keywords, grid, input);
+        return buildSearchList(app, keywords, grid, input);
     }
 
     // Each row found as file name and keyword.
@@ -154,7 +157,7 @@ protected:
 
 TEST_F(TheKeywordSearch, listsAPhotoOncePerMatchingKeywordButOnceInAll_ForAFolder)
 {
-    search({{}, "Berg", {}, {}, {}, "order by AufnahmeDatumZeit ASC"});
+    search({{}, "Berg", {}, {}, {}, SortOrder::DateAscending});
     EXPECT_EQ(found(), (QStringList{"berge.jpg Berg", "berge.jpg Bergsee", "weg.jpg Berg"}));
     EXPECT_EQ(&app.activeList(), &app.suchliste);
     EXPECT_EQ(app.activeGrid(), &grid);
@@ -225,7 +228,7 @@ TEST_F(TheKeywordSearch, showsTheServersWordsForARefusedFilterAndKeepsTheListBef
 
 TEST_F(TheKeywordSearch, loadsEveryKeywordWithItsCountAndTheStandInForNone)
 {
-    auto rows = SGAuswahlLaden(keywords, dialogs);
+    auto rows = loadKeywordChoices(keywords, dialogs);
     std::ranges::sort(rows);
     EXPECT_EQ(rows, (std::vector<std::pair<QString, QString>>{
                         {"<leer>", "1"}, {"Baum", "1"}, {"Berg", "2"}, {"Bergsee", "1"}}));
@@ -234,7 +237,9 @@ TEST_F(TheKeywordSearch, loadsEveryKeywordWithItsCountAndTheStandInForNone)
 // The window as a user drives it.
 TEST_F(TheKeywordSearch, completesTheTypedKeywordKeepingTheCaretAndSearchesOnTheButton)
 {
-    TFormKeywordsuche window(app, &echo);
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     QCoreApplication::processEvents();
     auto* keyword = control<QLineEdit>(&window, "EditKeyword1");
@@ -265,7 +270,9 @@ TEST_F(TheKeywordSearch, completesTheTypedKeywordKeepingTheCaretAndSearchesOnThe
 
 TEST_F(TheKeywordSearch, searchesOnReturnInThePartFieldAsIfTheFieldHadBeenLeft)
 {
-    TFormKeywordsuche window(app, &echo);
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     QCoreApplication::processEvents();
     auto* keyword = control<QLineEdit>(&window, "EditKeyword1");
@@ -290,7 +297,9 @@ TEST_F(TheKeywordSearch, searchesOnReturnInThePartFieldAsIfTheFieldHadBeenLeft)
 
 TEST_F(TheKeywordSearch, removesTheRowsOfThePhotoUnderTheMouseFromItsPopupMenu)
 {
-    TFormKeywordsuche window(app, &echo);
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();

@@ -9,6 +9,8 @@
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "WaitUntil.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QGuiApplication>
@@ -48,7 +50,10 @@ TEST(TheKeywordWindowOnADesktop, opensCentredOnItsScreenBesideTheMainWindow)
     main.show();
     ASSERT_TRUE(waitUntil([&] { return settled(main); }, 10000));
 
-    TFormKeywordsuche window(app, &echo);
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window(app, keywords, filter, readAhead);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return settled(window); }, 10000));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();

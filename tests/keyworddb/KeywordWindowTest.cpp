@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
 #include "HostEcho.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
@@ -9,6 +10,8 @@
 #include "TestDatabase.h"
 #include "WindowPlacement.h"
 #include "WaitUntil.h"
+#include "FilterCondition.h"
+#include "ReadAhead.h"
 #include "frmkeywordsuche.h"
 
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumora;
+using namespace lumora::keyworddb;
 
 namespace {
 
@@ -57,7 +61,10 @@ protected:
     FakeDesktopShell shell;
     AppState app{dialogs, shell};
     ScriptedEcho echo;
-    TFormKeywordsuche window{app, &echo};
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window{app, keywords, filter, readAhead};
 };
 
 TEST(TheWindowPlacement, centresTheFrameAndShrinksTheWindowToTheScreenButNotBelowItsMinimum)
@@ -163,8 +170,7 @@ TEST_F(TheKeywordWindow, takesChangedSettingsAtTheNextShowingAndNeverShowsOrTrac
     // The open connection of an update that cannot log in: the other message,
     // and the window closes.
     dialogs.shown.clear();
-    window.database().DBConnect();
-    EXPECT_FALSE(window.database().isOpen());
+    EXPECT_FALSE(keywords.session().isOpen());
     EXPECT_EQ(dialogs.shown, QStringList{kKeineVerbindung});
 
     qInstallMessageHandler(previous);

@@ -3,10 +3,11 @@
 #include "ui_frmFilter.h"
 
 #include "AppState.h"
-#include "frmkeywordsuche.h"
+#include "KeywordDatabase.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace lumora {
@@ -22,40 +23,38 @@ QString textOf(const QWidget* edit)
 
 }  // namespace
 
-TFormFilter::TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche)
-    : app_(app), keywordsuche_(keywordsuche)
+TFormFilter::TFormFilter(AppState& app, KeywordDatabase& database, FilterChoice& choice)
+    : app_(app), database_(database), choice_(choice)
 {
     ui = std::make_unique<Ui::TFormFilter>();
     ui->setupUi(this);
-    using Kind = FilterInput::Kind;
+    using Field = FilterField;
     inputs_ = {
-        {ui->ComboMake, QStringLiteral("make"), Kind::Text},
-        {ui->ComboModel, QStringLiteral("model"), Kind::Text},
-        {ui->ComboLens, QStringLiteral("lens"), Kind::Text},
-        {ui->ComboFlashDesc, QStringLiteral("flashDesc"), Kind::Text},
-        {ui->EditBreite, QStringLiteral("pixelXdimension"), Kind::Whole, ui->RadioBreiteKleiner,
-         ui->RadioBreiteGleich, ui->RadioBreiteGroesser},
-        {ui->EditHoehe, QStringLiteral("pixelYdimension"), Kind::Whole, ui->RadioHoeheKleiner,
-         ui->RadioHoeheGleich, ui->RadioHoeheGroesser},
-        {ui->EditBrennweite, QStringLiteral("FocalLength"), Kind::Whole, ui->RadioBrennweiteKleiner,
-         ui->RadioBrennweiteGleich, ui->RadioBrennweiteGroesser},
-        {ui->EditBlende, QStringLiteral("Fstops"), Kind::Decimal, ui->RadioBlendeKleiner,
-         ui->RadioBlendeGleich, ui->RadioBlendeGroesser},
-        {ui->EditISO, QStringLiteral("ISO"), Kind::Whole, ui->RadioISOKleiner, ui->RadioISOGleich,
-         ui->RadioISOGroesser},
-        {ui->ComboExposure, QStringLiteral("ExposureDez"), Kind::Exposure, ui->RadioExposureKleiner,
-         ui->RadioExposureGleich, ui->RadioExposureGroesser},
-        {ui->EditAufnahmedatum, QStringLiteral("AufnahmedatumZeit"), Kind::Text,
-         ui->RadioAufnahmedatumKleiner, ui->RadioAufnahmedatumGleich, ui->RadioAufnahmedatumGroesser},
-        {ui->EditBewertung, QStringLiteral("Rating"), Kind::Whole, ui->RadioBewertungKleiner,
-         ui->RadioBewertungGleich, ui->RadioBewertungGroesser},
+        {ui->ComboMake, Field::Make},
+        {ui->ComboModel, Field::Model},
+        {ui->ComboLens, Field::Lens},
+        {ui->ComboFlashDesc, Field::FlashDesc},
+        {ui->EditBreite, Field::Width, ui->RadioBreiteKleiner, ui->RadioBreiteGleich,
+         ui->RadioBreiteGroesser},
+        {ui->EditHoehe, Field::Height, ui->RadioHoeheKleiner, ui->RadioHoeheGleich, ui->RadioHoeheGroesser},
+        {ui->EditBrennweite, Field::FocalLength, ui->RadioBrennweiteKleiner, ui->RadioBrennweiteGleich,
+         ui->RadioBrennweiteGroesser},
+        {ui->EditBlende, Field::Aperture, ui->RadioBlendeKleiner, ui->RadioBlendeGleich,
+         ui->RadioBlendeGroesser},
+        {ui->EditISO, Field::Iso, ui->RadioISOKleiner, ui->RadioISOGleich, ui->RadioISOGroesser},
+        {ui->ComboExposure, Field::Exposure, ui->RadioExposureKleiner, ui->RadioExposureGleich,
+         ui->RadioExposureGroesser},
+        {ui->EditAufnahmedatum, Field::CaptureDate, ui->RadioAufnahmedatumKleiner,
+         ui->RadioAufnahmedatumGleich, ui->RadioAufnahmedatumGroesser},
+        {ui->EditBewertung, Field::Rating, ui->RadioBewertungKleiner, ui->RadioBewertungGleich,
+         ui->RadioBewertungGroesser},
     };
     for (const Input& input : inputs_) {
         auto* combo = qobject_cast<QComboBox*>(input.edit);
         if (combo == nullptr) {
             connect(static_cast<QLineEdit*>(input.edit), &QLineEdit::textChanged, this,
                     &TFormFilter::buildCondition);
-        } else if (input.kind != Kind::Exposure) {
+        } else if (input.field != Field::Exposure) {
             connect(combo, &QComboBox::currentTextChanged, this, &TFormFilter::buildCondition);
         } else {
             // "1/250" is typed through "1" and "1/": no message before the
@@ -73,6 +72,13 @@ TFormFilter::TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche)
                         buildCondition();
                 });
     }
+    // The condition as shown, typed into the field included.
+    connect(ui->MemoWhere, &QPlainTextEdit::textChanged, this,
+            [this] { choice_.condition = ui->MemoWhere->toPlainText(); });
+    for (QRadioButton* order :
+         {ui->RadioSortierung1, ui->RadioSortierung2, ui->RadioSortierung3, ui->RadioSortierung4})
+        connect(order, &QRadioButton::toggled, this, &TFormFilter::takeSortOrder);
+    takeSortOrder();
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnClose, &QPushButton::clicked, this, &TFormFilter::btnCloseClick);
     FormCreate();
@@ -85,38 +91,28 @@ TFormFilter::~TFormFilter() = default;
 void TFormFilter::FormCreate()
 {
     ui->MemoWhere->clear();
-    KeywordDatabase& database = keywordsuche_.database();
-    if (!database.DBValid().isEmpty())
+    KeywordSession session = database_.check();
+    if (!session.isOpen())
         return;
     const struct {
-        const char* sql;
-        const char* column;
+        FilterField field;
         QComboBox* list;
     } lists[] = {
-        {"select make FROM fotos group by make", "Make", ui->ComboMake},
-        {"select Model FROM fotos group by Model", "Model", ui->ComboModel},
-        {"select Lens FROM fotos group by Lens", "Lens", ui->ComboLens},
-        {"select FlashDesc FROM fotos group by FlashDesc", "FlashDesc", ui->ComboFlashDesc},
-        {"select Exposure,ExposureDez FROM fotos group by ExposureDez", "Exposure", ui->ComboExposure},
+        {FilterField::Make, ui->ComboMake},         {FilterField::Model, ui->ComboModel},
+        {FilterField::Lens, ui->ComboLens},         {FilterField::FlashDesc, ui->ComboFlashDesc},
+        {FilterField::Exposure, ui->ComboExposure},
     };
     try {
         for (const auto& list : lists) {
-            DbStatement query(database.connection(), list.sql);
-            query.open();
-            const int column = query.column(list.column);
+            const QStringList values = StoredValues(session.connection(), list.field);
             const QSignalBlocker quiet(list.list);
             list.list->clear();
             list.list->addItem(QString());
-            while (query.next()) {
-                const std::string_view value = query.text(column);
-                if (!value.empty())
-                    list.list->addItem(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-            }
+            list.list->addItems(values);
         }
     } catch (const std::exception& error) {
         app_.dialogs.showMsg(QString::fromUtf8(error.what()));
     }
-    database.DBClose();
 }
 
 void TFormFilter::buildCondition()
@@ -124,14 +120,14 @@ void TFormFilter::buildCondition()
     std::vector<FilterInput> values;
     values.reserve(inputs_.size());
     for (const Input& input : inputs_) {
-        FilterInput value{input.column, input.kind, textOf(input.edit)};
+        FilterInput value{input.field, textOf(input.edit)};
         if (input.kleiner != nullptr) {
             if (input.kleiner->isChecked())
-                value.op = QStringLiteral("<");
+                value.op = FilterOperator::Less;
             else if (input.gleich->isChecked())
-                value.op = QStringLiteral("=");
+                value.op = FilterOperator::Equal;
             else if (input.groesser->isChecked())
-                value.op = QStringLiteral(">");
+                value.op = FilterOperator::Greater;
             else
                 value.op.reset();
         }
@@ -152,17 +148,21 @@ void TFormFilter::btnCloseClick()
     reject();
 }
 
-QString TFormFilter::condition() const
+void TFormFilter::takeSortOrder()
 {
-    return ui->MemoWhere->toPlainText();
+    if (ui->RadioSortierung1->isChecked())
+        choice_.order = SortOrder::DateAscending;
+    else if (ui->RadioSortierung3->isChecked())
+        choice_.order = SortOrder::RatingAscending;
+    else if (ui->RadioSortierung4->isChecked())
+        choice_.order = SortOrder::RatingDescending;
+    else
+        choice_.order = SortOrder::DateDescending;
 }
 
-QString TFormFilter::sortItem() const
+void TFormFilter::choose()
 {
-    for (const QRadioButton* item : ui->RadioGroupSortierung->findChildren<QRadioButton*>())
-        if (item->isChecked())
-            return item->text();
-    return {};
+    emit filterChosen(app_.dialogs.runModal(*this));
 }
 
 }  // namespace lumora

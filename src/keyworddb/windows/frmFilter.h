@@ -16,29 +16,30 @@ class TFormFilter;
 namespace lumora {
 
 class AppState;
-class TFormKeywordsuche;
+class KeywordDatabase;
 
 // Restricts the keyword search by camera data and chooses the order of
 // keyword searches. Made once at the program's start; its inputs keep their
-// values between showings.
+// values between showings. What it shows is the choice: the searches read it.
 class TFormFilter : public QDialog {
     Q_OBJECT
 public:
-    // Tests the keyword window's database once and fills the value lists.
-    TFormFilter(AppState& app, TFormKeywordsuche& keywordsuche);
+    // Tests the database once and fills the value lists.
+    TFormFilter(AppState& app, KeywordDatabase& database, FilterChoice& choice);
     ~TFormFilter() override;
 
-    // The condition the search adds to its statement; empty: none.
-    QString condition() const;
-    // The chosen ordering clause; empty while none is chosen.
-    QString sortItem() const;
+    // Shows the dialog until it is closed, then says how by filterChosen.
+    void choose();
+
+signals:
+    // accepted: closed with "OK".
+    void filterChosen(bool accepted);
 
 private:
     // One input with its comparison buttons (none for the four lists).
     struct Input {
         QWidget* edit;
-        QString column;
-        FilterInput::Kind kind;
+        FilterField field;
         QRadioButton* kleiner = nullptr;
         QRadioButton* gleich = nullptr;
         QRadioButton* groesser = nullptr;
@@ -48,9 +49,12 @@ private:
     void buildCondition();
     void btnCloseClick();
 
+    void takeSortOrder();
+
     std::unique_ptr<Ui::TFormFilter> ui;
     AppState& app_;
-    TFormKeywordsuche& keywordsuche_;
+    KeywordDatabase& database_;
+    FilterChoice& choice_;
     std::vector<Input> inputs_;
 };
 

@@ -5,8 +5,9 @@
 #include "AppState.h"
 #include "DatabaseUpdate.h"
 #include "GridSizing.h"
-#include "HostEcho.h"
+#include "FilterCondition.h"
 #include "KeywordActions.h"
+#include "KeywordMessages.h"
 #include "KeywordSearch.h"
 #include "Logs.h"
 #include "Marks.h"
@@ -16,9 +17,6 @@
 #include "SearchGridDelegate.h"
 #include "WindowHelpers.h"
 #include "WindowPlacement.h"
-#include "frmFilter.h"
-#include "frmFotoanzeige.h"
-#include "frmReorg.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -32,12 +30,13 @@
 #include <QStandardItemModel>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace lumora {
 
-TFormKeywordsuche::TFormKeywordsuche(AppState& app, HostEcho* echo)
-    : app_(app),
-      ownEcho_(echo != nullptr ? nullptr : std::make_unique<IcmpEcho>()),
-      database_(app.store, app.dialogs, echo != nullptr ? *echo : *ownEcho_)
+TFormKeywordsuche::TFormKeywordsuche(AppState& app, KeywordDatabase& database, const FilterChoice& filter,
+                                     ReadAheadControl& readAhead)
+    : app_(app), database_(database), filter_(filter), readAhead_(readAhead)
 {
     ui = std::make_unique<Ui::TFormKeywordsuche>();
     ui->setupUi(this);
@@ -207,8 +206,7 @@ bool TFormKeywordsuche::eventFilter(QObject* watched, QEvent* event)
 void TFormKeywordsuche::FormActivate()
 {
     WriteLog(QStringLiteral("***** Form Keyworsuche-Activate *****"));
-    if (links_.readAhead != nullptr)
-        links_.readAhead->SwitchFilelistpointer(app_.suchliste, grid_.get());
+    readAhead_.SwitchFilelistpointer(app_.suchliste, grid_.get());
 }
 
 // ---- the search ---------------------------------------------------------------
@@ -223,11 +221,13 @@ void TFormKeywordsuche::btnSuchenClick()
 
 void TFormKeywordsuche::BitBtnFilterClick()
 {
-    if (links_.filter == nullptr)
-        return;
-    const bool ok = app_.dialogs.runModal(*links_.filter);
+    emit filterRequested();
+}
+
+void TFormKeywordsuche::filterChosen(bool accepted)
+{
     // Red while a condition restricts the searches.
-    const bool filtering = ok && !links_.filter->condition().isEmpty();
+    const bool filtering = accepted && !filter_.condition.isEmpty();
     ui->BitBtnFilter->setStyleSheet(filtering ? QStringLiteral("QPushButton { color: red; }") : QString());
     if (filtering) {
         grid_->setRowCount(1);
@@ -242,11 +242,9 @@ void TFormKeywordsuche::suchlisteErstellen()
     input.KeywordTeil = ui->EditKeywordTeil->text();
     input.Suchordner = ui->EditSuchordner->text();
     input.Suchstring = ui->EditSuchstring->text();
-    if (links_.filter != nullptr) {
-        input.Filter = links_.filter->condition();
-        input.Sortierung = links_.filter->sortItem();
-    }
-    const auto shown = lumora::suchlisteErstellen(app_, database_, *grid_, input);
+    input.Filter = filter_.condition;
+    input.Sortierung = filter_.order;
+    const auto shown = buildSearchList(app_, database_, *grid_, input);
     if (!shown)
         return;
     ui->MemoSQL->setPlainText(*shown);
@@ -254,8 +252,7 @@ void TFormKeywordsuche::suchlisteErstellen()
     AutoSizeColumns(*ui->SGSuche);
     if (!app_.suchliste.isEmpty()) {
         grid_->setCurrentRow(1);
-        if (links_.readAhead != nullptr)
-            links_.readAhead->BildbereichVorlesen(1);
+        readAhead_.BildbereichVorlesen(1);
     }
     ui->SGSuche->setFocus();
 }
@@ -286,19 +283,16 @@ void TFormKeywordsuche::SGSucheSelectCell(int row)
     if (row < 1 || row > app_.suchliste.lastIndex())
         return;
     WriteLog(QStringLiteral("SGSuche select Cell"));
-    if (links_.readAhead != nullptr && &app_.activeList() == &app_.suchliste)
-        links_.readAhead->BildbereichVorlesen(row);
+    if (&app_.activeList() == &app_.suchliste)
+        readAhead_.BildbereichVorlesen(row);
 }
 
 void TFormKeywordsuche::showViewer()
 {
-    if (links_.viewer == nullptr || grid_->currentRow() < 1)
+    if (grid_->currentRow() < 1)
         return;
     FormActivate();
-    links_.viewer->winId();
-    if (windowHandle())
-        links_.viewer->windowHandle()->setTransientParent(windowHandle());
-    links_.viewer->show();
+    emit viewerRequested();
 }
 
 // ---- the keyword selection list -------------------------------------------------
@@ -307,7 +301,7 @@ void TFormKeywordsuche::SGAuswahlLaden()
 {
     const int noted = ui->SGAuswahl->currentIndex().row();
     auswahl_->setRowCount(0);
-    const auto rows = lumora::SGAuswahlLaden(database_, app_.dialogs);
+    const auto rows = loadKeywordChoices(database_, app_.dialogs);
     auswahl_->setRowCount(static_cast<int>(rows.size()));
     for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
         auswahl_->setItem(k, 0, new QStandardItem(rows[static_cast<std::size_t>(k)].first));
@@ -325,7 +319,7 @@ QString TFormKeywordsuche::SGAuswahlLocate(const QString& typed)
     keywords.reserve(auswahl_->rowCount());
     for (int k = 0; k < auswahl_->rowCount(); ++k)
         keywords.push_back(auswahl_->item(k, 0)->text());
-    const int found = lumora::SGAuswahlLocate(keywords, typed);
+    const int found = findKeywordByPrefix(keywords, typed);
     if (found < 0)
         return {};
     // Past the last row first, so that the list scrolls the found one into view.
@@ -369,7 +363,7 @@ void TFormKeywordsuche::EditSuchordnerEditingDone()
 
 void TFormKeywordsuche::FormShow()
 {
-    const QString problem = database_.DBValid();
+    const QString problem = database_.check().problem();
     // The stored values replace whatever was typed before the window closed.
     applySettings(database_.windowSettings());
     if (!problem.isEmpty()) {
@@ -379,7 +373,6 @@ void TFormKeywordsuche::FormShow()
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
         return;
     }
-    database_.DBClose();
     SGAuswahlLaden();
 }
 
@@ -421,7 +414,7 @@ void TFormKeywordsuche::EditAbDatumExit()
 {
     const QString text = ui->EditAbDatum->text();
     if (!text.isEmpty() && !AbDatum(text))
-        app_.dialogs.showMsg(kDatumformatUnrichtig);
+        app_.dialogs.showMsg(keyworddb::kDatumformatUnrichtig);
 }
 
 // ---- actions on the results ------------------------------------------------------
@@ -494,13 +487,13 @@ void TFormKeywordsuche::btnZielpfadClick()
 
 void TFormKeywordsuche::BitBtnExportierenClick()
 {
-    if (Exportieren(app_, ui->EditAusgabeOrdner->text(), ui->CheckZielpfad->isChecked()))
+    if (exportResults(app_, ui->EditAusgabeOrdner->text(), ui->CheckZielpfad->isChecked()))
         ui->EditAusgabeOrdner->setFocus();
 }
 
 void TFormKeywordsuche::BitBtnLoeschenClick(bool withCompanions)
 {
-    const auto removal = Loeschen(app_, database_, withCompanions);
+    const auto removal = removeWithCompanions(app_, database_, withCompanions);
     if (!removal)
         return;
     for (const QString& folder : removal->folders)
@@ -511,7 +504,7 @@ void TFormKeywordsuche::BitBtnLoeschenClick(bool withCompanions)
 
 void TFormKeywordsuche::BitBtnVerwaisteClick()
 {
-    if (const auto removal = Verwaiste(app_, database_))
+    if (const auto removal = removeOrphanRows(app_, database_))
         refreshAfter(*removal);
 }
 
@@ -527,7 +520,7 @@ void TFormKeywordsuche::refreshAfter(const Removal& removal)
 
 void TFormKeywordsuche::btnTrucateClick()
 {
-    if (!Leeren(app_, database_))
+    if (!emptyTable(app_, database_))
         return;
     // No photo and no keyword is stored any more.
     grid_->setRowCount(1);
@@ -557,9 +550,8 @@ QStringList TFormKeywordsuche::loeschpfade() const
 void TFormKeywordsuche::SGLoeschpfadDblClick()
 {
     const QModelIndex current = ui->SGLoeschpfad->currentIndex();
-    if (!current.isValid() || links_.reorg == nullptr)
-        return;
-    links_.reorg->showWithMasterFolder(current.data().toString());
+    if (current.isValid())
+        emit reorgRequested(current.data().toString());
 }
 
 }  // namespace lumora

@@ -19,32 +19,23 @@ class TFormKeywordsuche;
 namespace lumora {
 
 class AppState;
-class HostEcho;
 class PhotoGrid;
 class ReadAheadControl;
-class TFormFotoanzeige;
-class TFormFilter;
-class TFormReorg;
+struct FilterChoice;
 struct Removal;
 
-// The windows the keyword window works with once the program has made them.
-struct KeywordWindowLinks {
-    ReadAheadControl* readAhead = nullptr;
-    TFormFotoanzeige* viewer = nullptr;
-    TFormFilter* filter = nullptr;
-    TFormReorg* reorg = nullptr;
-};
-
+// The keyword search: the database update, the search with the filter's
+// choice, and the actions on the photos found. What other windows do for it
+// (the viewer, the filter dialog, the reorganisation) it asks for by a
+// signal, which the roster connects.
 class TFormKeywordsuche : public QWidget {
     Q_OBJECT
 public:
-    // echo: how the database host is tested; nullptr for the real ICMP echo.
-    explicit TFormKeywordsuche(AppState& app, HostEcho* echo = nullptr);
+    // filter: what the filter dialog chose, read at each search.
+    TFormKeywordsuche(AppState& app, KeywordDatabase& database, const FilterChoice& filter,
+                      ReadAheadControl& readAhead);
     ~TFormKeywordsuche() override;
 
-    // The connection, which the filter dialog borrows.
-    KeywordDatabase& database() { return database_; }
-    void setLinks(const KeywordWindowLinks& links) { links_ = links; }
     PhotoGrid& grid() { return *grid_; }
 
     void btnDBUpdateClick();
@@ -56,6 +47,16 @@ public:
     void Toggle_Buttons();
     // The folders in which photos were deleted, title row excluded.
     QStringList loeschpfade() const;
+    // The filter dialog was closed; accepted: with its "OK".
+    void filterChosen(bool accepted);
+
+signals:
+    // The viewer is to show the current photo of the results over this window.
+    void viewerRequested();
+    // The filter dialog is to be shown; filterChosen is to follow.
+    void filterRequested();
+    // The reorganisation is to open on this master folder.
+    void reorgRequested(const QString& masterFolder);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,9 +90,9 @@ private:
 
     std::unique_ptr<Ui::TFormKeywordsuche> ui;
     AppState& app_;
-    std::unique_ptr<HostEcho> ownEcho_;
-    KeywordDatabase database_;
-    KeywordWindowLinks links_;
+    KeywordDatabase& database_;
+    const FilterChoice& filter_;
+    ReadAheadControl& readAhead_;
     std::unique_ptr<PhotoGrid> grid_;
     QStandardItemModel* auswahl_;     // the keyword selection list
     QModelIndex dragSource_;          // the selection list's cell under the last left press
