@@ -21,6 +21,14 @@ namespace lumora {
 
 namespace {
 const QString kFortlaufend = QStringLiteral("fortlaufend");
+const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
+const QString kVorgangAbgebrochen =
+    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
+const QString kVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
+const QString kNichtKopiert =
+    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+const QString kNichtGeloescht =
+    QStringLiteral("File konnte nicht gelöscht werden: %1. Bitte löschen Sie den Input manuell.");
 
 void call(const std::function<void()>& f)
 {

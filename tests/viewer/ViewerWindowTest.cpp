@@ -30,6 +30,9 @@
 using namespace lumora;
 
 namespace {
+// The notices at the two ends of the list.
+const QString kLastPhotoReached = QStringLiteral("das letzte Bild (JPG) ist erreicht.");
+const QString kFirstPhotoReached = QStringLiteral("das erste Bild (JPG) ist erreicht.");
 
 const QString kUnreadable = QStringLiteral(" konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen");
 

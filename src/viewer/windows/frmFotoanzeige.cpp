@@ -34,6 +34,9 @@ namespace {
 constexpr int kWheelStep = 120;  // one notch of a mouse wheel
 constexpr int kZoomNoticeMs = 500;
 constexpr int kEndNoticeMs = 1000;
+// The notices at the two ends of the list.
+const QString kLastPhotoReached = QStringLiteral("das letzte Bild (JPG) ist erreicht.");
+const QString kFirstPhotoReached = QStringLiteral("das erste Bild (JPG) ist erreicht.");
 }  // namespace
 
 TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(app), readAhead_(readAhead)
