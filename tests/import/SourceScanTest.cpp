@@ -292,8 +292,9 @@ protected:
 
 TEST_F(AnUnfinishedScan, cancelledByAbbruchKeepsTheFormerListAndHasStoppedTheReadAhead)
 {
-    readAhead.glo_Min = readAhead.glo_Max = readAhead.glo_Row = 1;
-    readAhead.StartThread();
+    // A move to the first photo starts a thread on it.
+    app.settings.AnzahlBilderVorlesen = 60;
+    readAhead.BildbereichVorlesen(1);
     ASSERT_TRUE(readAhead.hasThread());
     dialogs.onProgressStep = [&](int position) {
         if (position == 1)
