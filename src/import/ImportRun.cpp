@@ -2,6 +2,7 @@
 #include "ImportRun.h"
 
 #include "CopyFailureText.h"
+#include "Folders.h"
 #include "SafeCopy.h"
 #include "Settings.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
@@ -119,7 +119,7 @@ bool ImportRun::makeFolder(const QString& folder)
 {
     // One level only: a missing target root is the user's to fix, not ours
     // to invent.
-    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+    if (MakeFolder(folder, FolderParents::MustExist))
         return true;
     const int errorNumber = errno;
     QString reason;
