@@ -279,6 +279,8 @@ void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
     }
     fit_ = outcome.fit;
     control->setFitted(true);
+    // Placed by hand, not by a layout: zoom and pan move the picture beyond
+    // the screen (see ViewerGeometry.h).
     control->setGeometry(fit_.fitted());
     if (navigation_ && navigation_->zoomLocked()) {
         // The picture at its own pixel size, the point at the screen centre
