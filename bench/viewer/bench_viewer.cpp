@@ -230,7 +230,8 @@ int main(int argc, char** argv)
         for (int i = 1; i <= stepping.app.fileliste.lastIndex(); ++i)
             held += stepping.app.fileliste[i].ImageLoaded ? 1 : 0;
         mostHeld = std::max(mostHeld, held);
-        widestRange = std::max(widestRange, stepping.readAhead.old_Max - stepping.readAhead.old_Min + 1);
+        widestRange = std::max(
+            widestRange, stepping.readAhead.threadRange().max - stepping.readAhead.threadRange().min + 1);
     };
     QObject::connect(&stepping.readAhead, &ReadAhead::showStatus, &stepping.window, count);
     stepping.open();

@@ -19,8 +19,6 @@ namespace lumora {
 
 class PhotoGrid;
 
-inline const QString kVersionText = QStringLiteral("4.0.2");
-
 // What the mark counter of the main window shows.
 struct MarkCounters {
     bool visible = false;

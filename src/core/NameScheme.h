@@ -13,10 +13,6 @@ namespace lumora {
 // The folder and file names the import and the synchronisation give photos,
 // built from the schemes of the settings.
 
-// Shown when "Ordnerformat" names no scheme this program knows.
-inline const QString kOrdnerformatNichtDefiniert =
-    QStringLiteral("Ordnerformat ist nicht definiert. Prüfen Sie die Voreinstellungen.");
-
 // Each "0" of the format is a digit position filled from the right; other
 // characters stay where they are; digits without a position go in front of
 // the first one ("000 000" with 1234 gives "001 234", "000" gives "1234").
@@ -31,7 +27,8 @@ QString FormatImportDate(const QDate& date, const QString& datumformat);
 // "2024-05-30").
 QString CaptureDatePart(const QString& captureText);
 
-// The import folder name from "Ordnerformat"; empty for an unknown scheme.
+// The import folder name from "Ordnerformat"; empty for an unknown scheme
+// (the caller shows core::kOrdnerformatNichtDefiniert).
 QString BuildFolderName(const SettingsValues& settings, const QString& importDate, const QString& prefix);
 
 // The target file name without extension from "Fileformat"; empty for an

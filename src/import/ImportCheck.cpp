@@ -13,6 +13,11 @@
 namespace lumora {
 
 namespace {
+const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
+const QString kWirdImportiert = QStringLiteral("wird importiert");
+const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
+const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
+
 const QColor kYellow{215, 215, 0};
 const QColor kBlue{0, 0, 255};
 const QColor kRed{255, 0, 0};

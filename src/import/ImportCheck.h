@@ -11,11 +11,6 @@
 
 namespace lumora {
 
-inline const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
-inline const QString kWirdImportiert = QStringLiteral("wird importiert");
-inline const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
-inline const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
-
 // The main window's selection controls.
 struct ImportSelection {
     bool CheckMarkierte = false;  // "nur markierte importieren"

@@ -2,6 +2,7 @@
 #include "ImportRun.h"
 
 #include "CopyFailureText.h"
+#include "Folders.h"
 #include "SafeCopy.h"
 #include "Settings.h"
 
@@ -14,13 +15,20 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
 
 namespace {
 const QString kFortlaufend = QStringLiteral("fortlaufend");
+const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
+const QString kVorgangAbgebrochen =
+    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
+const QString kVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
+const QString kNichtKopiert =
+    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+const QString kNichtGeloescht =
+    QStringLiteral("File konnte nicht gelöscht werden: %1. Bitte löschen Sie den Input manuell.");
 
 void call(const std::function<void()>& f)
 {
@@ -111,7 +119,7 @@ bool ImportRun::makeFolder(const QString& folder)
 {
     // One level only: a missing target root is the user's to fix, not ours
     // to invent.
-    if (QFileInfo(folder).isDir() || ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+    if (MakeFolder(folder, FolderParents::MustExist))
         return true;
     const int errorNumber = errno;
     QString reason;

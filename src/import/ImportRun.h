@@ -12,15 +12,6 @@
 
 namespace lumora {
 
-inline const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
-inline const QString kVorgangAbgebrochen =
-    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
-inline const QString kVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
-inline const QString kNichtKopiert =
-    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
-inline const QString kNichtGeloescht =
-    QStringLiteral("File konnte nicht gelöscht werden: %1. Bitte löschen Sie den Input manuell.");
-
 // The main window's controls that the run reads.
 struct ImportRunInput {
     QString Zielpfad;             // EditZielpfad

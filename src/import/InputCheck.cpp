@@ -10,6 +10,8 @@
 namespace lumora {
 
 namespace {
+const QString kVonGroesserBis = QStringLiteral(" von darf nicht grösseer als bis sein.");
+
 // Ordinal comparison of the texts' bytes, as the names are stored.
 bool bytesLess(const QString& a, const QString& b)
 {

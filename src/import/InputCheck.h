@@ -11,8 +11,6 @@
 
 namespace lumora {
 
-inline const QString kVonGroesserBis = QStringLiteral(" von darf nicht grösseer als bis sein.");
-
 // True when the text names an existing folder. Only absolute paths name
 // one: a relative text such as "nicht definiert" would depend on the
 // program's working folder.

@@ -15,8 +15,9 @@ std::vector<GridColumn> MainGridColumns()
         {QStringLiteral("Zielpfad"), 380, left, [](const TBildrecord& e, int) { return e.TargetFolder; }},
         {QStringLiteral("Zielname"), 260, left, [](const TBildrecord& e, int) { return e.TargetName; }},
         // The window draws the mark as an icon over this text.
-        {kSpalteMark, 36, Qt::AlignCenter, [](const TBildrecord& e, int) { return markText(e.Mark); }},
-        {kSpalteWarnung, 239, left, {}},
+        {import::kSpalteMark, 36, Qt::AlignCenter,
+         [](const TBildrecord& e, int) { return markText(e.Mark); }},
+        {import::kSpalteWarnung, 239, left, {}},
     };
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Naming.h"
 
+#include "CoreTexts.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -10,6 +11,10 @@
 namespace lumora {
 
 namespace {
+const QString kFilenameNichtDefiniert =
+    QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
+const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
+
 const QString kFortlaufend = QStringLiteral("fortlaufend");
 }  // namespace
 
@@ -28,7 +33,7 @@ bool StartNamingRun(NamingInput& input, const SettingsValues& settings, NamingSt
     state.jpgNumbers.clear();
     state.ImportFolder = BuildFolderName(settings, input.Importdatum, input.Prefix);
     if (state.ImportFolder.isEmpty()) {
-        dialogs.showMsg(kOrdnerformatNichtDefiniert);
+        dialogs.showMsg(core::kOrdnerformatNichtDefiniert);
         return false;
     }
     return true;

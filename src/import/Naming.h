@@ -39,10 +39,6 @@ struct NamingState {
     std::map<ShotKey, std::int64_t> jpgNumbers;
 };
 
-inline const QString kFilenameNichtDefiniert =
-    QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
-inline const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
-
 // Sets up a naming run: drops a trailing "/" from input.Zielpfad (the window
 // shows the trimmed text), takes the first number from the next-number text
 // and builds the import folder name. False, after a message, when the run

@@ -26,6 +26,18 @@
 namespace lumora {
 
 namespace {
+const QString kScanLabel = QStringLiteral("Vorschaubilder + EXIF werden gelesen");
+const QString kScanHinweis = QStringLiteral(
+    "Wenn diese Anzeige stockt schliessen Sie das Program und überprüfen Sie Ihren Kartenleser.");
+const QString kQuelleNichtErreichbar = QStringLiteral(
+    "Der Quellordner \"%1\" ist nicht mehr erreichbar. Das Einlesen wurde abgebrochen. "
+    "Prüfen Sie die Karte und den Kartenleser.");
+const QString kEinerNichtGelesen =
+    QStringLiteral("1 Datei oder Ordner konnte nicht gelesen werden und fehlt in der Liste: %1 (%2)");
+const QString kMehrereNichtGelesen = QStringLiteral(
+    "%1 Dateien oder Ordner konnten nicht gelesen werden und fehlen in der Liste, zuerst: %2 (%3)");
+const QString kKeineBerechtigung = QStringLiteral("keine Leseberechtigung");
+const QString kPfadZuLang = QStringLiteral("der Pfad ist länger, als das System erlaubt");
 
 enum class ReadOutcome { Read, Unreadable };
 

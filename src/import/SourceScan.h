@@ -9,19 +9,6 @@ namespace lumora {
 
 class AppState;
 
-inline const QString kScanLabel = QStringLiteral("Vorschaubilder + EXIF werden gelesen");
-inline const QString kScanHinweis = QStringLiteral(
-    "Wenn diese Anzeige stockt schliessen Sie das Program und überprüfen Sie Ihren Kartenleser.");
-inline const QString kQuelleNichtErreichbar = QStringLiteral(
-    "Der Quellordner \"%1\" ist nicht mehr erreichbar. Das Einlesen wurde abgebrochen. "
-    "Prüfen Sie die Karte und den Kartenleser.");
-inline const QString kEinerNichtGelesen =
-    QStringLiteral("1 Datei oder Ordner konnte nicht gelesen werden und fehlt in der Liste: %1 (%2)");
-inline const QString kMehrereNichtGelesen = QStringLiteral(
-    "%1 Dateien oder Ordner konnten nicht gelesen werden und fehlen in der Liste, zuerst: %2 (%3)");
-inline const QString kKeineBerechtigung = QStringLiteral("keine Leseberechtigung");
-inline const QString kPfadZuLang = QStringLiteral("der Pfad ist länger, als das System erlaubt");
-
 // What the scan takes from the main window.
 struct ScanInput {
     QString Quellpfad;         // EditQuellpfad

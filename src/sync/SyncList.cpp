@@ -2,6 +2,7 @@
 #include "SyncList.h"
 
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "Helpers.h"
 #include "NameStem.h"
 #include "NameScheme.h"
@@ -186,7 +187,7 @@ SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, co
 
     result.folderName = BuildFolderName(settings, input.Importdatum, input.Prefix);
     if (result.folderName.isEmpty()) {
-        dialogs.showMsg(kOrdnerformatNichtDefiniert);
+        dialogs.showMsg(core::kOrdnerformatNichtDefiniert);
         return result;
     }
     result.named = true;

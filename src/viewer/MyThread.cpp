@@ -70,9 +70,7 @@ bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
         if (stop.stop_requested()) {
             StatusText = QStringLiteral("Bild lesen abgebrochen");
             onMain([this] {
-                host_.glo_Min = 0;
-                host_.glo_Max = 0;
-                host_.glo_Row = 0;
+                host_.resetRange();
                 OnShowStatus(StatusText);
             });
             return false;

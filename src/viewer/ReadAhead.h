@@ -51,7 +51,8 @@ public:
     void StopThread() override;
     void SwitchFilelistpointer(TPhotoList& list, PhotoGrid* windowGrid) override;
 
-    // The list builders forget the range before they fill a grid.
+    // The list builders forget the range before they fill a grid; a thread
+    // stopped in the middle of a pass forgets it too.
     void resetRange() override;
 
     bool hasThread() const { return MyThread != nullptr; }
@@ -61,14 +62,12 @@ public:
     // reader loads it, the thread lowers it when memory runs short.
     std::int32_t& ReadAheadCount();
 
-    // The range of the last BildbereichVorlesen, the row the next thread
-    // starts from, and the range the running thread took at its start.
-    int glo_Min = 0;
-    int glo_Max = 0;
-    int glo_Row = 0;
-    int old_Min = 0;
-    int old_Max = 0;
-    int old_Row = 0;
+    // The range of the last BildbereichVorlesen and the row the next thread
+    // starts from (glo_Min, glo_Max, glo_Row).
+    TMyThread::Range range() const { return {glo_Min, glo_Max, glo_Row}; }
+    // The range the running (or last) thread took at its start (old_Min,
+    // old_Max, old_Row).
+    TMyThread::Range threadRange() const { return {old_Min, old_Max, old_Row}; }
 
     // What the thread measures memory and decodes with; tests replace them.
     TMyThread::MemoryProbe memoryLoad = MemoryLoad;
@@ -93,6 +92,14 @@ private:
     void reportBinding();
 
     AppState& app_;
+    // Set by BildbereichVorlesen and StartThread; resetRange forgets the
+    // first three.
+    int glo_Min = 0;
+    int glo_Max = 0;
+    int glo_Row = 0;
+    int old_Min = 0;
+    int old_Max = 0;
+    int old_Row = 0;
     std::unique_ptr<TMyThread> MyThread;
 };
 

@@ -11,6 +11,12 @@ namespace lumora {
 // Where the full-screen viewer puts a picture. All positions are in screen
 // pixels; the viewer covers the whole primary screen, so they are also the
 // viewer's own coordinates.
+//
+// The viewer is the one window that places a control by hand instead of by
+// a layout: a magnified picture is larger than the screen, has its point
+// under the pointer moved to the screen centre and then follows the pointer
+// while it pans. A layout would fit the picture into the window and decide
+// its place itself; here the place is the whole point.
 
 // x rounded to the nearest whole number, a half to the even neighbour.
 int RoundHalfEven(double x);

@@ -3,6 +3,7 @@
 // clicks "Abbruch" with the mouse and answers a message with Return while
 // the run has the main window disabled.
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ImportRun.h"
@@ -33,6 +34,12 @@
 using namespace lumora;
 
 namespace {
+// Messages of the import run.
+const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
+const QString kVorgangAbgebrochen =
+    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
+const QString kNichtKopiert =
+    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
 
 class AnImportWithItsWindows : public ::testing::Test {
 protected:
@@ -43,7 +50,7 @@ protected:
                         camera::cameraJpg({QStringLiteral("2024:06:01 10:0%1:00").arg(i).toStdString()}));
         SettingsStore settings;
         SettingsValues firstStart;
-        firstrun(settings, firstStart, kVersionText);
+        firstrun(settings, firstStart, core::kVersionText);
         settings.write("Quellpfad", card.filePath("DCIM"));
         settings.write("Zielpfad", archive.path());
         settings.write("Prefix", "Hochzeit");

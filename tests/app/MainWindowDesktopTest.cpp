@@ -2,6 +2,7 @@
 // The main window on a desktop of its own (scripts/with-desktop): a window
 // manager, and keys typed through the X server as a user types them.
 #include "Controls.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "Marks.h"
 #include "PhotoGrid.h"
@@ -43,7 +44,7 @@ TEST(TheMainWindowOnADesktop, endsTheEditingOnReturnInAnEditAndOpensNoViewer)
         ASSERT_TRUE(QDir(archive.path()).mkdir(folder));
     SettingsStore store;
     SettingsValues firstStart;
-    firstrun(store, firstStart, kVersionText);
+    firstrun(store, firstStart, core::kVersionText);
     store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM2"))},
                  {QStringLiteral("Zielpfad"), archive.filePath(QStringLiteral("Ziel2"))},
                  {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
@@ -104,7 +105,7 @@ TEST(TheProgramOnADesktop, opensTheViewerAboveTheWindowThatAsksAndAppliesTheSett
         camera::put(QDir(card.path()), photo, camera::cameraJpg({"2024:06:01 10:00:00"}));
     SettingsStore store;
     SettingsValues firstStart;
-    firstrun(store, firstStart, kVersionText);
+    firstrun(store, firstStart, core::kVersionText);
     store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
                  {QStringLiteral("Zielpfad"), archive.path()},
                  {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},

@@ -2,6 +2,7 @@
 // The main window driven as a user would: a generated card, the scripted
 // dialogs answering, real files copied into a real archive folder.
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ImportCheck.h"
@@ -48,6 +49,12 @@ namespace {
 
 using camera::Shot;
 
+// Messages of the import run.
+const QString kVorgangAbgebrochen =
+    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
+const QString kNichtKopiert =
+    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+
 class TheMainWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +66,7 @@ protected:
         // The first start's defaults, then this card and archive.
         SettingsStore settings;
         SettingsValues firstStart;
-        firstrun(settings, firstStart, kVersionText);
+        firstrun(settings, firstStart, core::kVersionText);
         store("Quellpfad", card.filePath("DCIM"));
         store("Zielpfad", archive.path());
         store("Prefix", "Hochzeit");
@@ -263,7 +270,8 @@ TEST_F(TheMainWindow, aVanishedSourceOrAMissingTargetRootStopsTheImportWithItsMe
     emit control<QLineEdit>(form(), "EditZielpfad")->editingFinished();
     ASSERT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
     control<QPushButton>(form(), "btnImport")->click();
-    EXPECT_TRUE(dialogs.shown.last().startsWith(kVerzeichnisNichtErstellt + root + "/2024-06-01-Hochzeit\n"))
+    EXPECT_TRUE(
+        dialogs.shown.last().startsWith("Failed to create directory: " + root + "/2024-06-01-Hochzeit\n"))
         << dialogs.shown.join("\n").toStdString();
 }
 
@@ -308,7 +316,7 @@ TEST_F(TheMainWindow, aStoppedNamingRunLeavesNoNamesAndNoImport)
     control<QLineEdit>(form(), "EditPrefix")->setText("Taufe");
     emit control<QLineEdit>(form(), "EditPrefix")->editingFinished();
 
-    EXPECT_EQ(dialogs.shown.last(), kOrdnerformatNichtDefiniert);
+    EXPECT_EQ(dialogs.shown.last(), core::kOrdnerformatNichtDefiniert);
     EXPECT_EQ(grid().rowCount(), 1);
     EXPECT_FALSE(control<QPushButton>(form(), "btnImport")->isEnabled());
     EXPECT_FALSE(control<QPushButton>(form(), "btnVollbild")->isEnabled());

@@ -45,8 +45,8 @@ TEST_F(SmallWindows, infoShowsTheVersionAndHandsContactAndLinkToTheDesktop)
     control<QPushButton>(info, "btnKontakt")->click();
     QTest::mouseClick(control<QLabel>(info, "Label1"), Qt::LeftButton);
     EXPECT_EQ(shell.arguments("openDocument"),
-              (QStringList{"mailto:" + kContactAddress + "?subject=Anregungen oder Kommentar zu LUMORA&body=",
-                           kProductWebAddress}));
+              (QStringList{"mailto:kontakt@lumora.example?subject=Anregungen oder Kommentar zu LUMORA&body=",
+                           "https://lumora.example/"}));
     control<QPushButton>(info, "btnClose")->click();
     EXPECT_FALSE(info.isVisible());
     EXPECT_EQ(info.result(), QDialog::Rejected);

@@ -4,6 +4,7 @@
 // grid and its counter.
 #include "AppState.h"
 #include "Controls.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "Marks.h"
@@ -51,7 +52,7 @@ protected:
         camera::put(folder, "DCIM/IMG_0004.JPG", camera::cameraJpg({"2024:06:01 10:03:00"}));
         SettingsStore store;
         SettingsValues firstStart;
-        firstrun(store, firstStart, kVersionText);
+        firstrun(store, firstStart, core::kVersionText);
         store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
                      {QStringLiteral("Zielpfad"), archive.path()},
                      {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
@@ -113,7 +114,7 @@ TEST_F(CullingACard, stepsAndMarksInTheViewerAndTheMainWindowShowsTheMarksAtOnce
     press(Qt::Key_Right);
     press(Qt::Key_D);
     press(Qt::Key_Right);
-    EXPECT_EQ(dialogs.shown, QStringList{kLastPhotoReached});
+    EXPECT_EQ(dialogs.shown, QStringList{"das letzte Bild (JPG) ist erreicht."});
     EXPECT_EQ(shownFile(), "IMG_0004.JPG");
 
     // Seen in the main window while the viewer still shows.
@@ -160,7 +161,7 @@ TEST(TheViewersNotices, standAboveTheFullScreenViewer)
     camera::put(QDir(card.path()), "DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
     SettingsStore store;
     SettingsValues firstStart;
-    firstrun(store, firstStart, kVersionText);
+    firstrun(store, firstStart, core::kVersionText);
     store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
                  {QStringLiteral("Zielpfad"), card.path()},
                  {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});

@@ -15,6 +15,12 @@
 using namespace lumora;
 
 namespace {
+// The texts of the column "Warnung".
+const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
+const QString kWirdImportiert = QStringLiteral("wird importiert");
+const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
+const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
+
 const QString kShotA = QStringLiteral("2024:05:30 14:12:00");
 const QString kShotB = QStringLiteral("2024:05:30 14:13:00");
 
@@ -209,7 +215,7 @@ TEST_F(ACheckedImport, showsItsTextsInTheMainGridBesideTheRecords)
     grid.setRowCount(list.count());
 
     const ImportCheckResult result = check();
-    const int warnung = ColumnByTitle(grid, kSpalteWarnung);
+    const int warnung = ColumnByTitle(grid, import::kSpalteWarnung);
     ASSERT_EQ(warnung, 6);
     for (int r = 1; r < grid.rowCount(); ++r)
         grid.setCell(warnung, r, result.Warnung[static_cast<std::size_t>(r)]);
@@ -218,7 +224,7 @@ TEST_F(ACheckedImport, showsItsTextsInTheMainGridBesideTheRecords)
     EXPECT_EQ(grid.cell(warnung, 2), kRawOhneJpg);
     EXPECT_EQ(grid.cell(0, 2), "2");
     EXPECT_EQ(grid.cell(ColumnByTitle(grid, QStringLiteral("Zielname")), 2), list[2].TargetName);
-    EXPECT_EQ(grid.cell(ColumnByTitle(grid, kSpalteMark), 1), "D");
+    EXPECT_EQ(grid.cell(ColumnByTitle(grid, import::kSpalteMark), 1), "D");
 }
 
 TEST(WarningColours, followTheRowAndListLevels)

@@ -144,14 +144,14 @@ TEST_F(AFilterRange, refusesABoundThatPassesTheOtherOne)
     ASSERT_TRUE(bis(3));
     const FilterRange before = range;
     EXPECT_FALSE(von(4));
-    EXPECT_EQ(dialogs.shown, QStringList{kVonGroesserBis});
+    EXPECT_EQ(dialogs.shown, QStringList{" von darf nicht grösseer als bis sein."});
     EXPECT_EQ(range.Von, before.Von);
 
     dialogs.shown.clear();
     range = {};
     ASSERT_TRUE(von(4));
     EXPECT_FALSE(bis(1));
-    EXPECT_EQ(dialogs.shown, QStringList{kVonGroesserBis});
+    EXPECT_EQ(dialogs.shown, QStringList{" von darf nicht grösseer als bis sein."});
     EXPECT_TRUE(range.Bis.isEmpty());
 }
 

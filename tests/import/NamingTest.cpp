@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CoreTexts.h"
 #include "Naming.h"
 #include "PhotoFixtures.h"
 #include "ScriptedDialogs.h"
@@ -144,7 +145,7 @@ TEST_F(ANamingRun, stopsWithAMessageForAnUnknownFolderScheme)
     settings.Ordnerformat = QStringLiteral("Datum");
     addPhoto(list, "IMG_0001.JPG", kCapture);
     EXPECT_FALSE(run());
-    EXPECT_EQ(dialogs.shown, QStringList{kOrdnerformatNichtDefiniert});
+    EXPECT_EQ(dialogs.shown, QStringList{core::kOrdnerformatNichtDefiniert});
     EXPECT_TRUE(list[1].TargetName.isEmpty());
 }
 
@@ -154,7 +155,8 @@ TEST_F(ANamingRun, warnsOncePerPhotoForAnUnknownFileSchemeAndKeepsTheExtension)
     addPhoto(list, "IMG_0001.JPG", kCapture);
     addPhoto(list, "IMG_0001.CR2", kCapture);
     ASSERT_TRUE(run());
-    EXPECT_EQ(dialogs.shown, QStringList({kFilenameNichtDefiniert, kFilenameNichtDefiniert}));
+    EXPECT_EQ(dialogs.shown,
+              QStringList(2, "filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen."));
     EXPECT_EQ(names(), QStringList({".JPG", ".CR2"}));
 }
 
@@ -166,7 +168,8 @@ TEST_F(ANamingRun, refusesANextNumberThatIsNoInteger)
         dialogs.shown.clear();
         input.NaechsteNummer = text;
         EXPECT_FALSE(run()) << text.toStdString();
-        EXPECT_EQ(dialogs.shown, QStringList{kNummerUngueltig.arg(text)});
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"").arg(text)});
         EXPECT_TRUE(list[1].TargetName.isEmpty());
     }
 }

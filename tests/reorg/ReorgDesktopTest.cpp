@@ -3,6 +3,7 @@
 // manager and a real pointer move it, which offscreen only imitates.
 #include "AppState.h"
 #include "Controls.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "PhotoGrid.h"
@@ -36,7 +37,7 @@ protected:
         if (!onRealDesktop())
             GTEST_SKIP() << "needs the desktop of scripts/with-desktop";
         SettingsStore store;
-        firstrun(store, app.settings, kVersionText);
+        firstrun(store, app.settings, core::kVersionText);
         store.write(QStringLiteral("RawOrdner"), QStringLiteral("RAW"));
         store.write(QStringLiteral("JpgOrdner"), QStringLiteral("JPG"));
         app.settings.RawExtension = QStringLiteral("cr2,nef");

@@ -3,6 +3,7 @@
 // and clicks, and the real trash in the test's own HOME.
 #include "AppState.h"
 #include "Controls.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "ErrorColour.h"
@@ -83,7 +84,7 @@ protected:
     TheReorgWindow()
     {
         SettingsStore store;
-        firstrun(store, app.settings, kVersionText);
+        firstrun(store, app.settings, core::kVersionText);
         store.write(QStringLiteral("RawOrdner"), QStringLiteral("RAW"));
         store.write(QStringLiteral("JpgOrdner"), QStringLiteral("JPG"));
         app.settings.RawExtension = QStringLiteral("cr2,nef");
@@ -335,7 +336,7 @@ protected:
     {
         SettingsStore store;
         SettingsValues firstStart;
-        firstrun(store, firstStart, kVersionText);
+        firstrun(store, firstStart, core::kVersionText);
         store.write(QStringLiteral("Quellpfad"), root.path());
         store.write(QStringLiteral("Zielpfad"), root.path());
         store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N"));

@@ -90,8 +90,8 @@ TEST_F(ReadAheadTest, readsForwardFromTheRowThenBackwardToJustAboveTheRangeStart
 {
     fill(app.fileliste, QStringLiteral("J"), 40);
     readAhead.BildbereichVorlesen(20);
-    EXPECT_EQ(readAhead.glo_Min, 14);
-    EXPECT_EQ(readAhead.glo_Max, 25);
+    EXPECT_EQ(readAhead.range().min, 14);
+    EXPECT_EQ(readAhead.range().max, 25);
     ASSERT_TRUE(waitForThread());
 
     QStringList expected{QStringLiteral("TMyThread Starting..."),
@@ -100,9 +100,9 @@ TEST_F(ReadAheadTest, readsForwardFromTheRowThenBackwardToJustAboveTheRangeStart
         expected << status(row, 14, 25, 10);
     EXPECT_EQ(statuses, expected);
     EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(15, 25));
-    EXPECT_EQ(readAhead.old_Min, 14);
-    EXPECT_EQ(readAhead.old_Max, 25);
-    EXPECT_EQ(readAhead.old_Row, 20);
+    EXPECT_EQ(readAhead.threadRange().min, 14);
+    EXPECT_EQ(readAhead.threadRange().max, 25);
+    EXPECT_EQ(readAhead.threadRange().startRow, 20);
 }
 
 TEST_F(ReadAheadTest, moreThanNinetyPercentMemoryNarrowsTheRangeAndLowersN)
@@ -152,7 +152,7 @@ TEST_F(ReadAheadTest, doesNothingWithoutAUsableRowOrWithNBelowFour)
         app.settings.AnzahlBilderVorlesen = c.n;
         readAhead.BildbereichVorlesen(c.row);
         EXPECT_FALSE(readAhead.hasThread());
-        EXPECT_EQ(readAhead.glo_Min, 0);
+        EXPECT_EQ(readAhead.range().min, 0);
         EXPECT_TRUE(loadedRows(app.fileliste).empty());
     }
 }
@@ -161,8 +161,8 @@ TEST_F(ReadAheadTest, aListOfOnlyRawFilesDecodesNothing)
 {
     fill(app.fileliste, QStringLiteral("R"), 12);
     readAhead.BildbereichVorlesen(1);
-    EXPECT_EQ(readAhead.glo_Min, 1);
-    EXPECT_EQ(readAhead.glo_Max, 12);
+    EXPECT_EQ(readAhead.range().min, 1);
+    EXPECT_EQ(readAhead.range().max, 12);
     ASSERT_TRUE(waitForThread());
     EXPECT_TRUE(loadedRows(app.fileliste).empty());
     EXPECT_EQ(statuses.size(), 2 + 12);
@@ -201,9 +201,9 @@ TEST_F(ReadAheadTest, aThreadStoppedDuringAPassSaysSoAndForgetsTheRange)
     EXPECT_EQ(statuses.last(),
               QStringLiteral("Thread Terminated... warum auch immer...    hi : %1 lo: 19").arg(lastRead + 1));
     EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(20, lastRead));
-    EXPECT_EQ(readAhead.glo_Min, 0);
-    EXPECT_EQ(readAhead.glo_Max, 0);
-    EXPECT_EQ(readAhead.glo_Row, 0);
+    EXPECT_EQ(readAhead.range().min, 0);
+    EXPECT_EQ(readAhead.range().max, 0);
+    EXPECT_EQ(readAhead.range().startRow, 0);
 }
 
 TEST_F(ReadAheadTest, aMoveThatInterruptsAPassReadsTheNewRangeOnly)
@@ -217,10 +217,10 @@ TEST_F(ReadAheadTest, aMoveThatInterruptsAPassReadsTheNewRangeOnly)
     ASSERT_TRUE(waitUntil([this] { return statuses.contains(status(22, 14, 25, 10)); }, 60'000));
 
     readAhead.BildbereichVorlesen(40);  // past the running range's end: a new thread
-    EXPECT_EQ(readAhead.glo_Min, 34);
-    EXPECT_EQ(readAhead.glo_Max, 45);
+    EXPECT_EQ(readAhead.range().min, 34);
+    EXPECT_EQ(readAhead.range().max, 45);
     ASSERT_TRUE(waitForThread());
-    EXPECT_EQ(readAhead.old_Min, 34);
+    EXPECT_EQ(readAhead.threadRange().min, 34);
     EXPECT_EQ(loadedRows(app.fileliste), rowsFromTo(35, 45));
 }
 
@@ -234,16 +234,17 @@ protected:
         ++checks;
         std::size_t outside = 0;
         for (const int row : loadedRows(app.activeList())) {
-            if (row >= readAhead.old_Min && row <= readAhead.old_Max)
+            if (row >= readAhead.threadRange().min && row <= readAhead.threadRange().max)
                 continue;
             ++outside;
             EXPECT_TRUE(onDemand.count(row))
-                << "row " << row << " outside " << readAhead.old_Min << " to " << readAhead.old_Max << " at "
-                << text.toStdString() << " glo " << readAhead.glo_Min << " " << readAhead.glo_Max
-                << " moved to " << lastMove;
+                << "row " << row << " outside " << readAhead.threadRange().min << " to "
+                << readAhead.threadRange().max << " at " << text.toStdString() << " glo "
+                << readAhead.range().min << " " << readAhead.range().max << " moved to " << lastMove;
         }
         EXPECT_LE(loadedRows(app.activeList()).size(),
-                  static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 1) + outside);
+                  static_cast<std::size_t>(readAhead.threadRange().max - readAhead.threadRange().min + 1) +
+                      outside);
         maxHeld = std::max(maxHeld, loadedRows(app.activeList()).size());
     }
     std::set<int> onDemand;

@@ -31,6 +31,9 @@
 using namespace lumora;
 
 namespace {
+// The notices at the two ends of the list.
+const QString kLastPhotoReached = QStringLiteral("das letzte Bild (JPG) ist erreicht.");
+const QString kFirstPhotoReached = QStringLiteral("das erste Bild (JPG) ist erreicht.");
 
 const QString kUnreadable = QStringLiteral(" konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen");
 
@@ -397,7 +400,8 @@ TEST_F(TheViewer, holdsNoMoreDecodedPhotosThanTheReadAheadRangeWhileSteppingThro
         mostHeld = std::max(mostHeld, held);
         // The range the running thread reads, and the photo on screen,
         // which the viewer reads itself just before it moves the range.
-        EXPECT_LE(held, static_cast<std::size_t>(readAhead.old_Max - readAhead.old_Min + 2));
+        EXPECT_LE(held,
+                  static_cast<std::size_t>(readAhead.threadRange().max - readAhead.threadRange().min + 2));
     };
     QObject::connect(&readAhead, &ReadAhead::showStatus, &viewer, count);
     open(1);

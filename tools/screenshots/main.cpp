@@ -3,6 +3,7 @@
 // can look at what the program shows without a display. Questions are
 // answered by a script, so no modal window blocks the run.
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "Marks.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     }
     SettingsStore store;
     SettingsValues firstStart;
-    firstrun(store, firstStart, kVersionText);
+    firstrun(store, firstStart, core::kVersionText);
     store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
                  {QStringLiteral("Zielpfad"), archive.path()},
                  {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},

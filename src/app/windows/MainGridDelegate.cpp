@@ -16,8 +16,8 @@ MainGridDelegate::MainGridDelegate(PhotoGrid& grid, const WarnLevel& listWarning
     : QStyledItemDelegate(parent),
       grid_(grid),
       listWarningLevel_(listWarningLevel),
-      markColumn_(ColumnByTitle(grid, kSpalteMark)),
-      warningColumn_(ColumnByTitle(grid, kSpalteWarnung))
+      markColumn_(ColumnByTitle(grid, import::kSpalteMark)),
+      warningColumn_(ColumnByTitle(grid, import::kSpalteWarnung))
 {
 }
 

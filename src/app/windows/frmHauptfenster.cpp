@@ -3,6 +3,7 @@
 #include "ui_frmHauptfenster.h"
 
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "ErrorReport.h"
 #include "GridSizing.h"
 #include "Help.h"
@@ -210,7 +211,8 @@ void TForm1::FormCreate()
         app_.logs.StartExifLog();
     });
     PlaceCenteredTopQuarter(*this);
-    ReportUnreadableSettings(app_.dialogs, app_.store, firstrun(app_.store, app_.settings, kVersionText));
+    ReportUnreadableSettings(app_.dialogs, app_.store,
+                             firstrun(app_.store, app_.settings, core::kVersionText));
     // The three photo lists exist with their header elements since the
     // program state was made.
 }
@@ -239,12 +241,12 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormShow()
 {
-    setWindowTitle(QStringLiteral("Lumora Version ") + kVersionText);
+    setWindowTitle(QStringLiteral("Lumora Version ") + core::kVersionText);
     emit threadWindowRequested();
     init_all();
 
     const QString storedVersion = app_.settings.Version;
-    if (!storedVersion.isEmpty() && storedVersion != kVersionText) {
+    if (!storedVersion.isEmpty() && storedVersion != core::kVersionText) {
         app_.dialogs.showMsg(
             QStringLiteral("Sie arbeiten mit einer neuen Version. Bitte überpüfen Sie die Voreinstellungen "
                            "und speichern Sie diese."));
@@ -256,7 +258,7 @@ void TForm1::FormShow()
 
 void TForm1::newVersionReviewed()
 {
-    app_.store.write(QStringLiteral("Version"), kVersionText);
+    app_.store.write(QStringLiteral("Version"), core::kVersionText);
 }
 
 void TForm1::FormActivate()
@@ -431,7 +433,7 @@ void TForm1::SG1CheckFiles()
     const ImportSelection selection{ui->CheckMarkierte->isChecked(), ui->RadioRAW->isChecked(),
                                     ui->RadioJPG->isChecked(), ui->RadioALLE->isChecked()};
     const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection);
-    const int warningColumn = ColumnByTitle(*grid_, kSpalteWarnung);
+    const int warningColumn = ColumnByTitle(*grid_, import::kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
         grid_->setCell(warningColumn, row, result.Warnung[static_cast<std::size_t>(row)]);
     ListWarningLevel = result.ListWarningLevel;
@@ -684,7 +686,8 @@ void TForm1::btnImportClick()
     const ImportRunResult& result = *run;
     if (result.ListWarningLevel) {
         ListWarningLevel = *result.ListWarningLevel;
-        grid_->setTitleColour(ColumnByTitle(*grid_, kSpalteWarnung), WarningTitleColour(ListWarningLevel));
+        grid_->setTitleColour(ColumnByTitle(*grid_, import::kSpalteWarnung),
+                              WarningTitleColour(ListWarningLevel));
     }
     if (result.end != ImportRunEnd::Stopped)
         ui->EditNaechsteNummer->setText(result.NaechsteNummer);

@@ -3,12 +3,18 @@
 #include "ui_frmInfo.h"
 
 #include "AppState.h"
+#include "CoreTexts.h"
 #include "Help.h"
 #include "WindowHelpers.h"
 
 #include <QKeyEvent>
 
 namespace lumora {
+
+namespace {
+const QString kContactAddress = QStringLiteral("kontakt@lumora.example");
+const QString kProductWebAddress = QStringLiteral("https://lumora.example/");
+}  // namespace
 
 TFormInfo::TFormInfo(AppState& app) : app_(app)
 {
@@ -34,7 +40,7 @@ void TFormInfo::FormShow()
     ui->Memo1->clear();
     ui->Memo1->appendPlainText(QStringLiteral("Schreiben Sie mir Ihre Anregungen oder Kommentare."));
     ui->Memo1->appendPlainText(QStringLiteral("Verwenden Sie dazu die Schaltfläche: Kontakt."));
-    ui->lblVersion->setText(QStringLiteral("LUMORA   Version: ") + kVersionText);
+    ui->lblVersion->setText(QStringLiteral("LUMORA   Version: ") + core::kVersionText);
     ui->btnClose->setFocus();
 }
 

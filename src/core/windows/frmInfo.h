@@ -12,9 +12,6 @@ namespace lumora {
 
 class AppState;
 
-inline const QString kContactAddress = QStringLiteral("kontakt@lumora.example");
-inline const QString kProductWebAddress = QStringLiteral("https://lumora.example/");
-
 // The about window.
 class TFormInfo : public QDialog {
     Q_OBJECT

@@ -33,6 +33,9 @@ namespace {
 constexpr int kWheelStep = 120;  // one notch of a mouse wheel
 constexpr int kZoomNoticeMs = 500;
 constexpr int kEndNoticeMs = 1000;
+// The notices at the two ends of the list.
+const QString kLastPhotoReached = QStringLiteral("das letzte Bild (JPG) ist erreicht.");
+const QString kFirstPhotoReached = QStringLiteral("das erste Bild (JPG) ist erreicht.");
 }  // namespace
 
 TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(app), readAhead_(readAhead)
@@ -293,6 +296,8 @@ void TFormFotoanzeige::BildSkalieren(ViewerImage* control)
     }
     fit_ = outcome.fit;
     control->setFitted(true);
+    // Placed by hand, not by a layout: zoom and pan move the picture beyond
+    // the screen (see ViewerGeometry.h).
     control->setGeometry(fit_.fitted());
     if (zoomLocked_) {
         // The picture at its own pixel size, the point at the screen centre
