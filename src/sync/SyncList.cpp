@@ -39,11 +39,11 @@ void takeMetadata(SyncRecord& e, TExif& reader)
     e.Exposure = QString::fromStdString(reader.Exposure);
     e.Aperture = QString::fromStdString(reader.Aperture);
     e.MaxAperture = QString::fromStdString(reader.MaxAperture);
-    e.PixelXDimension = reader.PixelXDimension;
-    e.PixelYDimension = reader.PixelYDimension;
+    e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
+    e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
     e.FlashDesc = QString::fromStdString(reader.FlashDesc);
     e.ISO = reader.ISO;
-    e.FocalLength = reader.FocalLength;
+    e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
     e.Lens = QString::fromStdString(reader.Lens);
     e.ShutterSpeed = QString::fromStdString(reader.ShutterSpeed);
     e.Orientation = reader.Orientation;
