@@ -99,7 +99,7 @@ protected:
         app.settings.Fileformat = QStringLiteral("Prefix-Nummer");
         app.settings.Nummerformat = QStringLiteral("0000");
         app.settings.Separator = QStringLiteral("-");
-        app.settings.ExifDatumAendern = QStringLiteral("1");
+        app.settings.ExifDatumAendern = true;
         app.logs.StartProgramLog();
         dialogs.setWindows(nullptr, &msg, &msgTimed, &progress);
         // Every message and question is answered the way a user does:

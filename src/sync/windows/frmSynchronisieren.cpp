@@ -109,7 +109,7 @@ void TFormSynchronisieren::showEvent(QShowEvent* event)
     {
         // Setting the box is not the user's change: one rebuild follows.
         const QSignalBlocker blocker(ui->checkExifDatumAendern);
-        ui->checkExifDatumAendern->setChecked(app_.settings.ExifDatumAendern == u"1");
+        ui->checkExifDatumAendern->setChecked(app_.settings.ExifDatumAendern);
     }
     synclisteErstellen();
     ui->LabelUnterordner->hide();
