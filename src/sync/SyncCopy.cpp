@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "CopyFailureText.h"
+#include "Folders.h"
 #include "SyncList.h"
 
 #include <QFile>
@@ -13,17 +14,11 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
 
 namespace {
-
-bool makeFolder(const QString& path)
-{
-    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
-}
 
 // Writes all bytes to fd; throws the system's error otherwise.
 void writeAll(int fd, const std::uint8_t* data, std::size_t size)
@@ -116,7 +111,7 @@ SyncCopyResult SyncCopy::run()
     app_.dialogs.progressShow(kBilderWerdenKopiert, QString(), maximum_);
     setEnabled(false);
 
-    if (!makeFolder(root)) {
+    if (!MakeFolder(root, FolderParents::MustExist)) {
         const int errorNumber = errno;
         return failed(
             kSyncVerzeichnisNichtErstellt + root + u'\n' +
@@ -170,7 +165,10 @@ bool ForceTargetDirectory(const QString& path)
         rest += u'/' + part;
         if (part.isEmpty())
             continue;
-        if (!makeFolder(rest) && errno != EEXIST)
+        // A file in the way is left for what follows to report: making the
+        // level below it, or the copy into it, fails with the reason the
+        // messages have always given.
+        if (!MakeFolder(rest, FolderParents::MustExist) && errno != EEXIST)
             return false;
     }
     return true;
