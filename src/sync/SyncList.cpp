@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "ShellSort.h"
 #include "SourceWalk.h"
+#include "SyncTexts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -19,6 +20,9 @@
 namespace lumora {
 
 namespace {
+
+const QString kSynclisteFuellen = QStringLiteral("syncliste FUELLEN");
+const QString kFileformatNichtDefiniert = QStringLiteral("fileformat nicht definiert: ");
 
 std::optional<FileKind> acceptedKind(QStringView extension, const SettingsValues& settings)
 {
@@ -80,7 +84,7 @@ bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, 
                     takeMetadata(e, app.ExifReader);
             } catch (const ExifError& error) {
                 app.dialogs.progressHide();
-                app.dialogs.showMsg(kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
+                app.dialogs.showMsg(sync::kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
                 return false;
             }
             if (source == SyncSource::Two)
@@ -148,9 +152,10 @@ bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSo
 {
     list.clear();
     list.emplace_back();
-    const bool read =
-        (source1.folder.isEmpty() || readSource(app, source1, SyncSource::One, kQuelle1WirdGelesen, list)) &&
-        (source2.folder.isEmpty() || readSource(app, source2, SyncSource::Two, kQuelle2WirdGelesen, list));
+    const bool read = (source1.folder.isEmpty() ||
+                       readSource(app, source1, SyncSource::One, sync::kQuelle1WirdGelesen, list)) &&
+                      (source2.folder.isEmpty() ||
+                       readSource(app, source2, SyncSource::Two, sync::kQuelle2WirdGelesen, list));
     if (!read) {
         list.resize(1);
         return false;
@@ -167,7 +172,7 @@ bool makeNewDate(SyncRecord& photo, const SyncOffset& offset)
 {
     const std::optional<std::int64_t> date = readExifDate(photo.DateTimeOriginal);
     if (!date) {
-        photo.NewDate = kUnbekannt;
+        photo.NewDate = sync::kUnbekannt;
         photo.NewDateTime = 0;
         return false;
     }
