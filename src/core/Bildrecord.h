@@ -54,7 +54,9 @@ struct TBildrecord : PhotoMetadata {
     ReorgDeletion DeleteMark = ReorgDeletion::None;
 
     TBildrecord() = default;
-    TBildrecord(const TBildrecord& other) : PhotoMetadata() { *this = other; }
+    // The assignments copy every field, the camera data included (the
+    // copy takes it twice: cheap, shared texts).
+    TBildrecord(const TBildrecord& other) : PhotoMetadata(other) { *this = other; }
     TBildrecord(TBildrecord&& other) noexcept : PhotoMetadata() { *this = std::move(other); }
     TBildrecord& operator=(const TBildrecord& other);
     TBildrecord& operator=(TBildrecord&& other) noexcept;
