@@ -83,7 +83,7 @@ SyncArrangement arrange(AppState& app, const Card& one, const Card& two, SyncLis
                             QStringLiteral("2024-05-01"),
                             text(one.folder()),
                             text(two.folder()),
-                            {false, 0, 1, 2, 3}},
+                            {OffsetDirection::Forward, 0, 1, 2, 3}},
                            app.settings, app.dialogs, app.logs);
 }
 

@@ -23,21 +23,7 @@ void copyFields(TBildrecord& to, Record&& from)
     to.Keywords = std::forward<Record>(from).Keywords;
     to.Subject = std::forward<Record>(from).Subject;
     to.HierarchicalSubject = std::forward<Record>(from).HierarchicalSubject;
-    to.Make = std::forward<Record>(from).Make;
-    to.Model = std::forward<Record>(from).Model;
-    to.OrientationDesc = std::forward<Record>(from).OrientationDesc;
-    to.Exposure = std::forward<Record>(from).Exposure;
-    to.Aperture = std::forward<Record>(from).Aperture;
-    to.MaxAperture = std::forward<Record>(from).MaxAperture;
     to.Fstops = std::forward<Record>(from).Fstops;
-    to.PixelXDimension = std::forward<Record>(from).PixelXDimension;
-    to.PixelYDimension = std::forward<Record>(from).PixelYDimension;
-    to.FlashDesc = std::forward<Record>(from).FlashDesc;
-    to.ISO = std::forward<Record>(from).ISO;
-    to.FocalLength = std::forward<Record>(from).FocalLength;
-    to.Lens = std::forward<Record>(from).Lens;
-    to.ShutterSpeed = std::forward<Record>(from).ShutterSpeed;
-    to.Orientation = std::forward<Record>(from).Orientation;
     to.Thumbnail = std::forward<Record>(from).Thumbnail;
     to.ThumbValid = std::forward<Record>(from).ThumbValid;
     to.Image = std::forward<Record>(from).Image;
@@ -46,12 +32,12 @@ void copyFields(TBildrecord& to, Record&& from)
     to.ImageLocked.store(from.ImageLocked.load());
     to.ImageFailed.store(from.ImageFailed.load());
     to.WarningLevel = std::forward<Record>(from).WarningLevel;
-    to.Software = std::forward<Record>(from).Software;
     to.Keyword = std::forward<Record>(from).Keyword;
     to.Rating = std::forward<Record>(from).Rating;
     to.MasterFlag = std::forward<Record>(from).MasterFlag;
     to.ReorgStatus = std::forward<Record>(from).ReorgStatus;
     to.DeleteMark = std::forward<Record>(from).DeleteMark;
+    static_cast<PhotoMetadata&>(to) = std::forward<Record>(from);
 }
 }  // namespace
 

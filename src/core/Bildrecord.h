@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PhotoMetadata.h"
 #include "RecordValues.h"
 
 #include <QImage>
@@ -13,11 +14,12 @@
 
 namespace lumora {
 
-// One photo of a list. Texts are copies of the metadata reader's fields of the
-// same name. The read-ahead thread writes Image, ImageLoaded, ImageLocked and
-// ImageFailed; the flags are atomics so that a claim is one test-and-set and a
-// loaded image (or a failure) is published only after it is complete.
-struct TBildrecord {
+// One photo of a list, with its camera data. Texts are copies of the metadata
+// reader's fields of the same name. The read-ahead thread writes Image,
+// ImageLoaded, ImageLocked and ImageFailed; the flags are atomics so that a
+// claim is one test-and-set and a loaded image (or a failure) is published
+// only after it is complete.
+struct TBildrecord : PhotoMetadata {
     QString FileName;
     QString NameStem;
     QString Extension;
@@ -32,21 +34,7 @@ struct TBildrecord {
     QString Keywords;
     QString Subject;
     QString HierarchicalSubject;
-    QString Make;
-    QString Model;
-    QString OrientationDesc;
-    QString Exposure;
-    QString Aperture;
-    QString MaxAperture;
     QString Fstops;
-    std::int32_t PixelXDimension = 0;
-    std::int32_t PixelYDimension = 0;
-    QString FlashDesc;
-    std::int32_t ISO = 0;
-    std::int32_t FocalLength = 0;
-    QString Lens;
-    QString ShutterSpeed;
-    std::int32_t Orientation = 0;
     // The embedded preview JPEG as the metadata reader handed it over; empty: none.
     std::vector<std::uint8_t> Thumbnail;
     bool ThumbValid = false;
@@ -59,7 +47,6 @@ struct TBildrecord {
     // Decoding the file failed: nobody waits for the image or tries again.
     std::atomic<bool> ImageFailed{false};
     WarnLevel WarningLevel = WarnLevel::None;
-    QString Software;
     QString Keyword;
     QString Rating;
     ReorgRole MasterFlag = ReorgRole::Companion;
@@ -67,8 +54,10 @@ struct TBildrecord {
     ReorgDeletion DeleteMark = ReorgDeletion::None;
 
     TBildrecord() = default;
-    TBildrecord(const TBildrecord& other) { *this = other; }
-    TBildrecord(TBildrecord&& other) noexcept { *this = std::move(other); }
+    // The assignments copy every field, the camera data included (the
+    // copy takes it twice: cheap, shared texts).
+    TBildrecord(const TBildrecord& other) : PhotoMetadata(other) { *this = other; }
+    TBildrecord(TBildrecord&& other) noexcept : PhotoMetadata() { *this = std::move(other); }
     TBildrecord& operator=(const TBildrecord& other);
     TBildrecord& operator=(TBildrecord&& other) noexcept;
 };

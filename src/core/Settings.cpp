@@ -156,7 +156,7 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
 
     values.Hintergrundfarbe = backgroundColour(read(u"Hintergrundfarbe"), unreadable);
     values.ShowNavigation = read(u"Navigation") == u"anzeigen";
-    values.ExifDatumAendern = read(u"ExifDatumAendern");
+    values.ExifDatumAendern = isOn(read(u"ExifDatumAendern"));
 
     window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;

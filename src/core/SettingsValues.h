@@ -29,8 +29,8 @@ struct SettingsValues {
     QStringList RawExtensionList;           // built from RawExtension
     std::int32_t AnzahlBilderVorlesen = 0;  // read-ahead count N
     QColor Hintergrundfarbe{Qt::black};
-    bool ShowNavigation = false;  // "Navigation" is "anzeigen"
-    QString ExifDatumAendern;
+    bool ShowNavigation = false;    // "Navigation" is "anzeigen"
+    bool ExifDatumAendern = false;  // "1": the sync copy gets the new capture date
     // Loaded by the first-start routine.
     bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;

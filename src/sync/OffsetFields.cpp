@@ -53,9 +53,9 @@ bool offsetFieldTooLarge(const QString& text)
     return offsetFieldValue(text) > 59;
 }
 
-QString toggledRichtung(const QString& richtung)
+OffsetDirection reversed(OffsetDirection direction)
 {
-    return richtung == u"+" ? QStringLiteral("-") : QStringLiteral("+");
+    return direction == OffsetDirection::Forward ? OffsetDirection::Back : OffsetDirection::Forward;
 }
 
 }  // namespace lumora

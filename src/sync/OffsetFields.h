@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SyncDate.h"
+
 #include <QString>
 
 namespace lumora {
-
-inline const QString kTagNichtKleiner0 =
-    QStringLiteral("Tag darf nicht kleiner 0 sein. Korrigieren Sie bei Bedarf die Richtung ( + / - ).");
-inline const QString kWertNichtGroesser59 = QStringLiteral("Wert darf nicht grösser als 59 sein.");
 
 // The texts of the four offset edits: days, hours, minutes, seconds.
 struct OffsetFields {
@@ -30,7 +28,7 @@ bool stepOffset(OffsetFields& fields, OffsetUnit unit, int step);
 // field too is held to 59, as it always was).
 bool offsetFieldTooLarge(const QString& text);
 
-// The direction label's click: "+" becomes "-", anything else "+".
-QString toggledRichtung(const QString& richtung);
+// The direction label's click.
+OffsetDirection reversed(OffsetDirection direction);
 
 }  // namespace lumora

@@ -3,7 +3,8 @@
 
 #include "AppState.h"
 #include "CopyFailureText.h"
-#include "SyncList.h"
+#include "Folders.h"
+#include "SyncTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +14,14 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
 
 namespace {
 
-bool makeFolder(const QString& path)
-{
-    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
-}
+const QString kSyncVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
+const QString kUnterverzeichnisNichtErstellt = QStringLiteral("Fehler beim Erstellen von Unterverzeichnis: ");
 
 // Writes all bytes to fd; throws the system's error otherwise.
 void writeAll(int fd, const std::uint8_t* data, std::size_t size)
@@ -98,8 +96,8 @@ bool SyncCopy::copyPhoto(const SyncRecord& photo, const QString& target)
             why = {SafeCopy::Problem::WriteTarget, error.code().value(), {}, photo.FullPath, target};
         } catch (const ExifError& error) {
             why = {SafeCopy::Problem::ReadSource, 0,
-                   kFotoNichtLesbar.arg(photo.FullPath, QString::fromStdString(error.what())), photo.FullPath,
-                   target};
+                   sync::kFotoNichtLesbar.arg(photo.FullPath, QString::fromStdString(error.what())),
+                   photo.FullPath, target};
         }
         return false;
     });
@@ -109,14 +107,14 @@ SyncCopyResult SyncCopy::run()
 {
     const QString root = input_.Zielpfad + u'/' + input_.folderName;
     if (QFileInfo::exists(root)) {
-        app_.dialogs.showMsg(kZielverzeichnisExistiert + root);
+        app_.dialogs.showMsg(sync::kZielverzeichnisExistiert + root);
         return result_;
     }
     app_.ProgressCancelled = false;
-    app_.dialogs.progressShow(kBilderWerdenKopiert, QString(), maximum_);
+    app_.dialogs.progressShow(sync::kBilderWerdenKopiert, QString(), maximum_);
     setEnabled(false);
 
-    if (!makeFolder(root)) {
+    if (!MakeFolder(root, FolderParents::MustExist)) {
         const int errorNumber = errno;
         return failed(
             kSyncVerzeichnisNichtErstellt + root + u'\n' +
@@ -124,7 +122,7 @@ SyncCopyResult SyncCopy::run()
     }
     for (int i = 1; i <= maximum_; ++i) {
         if (app_.ProgressCancelled)
-            return leave(SyncCopyEnd::Cancelled, kSyncAbgebrochen);
+            return leave(SyncCopyEnd::Cancelled, sync::kSyncAbgebrochen);
         const SyncRecord& photo = list_[static_cast<std::size_t>(i)];
         if (!QFileInfo(photo.TargetDir).isDir() && !ForceTargetDirectory(photo.TargetDir)) {
             const int errorNumber = errno;
@@ -133,20 +131,22 @@ SyncCopyResult SyncCopy::run()
         }
         const QString target = photo.TargetDir + u'/' + photo.TargetName;
         if (!copyPhoto(photo, target)) {
-            const QString& text = input_.rewriteDates && photo.Source == SyncSource::Two ? kNichtNeuErstellt
-                                                                                         : kSyncNichtKopiert;
+            const QString& text = input_.rewriteDates && photo.Source == SyncSource::Two
+                                      ? sync::kNichtNeuErstellt
+                                      : sync::kSyncNichtKopiert;
             return failed(text.arg(target) + u'\n' + CopyFailureReason(copies_.failure()));
         }
         ++result_.copied;
         app_.dialogs.progressStep(
-            i, QStringLiteral("%1: %2 von möglichen %3").arg(kBilderWerdenKopiert).arg(i).arg(maximum_));
+            i,
+            QStringLiteral("%1: %2 von möglichen %3").arg(sync::kBilderWerdenKopiert).arg(i).arg(maximum_));
     }
     // The count tells the user the copies are there: they must be on disk.
     if (const std::optional<QString> bad = copies_.flush())
-        return failed(kSyncNichtKopiert.arg(*bad) + u'\n' + CopyFailureReason(copies_.failure()));
+        return failed(sync::kSyncNichtKopiert.arg(*bad) + u'\n' + CopyFailureReason(copies_.failure()));
     app_.dialogs.progressHide();
     setEnabled(true);
-    app_.dialogs.showMsg(QString::number(result_.copied) + kBilderKopiert);
+    app_.dialogs.showMsg(QString::number(result_.copied) + sync::kBilderKopiert);
     result_.end = SyncCopyEnd::Done;
     return result_;
 }
@@ -170,7 +170,10 @@ bool ForceTargetDirectory(const QString& path)
         rest += u'/' + part;
         if (part.isEmpty())
             continue;
-        if (!makeFolder(rest) && errno != EEXIST)
+        // A file in the way is left for what follows to report: making the
+        // level below it, or the copy into it, fails with the reason the
+        // messages have always given.
+        if (!MakeFolder(rest, FolderParents::MustExist) && errno != EEXIST)
             return false;
     }
     return true;

@@ -12,19 +12,6 @@ namespace lumora {
 
 class AppState;
 
-inline const QString kBilderWerdenKopiert = QStringLiteral("Bilder werden kopiert / syncronisiert");
-inline const QString kZielverzeichnisExistiert = QStringLiteral("Das Zielverzeichnis existiert bereits: ");
-inline const QString kSyncAbgebrochen =
-    QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
-inline const QString kSyncVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
-inline const QString kUnterverzeichnisNichtErstellt =
-    QStringLiteral("Fehler beim Erstellen von Unterverzeichnis: ");
-inline const QString kNichtNeuErstellt = QStringLiteral(
-    "File konnte nicht nez erstellt werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
-inline const QString kSyncNichtKopiert =
-    QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
-inline const QString kBilderKopiert = QStringLiteral(" Bilder wurden kopiert / synchronisiert");
-
 // Creates path with every missing folder above it, one level at a time.
 // False, with errno set, when one cannot be made.
 bool ForceTargetDirectory(const QString& path);

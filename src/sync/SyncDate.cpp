@@ -80,7 +80,7 @@ QString formatExifDate(std::int64_t seconds)
 std::int64_t SyncOffset::totalSeconds() const
 {
     const std::int64_t total = days * kDay + hours * 3600 + minutes * 60 + seconds;
-    return negative ? -total : total;
+    return direction == OffsetDirection::Back ? -total : total;
 }
 
 std::int64_t offsetFieldValue(const QString& text)
@@ -88,19 +88,17 @@ std::int64_t offsetFieldValue(const QString& text)
     return text.toLongLong();
 }
 
-SyncOffset offsetFromFields(const QString& richtung, const QString& t, const QString& h, const QString& m,
+SyncOffset offsetFromFields(OffsetDirection direction, const QString& t, const QString& h, const QString& m,
                             const QString& s)
 {
-    return {richtung == u"-", offsetFieldValue(t), offsetFieldValue(h), offsetFieldValue(m),
-            offsetFieldValue(s)};
+    return {direction, offsetFieldValue(t), offsetFieldValue(h), offsetFieldValue(m), offsetFieldValue(s)};
 }
 
 QString formatSpan(std::int64_t seconds)
 {
     const std::int64_t magnitude = seconds < 0 ? -seconds : seconds;
     const std::int64_t time = magnitude % kDay;
-    return QStringLiteral("%1%2 %3:%4:%5")
-        .arg(seconds < 0 ? QStringLiteral("-") : QString())
+    return QStringLiteral("%1 %2:%3:%4")
         .arg(magnitude / kDay)
         .arg(twoDigits(time / 3600), twoDigits(time / 60 % 60), twoDigits(time % 60));
 }

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "ShellSort.h"
 #include "SourceWalk.h"
+#include "SyncTexts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,6 +21,9 @@
 namespace lumora {
 
 namespace {
+
+const QString kSynclisteFuellen = QStringLiteral("syncliste FUELLEN");
+const QString kFileformatNichtDefiniert = QStringLiteral("fileformat nicht definiert: ");
 
 std::optional<FileKind> acceptedKind(QStringView extension, const SettingsValues& settings)
 {
@@ -40,11 +44,11 @@ void takeMetadata(SyncRecord& e, TExif& reader)
     e.Exposure = QString::fromStdString(reader.Exposure);
     e.Aperture = QString::fromStdString(reader.Aperture);
     e.MaxAperture = QString::fromStdString(reader.MaxAperture);
-    e.PixelXDimension = reader.PixelXDimension;
-    e.PixelYDimension = reader.PixelYDimension;
+    e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
+    e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
     e.FlashDesc = QString::fromStdString(reader.FlashDesc);
     e.ISO = reader.ISO;
-    e.FocalLength = reader.FocalLength;
+    e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
     e.Lens = QString::fromStdString(reader.Lens);
     e.ShutterSpeed = QString::fromStdString(reader.ShutterSpeed);
     e.Orientation = reader.Orientation;
@@ -81,7 +85,7 @@ bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, 
                     takeMetadata(e, app.ExifReader);
             } catch (const ExifError& error) {
                 app.dialogs.progressHide();
-                app.dialogs.showMsg(kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
+                app.dialogs.showMsg(sync::kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
                 return false;
             }
             if (source == SyncSource::Two)
@@ -149,9 +153,10 @@ bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSo
 {
     list.clear();
     list.emplace_back();
-    const bool read =
-        (source1.folder.isEmpty() || readSource(app, source1, SyncSource::One, kQuelle1WirdGelesen, list)) &&
-        (source2.folder.isEmpty() || readSource(app, source2, SyncSource::Two, kQuelle2WirdGelesen, list));
+    const bool read = (source1.folder.isEmpty() ||
+                       readSource(app, source1, SyncSource::One, sync::kQuelle1WirdGelesen, list)) &&
+                      (source2.folder.isEmpty() ||
+                       readSource(app, source2, SyncSource::Two, sync::kQuelle2WirdGelesen, list));
     if (!read) {
         list.resize(1);
         return false;
@@ -168,7 +173,7 @@ bool makeNewDate(SyncRecord& photo, const SyncOffset& offset)
 {
     const std::optional<std::int64_t> date = readExifDate(photo.DateTimeOriginal);
     if (!date) {
-        photo.NewDate = kUnbekannt;
+        photo.NewDate = sync::kUnbekannt;
         photo.NewDateTime = 0;
         return false;
     }

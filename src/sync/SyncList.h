@@ -16,13 +16,6 @@ class Logs;
 class UserDialogs;
 struct SettingsValues;
 
-inline const QString kQuelle1WirdGelesen = QStringLiteral("Quelle 1 wird gelesen");
-inline const QString kQuelle2WirdGelesen = QStringLiteral("Quelle 2 wird gelesen");
-inline const QString kSynclisteErstellenStart = QStringLiteral("Syncliste Erstellen START");
-inline const QString kSynclisteFuellen = QStringLiteral("syncliste FUELLEN");
-inline const QString kFileformatNichtDefiniert = QStringLiteral("fileformat nicht definiert: ");
-inline const QString kFotoNichtLesbar = QStringLiteral("Das Foto \"%1\" kann nicht gelesen werden: %2");
-
 // One source folder of the synchronisation.
 struct SyncSourceInput {
     QString folder;  // without a trailing "/"

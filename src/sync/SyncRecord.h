@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PhotoMetadata.h"
 #include "RecordValues.h"
 
 #include <QImage>
@@ -15,8 +16,9 @@ namespace lumora {
 // clock, source 2 is shifted by the offset.
 enum class SyncSource { One, Two };
 
-// The synchronisation window's own short photo record.
-struct SyncRecord {
+// The synchronisation window's own short photo record, with the camera data
+// every photo record holds.
+struct SyncRecord : PhotoMetadata {
     QString FileName;
     QString NameUpper;  // the name stem in upper case
     QString Extension;  // with its dot, as found
@@ -35,21 +37,6 @@ struct SyncRecord {
     std::int64_t NewDateTime = 0;
     // Seconds since the preceding photo of the other source; 0 for none.
     std::int64_t Difference = 0;
-    QString Make;
-    QString Model;
-    QString OrientationDesc;
-    QString Exposure;
-    QString Aperture;
-    QString MaxAperture;
-    std::uint32_t PixelXDimension = 0;
-    std::uint32_t PixelYDimension = 0;
-    QString FlashDesc;
-    std::uint16_t ISO = 0;
-    std::uint32_t FocalLength = 0;
-    QString Lens;
-    QString ShutterSpeed;
-    std::uint8_t Orientation = 0;
-    QString Software;
     std::vector<std::uint8_t> Thumbnail;
     bool ThumbValid = false;
     QImage ThumbPicture;  // null: no thumbnail to draw

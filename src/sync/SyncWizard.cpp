@@ -6,15 +6,27 @@
 
 namespace lumora {
 
+namespace {
+const QString kWizardQuelle1 = QStringLiteral(
+    "Klicken Sie ein Bild aus Quelle 1 (blau) welches Zeitgleich mit einem Bild der Quelle 2 (grün) "
+    "aufgenommen wurde. ");
+const QString kWizardQuelle2 = QStringLiteral("Klicken Sie jetzt auf das Bild aus Quelle 2 (grün). ");
+const QString kWizardBerechnet = QStringLiteral(
+    "Die Datumdifferentz wird berechnet. Klicken Sie jetzt auf den Button Neues Datum Berechnen. \n"
+    "Nachfolgend können Sie Feinjustierungen in Minuten oder Sekundenschritten vornehmen.");
+const QString kKeinBildAusQuelle1 = QStringLiteral("Dies ist kein Bild aus Quelle 1");
+const QString kKeinBildAusQuelle2 = QStringLiteral("Dies ist kein Bild aus Quelle 2");
+const QString kWizardAbgebrochen = QStringLiteral("Vorgang abgebrochen");
+}  // namespace
+
 WizardOffset measureOffset(const QString& date1, const QString& date2)
 {
     const std::int64_t d = ParseExifDate(date1) - ParseExifDate(date2);
-    const std::int64_t magnitude = d < 0 ? -d : d;
     // "<days> hh:nn:ss"
-    const QString span = formatSpan(magnitude);
+    const QString span = formatSpan(d);
     const QString time = span.section(u' ', 1);
-    return {d < 0 ? QStringLiteral("-") : QStringLiteral("+"), span.section(u' ', 0, 0), time.mid(0, 2),
-            time.mid(3, 2), time.mid(6, 2)};
+    return {d < 0 ? OffsetDirection::Back : OffsetDirection::Forward, span.section(u' ', 0, 0),
+            time.mid(0, 2), time.mid(3, 2), time.mid(6, 2)};
 }
 
 bool SyncWizard::askWeiter(UserDialogs& dialogs, const QString& text)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SyncDate.h"
 #include "SyncRecord.h"
 
 #include <QString>
@@ -11,23 +12,12 @@ namespace lumora {
 
 class UserDialogs;
 
-inline const QString kWizardQuelle1 = QStringLiteral(
-    "Klicken Sie ein Bild aus Quelle 1 (blau) welches Zeitgleich mit einem Bild der Quelle 2 (grün) "
-    "aufgenommen wurde. ");
-inline const QString kWizardQuelle2 = QStringLiteral("Klicken Sie jetzt auf das Bild aus Quelle 2 (grün). ");
-inline const QString kWizardBerechnet = QStringLiteral(
-    "Die Datumdifferentz wird berechnet. Klicken Sie jetzt auf den Button Neues Datum Berechnen. \n"
-    "Nachfolgend können Sie Feinjustierungen in Minuten oder Sekundenschritten vornehmen.");
-inline const QString kKeinBildAusQuelle1 = QStringLiteral("Dies ist kein Bild aus Quelle 1");
-inline const QString kKeinBildAusQuelle2 = QStringLiteral("Dies ist kein Bild aus Quelle 2");
-inline const QString kWizardAbgebrochen = QStringLiteral("Vorgang abgebrochen");
-
 // The offset the wizard measured, as the direction label and the four
 // edits show it.
 struct WizardOffset {
-    QString Richtung;  // "+" or "-"
-    QString T;         // whole days, without leading zeros
-    QString H, M, S;   // two digits each
+    OffsetDirection direction = OffsetDirection::Forward;
+    QString T;        // whole days, without leading zeros
+    QString H, M, S;  // two digits each
 };
 
 // The offset that makes the second date equal the first: date1 - date2 in

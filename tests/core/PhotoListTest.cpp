@@ -69,6 +69,39 @@ TEST(PhotoLists, startWithTheirHeaderElementOnly)
     EXPECT_EQ(&app.activeList(), &app.fileliste);
 }
 
+// A record's copy and move are written field by field (its flags are
+// atomics): the camera data must come along with the rest.
+TEST(APhotoRecord, keepsItsCameraDataAndItsOwnFieldsWhenCopiedOrMoved)
+{
+    TBildrecord original;
+    original.FileName = QStringLiteral("IMG_0001.JPG");
+    original.Make = QStringLiteral("Canon");
+    original.Software = QStringLiteral("Firmware 1.0");
+    original.ISO = 6400;
+    original.PixelXDimension = 6000;
+    original.Orientation = 8;
+    original.Mark = PhotoMark::Keep;
+    original.ImageFailed = true;
+    const auto shown = [](const TBildrecord& e) {
+        return QStringList({e.FileName, e.Make, e.Software, QString::number(e.ISO),
+                            QString::number(e.PixelXDimension), QString::number(e.Orientation),
+                            markText(e.Mark), e.ImageFailed ? "failed" : "not failed"});
+    };
+    const QStringList expected = {"IMG_0001.JPG", "Canon", "Firmware 1.0", "6400", "6000", "8", "M",
+                                  "failed"};
+
+    TBildrecord copy(original);
+    EXPECT_EQ(shown(copy), expected);
+    TBildrecord assigned;
+    assigned = copy;
+    EXPECT_EQ(shown(assigned), expected);
+    const TBildrecord moved(std::move(copy));
+    EXPECT_EQ(shown(moved), expected);
+    TBildrecord moveAssigned;
+    moveAssigned = std::move(assigned);
+    EXPECT_EQ(shown(moveAssigned), expected);
+}
+
 TEST_F(MarksTest, columnByTitleFindsTheLastMatchOrMinusOne)
 {
     PhotoGrid twice(QStringLiteral("g"), app.fileliste,

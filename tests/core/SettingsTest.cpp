@@ -418,12 +418,16 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         std::int32_t nextNumber;
         std::int32_t readAhead;
         bool subfolders;
+        bool exifDatumAendern;
         QColor background;
     } cases[] = {
-        {"NaechsteNummer=abc\nAnzahlBilderVorlesen=\n", 1, 0, false, Qt::black},
-        {"NaechsteNummer=-12\nAnzahlBilderVorlesen=2147483648\nUnterordner=ja\n", -12, 0, false, Qt::black},
-        {"naechstenummer=0815\nanzahlbildervorlesen=30\nunterordner=1\nhintergrundfarbe=#0000FF\n", 815, 30,
-         true, QColor(255, 0, 0)},
+        {"NaechsteNummer=abc\nAnzahlBilderVorlesen=\n", 1, 0, false, false, Qt::black},
+        {"NaechsteNummer=-12\nAnzahlBilderVorlesen=2147483648\nUnterordner=ja\nExifDatumAendern=ja\n", -12, 0,
+         false, false, Qt::black},
+        {"naechstenummer=0815\nanzahlbildervorlesen=30\nunterordner=1\nhintergrundfarbe=#0000FF\n"
+         "exifdatumaendern=1\n",
+         815, 30, true, true, QColor(255, 0, 0)},
+        {"ExifDatumAendern=0\n", 1, 0, false, false, Qt::black},
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
@@ -431,6 +435,7 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         EXPECT_EQ(values.StoredNextNumber, c.nextNumber) << c.ini.constData();
         EXPECT_EQ(values.AnzahlBilderVorlesen, c.readAhead) << c.ini.constData();
         EXPECT_EQ(window.CheckUnterordner, c.subfolders) << c.ini.constData();
+        EXPECT_EQ(values.ExifDatumAendern, c.exifDatumAendern) << c.ini.constData();
         EXPECT_EQ(values.Hintergrundfarbe, c.background) << c.ini.constData();
     }
     EXPECT_EQ(unreadable, QStringList());

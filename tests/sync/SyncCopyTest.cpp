@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "SyncCopy.h"
 #include "SyncList.h"
+#include "SyncTexts.h"
 #include "TempHome.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(file.setFileTime(kOldTime, QFileDevice::FileModificationTime));
     }
     // Reads, shifts source 2 (by default back by 40 min 30 s) and names the list.
-    void prepare(bool subfolders = true, const SyncOffset& offset = {true, 0, 0, 40, 30})
+    void prepare(bool subfolders = true, const SyncOffset& offset = {OffsetDirection::Back, 0, 0, 40, 30})
     {
         ASSERT_TRUE(readSyncSources(app, {card1.path(), subfolders}, {card2.path(), false}, list));
         const SyncArrangement arranged =
@@ -95,7 +96,7 @@ TEST_F(ASyncCopy, copiesEveryPhotoAndShowsTheCountOnceAllAreOnDisk)
     EXPECT_EQ(result.copied, 5);
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("5 Bilder wurden kopiert / synchronisiert")});
     EXPECT_EQ(enabledStates, (QList<bool>{false, true}));
-    EXPECT_EQ(dialogs.progressLabels.first(), kBilderWerdenKopiert);
+    EXPECT_EQ(dialogs.progressLabels.first(), sync::kBilderWerdenKopiert);
     EXPECT_EQ(dialogs.progressLabels.last(),
               QStringLiteral("Bilder werden kopiert / syncronisiert: 5 von möglichen 5"));
     for (std::size_t i = 1; i < list.size(); ++i)
@@ -139,7 +140,7 @@ TEST_F(ASyncCopy, intoAnExistingFolderCopiesNothing)
     ASSERT_TRUE(QDir().mkpath(root));
     input.setEnabled = [this](bool enabled) { enabledStates << enabled; };
     EXPECT_EQ(runSyncCopy(app, list, input).end, SyncCopyEnd::RootExists);
-    EXPECT_EQ(dialogs.shown, QStringList{kZielverzeichnisExistiert + root});
+    EXPECT_EQ(dialogs.shown, QStringList{sync::kZielverzeichnisExistiert + root});
     EXPECT_TRUE(enabledStates.isEmpty());
     EXPECT_TRUE(dialogs.progressLabels.isEmpty());
     EXPECT_EQ(copiesMade(), 0);
@@ -156,7 +157,7 @@ TEST_F(ASyncCopy, stopsAtAbbruchAfterThreePhotos)
     const SyncCopyResult result = runSyncCopy(app, list, input);
     EXPECT_EQ(result.end, SyncCopyEnd::Cancelled);
     EXPECT_EQ(copiesMade(), 3);
-    EXPECT_EQ(dialogs.shown, QStringList{kSyncAbgebrochen});
+    EXPECT_EQ(dialogs.shown, QStringList{sync::kSyncAbgebrochen});
     EXPECT_EQ(enabledStates, (QList<bool>{false, true}));
     EXPECT_FALSE(dialogs.progressVisible);
 }
@@ -178,7 +179,7 @@ TEST_F(ASyncCopy, neverReplacesAPhotoThatTookTheSameName)
 
     EXPECT_EQ(result.end, SyncCopyEnd::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0], kSyncNichtKopiert.arg(target(second)) + u'\n' +
+    EXPECT_EQ(dialogs.shown[0], sync::kSyncNichtKopiert.arg(target(second)) + u'\n' +
                                     QStringLiteral("Am Ziel liegt bereits eine Datei dieses Namens."));
     EXPECT_EQ(bytes(target(first)), bytes(list[first].FullPath));
     EXPECT_EQ(result.copied, second - 1);
@@ -197,7 +198,7 @@ TEST_F(ASyncCopy, withAFailedFlushDoesNotReportThePhotosAsCopied)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("File konnte nicht kopiert werden: ")))
         << dialogs.shown[0].toStdString();
-    EXPECT_FALSE(dialogs.shown[0].contains(kBilderKopiert));
+    EXPECT_FALSE(dialogs.shown[0].contains(sync::kBilderKopiert));
 }
 
 TEST_F(ASyncCopy, ofASourceTwoPhotoThatVanishedSaysTheCopyCouldNotBeMade)
@@ -211,7 +212,7 @@ TEST_F(ASyncCopy, ofASourceTwoPhotoThatVanishedSaysTheCopyCouldNotBeMade)
     ASSERT_TRUE(QFile::remove(list[gone].FullPath));
     EXPECT_EQ(runSyncCopy(app, list, input).end, SyncCopyEnd::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(kNichtNeuErstellt.arg(target(gone))))
+    EXPECT_TRUE(dialogs.shown[0].startsWith(sync::kNichtNeuErstellt.arg(target(gone))))
         << dialogs.shown[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(target(gone)));
 }

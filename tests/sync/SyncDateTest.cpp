@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "SyncDate.h"
 #include "SyncList.h"
+#include "SyncTexts.h"
 #include "SyncWizard.h"
 
 #include <gtest/gtest.h>
@@ -34,24 +35,44 @@ TEST_P(ADateShift, givesTheShiftedDateToTheSecond)
 
 // Each of these sums, done as fractions of a day in floating point, lands
 // a hair below the true second for at least one of its parts.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ADateShift,
-    ::testing::Values(
-        ShiftCase{"hourAndThirtySeconds", {false, 0, 1, 0, 30}, "2019:05:04 13:22:10", "2019:05:04 14:22:40"},
-        ShiftCase{"backOneDayOverTheMonth", {true, 1, 0, 0, 0}, "2019:05:01 00:10:00", "2019:04:30 00:10:00"},
-        ShiftCase{
-            "overMidnightAndTheYear", {false, 0, 0, 0, 1}, "2019:12:31 23:59:59", "2020:01:01 00:00:00"},
-        ShiftCase{"intoALeapDay", {false, 1, 0, 0, 0}, "2020:02:28 12:00:00", "2020:02:29 12:00:00"},
-        ShiftCase{"manySmallParts", {true, 0, 23, 59, 59}, "2019:05:04 00:00:00", "2019:05:03 00:00:01"},
-        ShiftCase{"oneSecondBack", {true, 0, 0, 0, 1}, "2019:05:04 13:22:10", "2019:05:04 13:22:09"},
-        ShiftCase{"beforeTheEpoch", {true, 0, 0, 0, 1}, "1899:12:30 00:00:00", "1899:12:29 23:59:59"}),
-    [](const ::testing::TestParamInfo<ShiftCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, ADateShift,
+                         ::testing::Values(ShiftCase{"hourAndThirtySeconds",
+                                                     {OffsetDirection::Forward, 0, 1, 0, 30},
+                                                     "2019:05:04 13:22:10",
+                                                     "2019:05:04 14:22:40"},
+                                           ShiftCase{"backOneDayOverTheMonth",
+                                                     {OffsetDirection::Back, 1, 0, 0, 0},
+                                                     "2019:05:01 00:10:00",
+                                                     "2019:04:30 00:10:00"},
+                                           ShiftCase{"overMidnightAndTheYear",
+                                                     {OffsetDirection::Forward, 0, 0, 0, 1},
+                                                     "2019:12:31 23:59:59",
+                                                     "2020:01:01 00:00:00"},
+                                           ShiftCase{"intoALeapDay",
+                                                     {OffsetDirection::Forward, 1, 0, 0, 0},
+                                                     "2020:02:28 12:00:00",
+                                                     "2020:02:29 12:00:00"},
+                                           ShiftCase{"manySmallParts",
+                                                     {OffsetDirection::Back, 0, 23, 59, 59},
+                                                     "2019:05:04 00:00:00",
+                                                     "2019:05:03 00:00:01"},
+                                           ShiftCase{"oneSecondBack",
+                                                     {OffsetDirection::Back, 0, 0, 0, 1},
+                                                     "2019:05:04 13:22:10",
+                                                     "2019:05:04 13:22:09"},
+                                           ShiftCase{"beforeTheEpoch",
+                                                     {OffsetDirection::Back, 0, 0, 0, 1},
+                                                     "1899:12:30 00:00:00",
+                                                     "1899:12:29 23:59:59"}),
+                         [](const ::testing::TestParamInfo<ShiftCase>& p) {
+                             return std::string(p.param.what);
+                         });
 
 TEST(ASourceOnePhoto, keepsItsDateWhateverTheOffset)
 {
     SyncRecord photo;
     photo.DateTimeOriginal = QStringLiteral("2019:05:04 13:22:10");
-    ASSERT_TRUE(makeNewDate(photo, {false, 3, 4, 5, 6}));
+    ASSERT_TRUE(makeNewDate(photo, {OffsetDirection::Forward, 3, 4, 5, 6}));
     EXPECT_EQ(photo.NewDate, QStringLiteral("2019:05:04 13:22:10"));
 }
 
@@ -64,17 +85,17 @@ TEST(ACaptureDate, thatCannotBeReadGivesUnbekannt)
         photo.Source = SyncSource::Two;
         photo.DateTimeOriginal = QString::fromLatin1(text);
         EXPECT_FALSE(makeNewDate(photo, {})) << text;
-        EXPECT_EQ(photo.NewDate, kUnbekannt) << text;
+        EXPECT_EQ(photo.NewDate, sync::kUnbekannt) << text;
         EXPECT_EQ(photo.NewDateTime, 0) << text;
     }
 }
 
 TEST(AnOffsetField, thatWasEmptiedCountsAsZero)
 {
-    EXPECT_EQ(
-        offsetFromFields(QStringLiteral("-"), QString(), QStringLiteral("1"), QString(), QStringLiteral("5"))
-            .totalSeconds(),
-        -3605);
+    EXPECT_EQ(offsetFromFields(OffsetDirection::Back, QString(), QStringLiteral("1"), QString(),
+                               QStringLiteral("5"))
+                  .totalSeconds(),
+              -3605);
 }
 
 struct StepCase {
@@ -145,13 +166,6 @@ TEST(ATypedOffsetValue, above59IsRefusedAlsoForTheHours)
     EXPECT_FALSE(offsetFieldTooLarge(QString()));
 }
 
-TEST(TheDirectionLabel, togglesBetweenPlusAndMinus)
-{
-    EXPECT_EQ(toggledRichtung(QStringLiteral("+")), QStringLiteral("-"));
-    EXPECT_EQ(toggledRichtung(QStringLiteral("-")), QStringLiteral("+"));
-    EXPECT_EQ(toggledRichtung(QString()), QStringLiteral("+"));
-}
-
 struct WizardCase {
     const char* what;
     const char* date1;
@@ -166,21 +180,27 @@ TEST_P(TheWizardsOffset, isTheFirstDateMinusTheSecond)
     const WizardOffset o =
         measureOffset(QString::fromLatin1(GetParam().date1), QString::fromLatin1(GetParam().date2));
     const WizardOffset& e = GetParam().expected;
-    EXPECT_EQ(QStringList({o.Richtung, o.T, o.H, o.M, o.S}), QStringList({e.Richtung, e.T, e.H, e.M, e.S}));
+    EXPECT_EQ(o.direction, e.direction);
+    EXPECT_EQ(QStringList({o.T, o.H, o.M, o.S}), QStringList({e.T, e.H, e.M, e.S}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TheWizardsOffset,
-    ::testing::Values(
-        WizardCase{
-            "secondCameraAhead", "2019:05:04 13:22:10", "2019:05:04 14:02:40", {"-", "0", "00", "40", "30"}},
-        WizardCase{"secondCameraADayAndHalfBehind",
-                   "2019:05:04 13:22:10",
-                   "2019:05:02 23:22:10",
-                   {"+", "1", "14", "00", "00"}},
-        // 43589 days from 1899-12-30 to 2019-05-04.
-        WizardCase{"secondDateUnreadable", "2019:05:04 13:22:10", "", {"+", "43589", "13", "22", "10"}}),
-    [](const ::testing::TestParamInfo<WizardCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, TheWizardsOffset,
+                         ::testing::Values(WizardCase{"secondCameraAhead",
+                                                      "2019:05:04 13:22:10",
+                                                      "2019:05:04 14:02:40",
+                                                      {OffsetDirection::Back, "0", "00", "40", "30"}},
+                                           WizardCase{"secondCameraADayAndHalfBehind",
+                                                      "2019:05:04 13:22:10",
+                                                      "2019:05:02 23:22:10",
+                                                      {OffsetDirection::Forward, "1", "14", "00", "00"}},
+                                           // 43589 days from 1899-12-30 to 2019-05-04.
+                                           WizardCase{"secondDateUnreadable",
+                                                      "2019:05:04 13:22:10",
+                                                      "",
+                                                      {OffsetDirection::Forward, "43589", "13", "22", "10"}}),
+                         [](const ::testing::TestParamInfo<WizardCase>& p) {
+                             return std::string(p.param.what);
+                         });
 
 TEST(AMeasuredOffset, appliedToTheSecondPhotoGivesTheFirstPhotosDate)
 {
@@ -189,7 +209,7 @@ TEST(AMeasuredOffset, appliedToTheSecondPhotoGivesTheFirstPhotosDate)
     SyncRecord photo;
     photo.Source = SyncSource::Two;
     photo.DateTimeOriginal = QStringLiteral("2019:05:04 14:02:40");
-    ASSERT_TRUE(makeNewDate(photo, offsetFromFields(o.Richtung, o.T, o.H, o.M, o.S)));
+    ASSERT_TRUE(makeNewDate(photo, offsetFromFields(o.direction, o.T, o.H, o.M, o.S)));
     EXPECT_EQ(photo.NewDate, QStringLiteral("2019:05:04 13:22:10"));
 }
 

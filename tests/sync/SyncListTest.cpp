@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SyncList.h"
+#include "SyncTexts.h"
 #include "TempHome.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ TEST_F(ASyncList, interleavesTheCamerasByTheShiftedDate)
     addPhoto(list, SyncSource::Two, "/k2/B_0001.JPG", "2019:05:04 08:59:35");
     addPhoto(list, SyncSource::Two, "/k2/B_0002.JPG", "2019:05:04 09:00:25");
 
-    const SyncArrangement arranged = arrange({false, 0, 1, 0, 30});
+    const SyncArrangement arranged = arrange({OffsetDirection::Forward, 0, 1, 0, 30});
 
     ASSERT_TRUE(arranged.named);
     EXPECT_TRUE(arranged.datesRead);
@@ -120,7 +121,7 @@ TEST_F(ASyncList, putsAPhotoWithoutDateFirstAndReportsIt)
     addPhoto(list, SyncSource::Two, "/k2/B_0001.JPG", "");
     const SyncArrangement arranged = arrange();
     EXPECT_FALSE(arranged.datesRead);
-    EXPECT_EQ(column(&SyncRecord::NewDate), QStringList({kUnbekannt, "2019:05:04 10:00:00"}));
+    EXPECT_EQ(column(&SyncRecord::NewDate), QStringList({sync::kUnbekannt, "2019:05:04 10:00:00"}));
     EXPECT_EQ(list[2].Difference, 0);
 }
 
@@ -162,7 +163,7 @@ TEST_F(ASyncList, marksPhotosThatWouldGetOneTargetAndNamesTheFirstPair)
                                   "B_0001.jpg doppelt", "C_0001.JPG"}));
 
     // Shifted past the other camera's photos, every photo has its own number.
-    arranged = arrange({false, 0, 0, 0, 30});
+    arranged = arrange({OffsetDirection::Forward, 0, 0, 0, 30});
     EXPECT_FALSE(arranged.sameTarget);
     for (std::size_t i = 1; i < list.size(); ++i)
         EXPECT_FALSE(list[i].TargetTaken) << list[i].FileName.toStdString();
@@ -183,8 +184,9 @@ TEST_P(AFileNameScheme, namesThePhotoWithItsShiftedCaptureDate)
     settings.Fileformat = QString::fromLatin1(GetParam().scheme);
     ScriptedDialogs dialogs;
     Logs logs;
-    arrangeSyncList(list, {"/ziel", "Fest", "2024-06-01", "/k1", "/k2", {false, 0, 1, 0, 0}}, settings,
-                    dialogs, logs);
+    arrangeSyncList(list,
+                    {"/ziel", "Fest", "2024-06-01", "/k1", "/k2", {OffsetDirection::Forward, 0, 1, 0, 0}},
+                    settings, dialogs, logs);
     EXPECT_EQ(list[1].TargetName, QString::fromUtf8(GetParam().name));
 }
 
@@ -255,10 +257,10 @@ TEST_F(SyncSources, readsJpgAndRawFilesWithDateAndThumbnail)
         // Source 2 starts from its own date until the offset is applied.
         EXPECT_EQ(e.NewDate, e.Source == SyncSource::Two ? e.DateTimeOriginal : QString());
     }
-    EXPECT_EQ(
-        dialogs.progressLabels,
-        QStringList({kQuelle1WirdGelesen, "", kQuelle1WirdGelesen, kQuelle1WirdGelesen, kQuelle1WirdGelesen,
-                     kQuelle2WirdGelesen, "", kQuelle2WirdGelesen, kQuelle2WirdGelesen}));
+    EXPECT_EQ(dialogs.progressLabels,
+              QStringList({sync::kQuelle1WirdGelesen, "", sync::kQuelle1WirdGelesen,
+                           sync::kQuelle1WirdGelesen, sync::kQuelle1WirdGelesen, sync::kQuelle2WirdGelesen,
+                           "", sync::kQuelle2WirdGelesen, sync::kQuelle2WirdGelesen}));
     EXPECT_FALSE(dialogs.progressVisible);
 }
 
@@ -282,7 +284,7 @@ TEST_F(SyncSources, thatMeetADamagedPhotoStopWithItsNameAndKeepNoList)
     EXPECT_FALSE(readSyncSources(app, {card1.path(), false}, {card2.path(), false}, list));
     EXPECT_EQ(list.size(), 1u);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(kFotoNichtLesbar.arg(damaged, "Lesefehler")))
+    EXPECT_TRUE(dialogs.shown[0].startsWith(sync::kFotoNichtLesbar.arg(damaged, "Lesefehler")))
         << dialogs.shown[0].toStdString();
     EXPECT_FALSE(dialogs.progressVisible);
 }

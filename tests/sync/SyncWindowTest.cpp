@@ -15,6 +15,7 @@
 #include "SyncCopy.h"
 #include "SyncDate.h"
 #include "SyncGrid.h"
+#include "SyncTexts.h"
 #include "TempHome.h"
 #include "frmProgress.h"
 #include "frmSynchronisieren.h"
@@ -99,7 +100,7 @@ protected:
         app.settings.Fileformat = QStringLiteral("Prefix-Nummer");
         app.settings.Nummerformat = QStringLiteral("0000");
         app.settings.Separator = QStringLiteral("-");
-        app.settings.ExifDatumAendern = QStringLiteral("1");
+        app.settings.ExifDatumAendern = true;
         app.logs.StartProgramLog();
         dialogs.setWindows(nullptr, &msg, &msgTimed, &progress);
         // Every message and question is answered the way a user does:
@@ -269,7 +270,7 @@ TEST_F(TheSyncWindow, stopsTheCopyWhenTheUserClicksAbbruchWhileTheWindowIsDisabl
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (clicked || !progress.isVisible() ||
             control<QProgressBar>(progress, "ProgressBar1")->value() < 2 ||
-            !control<QLabel>(progress, "Label1")->text().startsWith(kBilderWerdenKopiert))
+            !control<QLabel>(progress, "Label1")->text().startsWith(sync::kBilderWerdenKopiert))
             return;
         clicked = true;
         windowDisabledAtClick = !form.isEnabled();
@@ -291,7 +292,7 @@ TEST_F(TheSyncWindow, stopsTheCopyWhenTheUserClicksAbbruchWhileTheWindowIsDisabl
     EXPECT_FALSE(closed);
     ASSERT_TRUE(clicked);
     EXPECT_TRUE(windowDisabledAtClick);
-    EXPECT_EQ(messages, QStringList{kSyncAbgebrochen});
+    EXPECT_EQ(messages, QStringList{sync::kSyncAbgebrochen});
     EXPECT_EQ(messageWasEnabled, QList<bool>{true});
     EXPECT_TRUE(enabledAfter);
     EXPECT_FALSE(progress.isVisible());
@@ -347,7 +348,7 @@ TEST(TheSyncWindowsList, marksAMissingSourceAndAPhotoWithoutDateAndOffersNoCopy)
     control<QLineEdit>(form, "editQuellpfad2")->setText(card2.path());
     form.synclisteErstellen();
     EXPECT_EQ(state(), QStringList({"#a2e0f0", "Fehler", "#ff0000", "btnSync aus", "2"}));
-    EXPECT_EQ(form.syncliste()[1].NewDate, kUnbekannt);
+    EXPECT_EQ(form.syncliste()[1].NewDate, sync::kUnbekannt);
     form.close();
 }
 
@@ -407,6 +408,59 @@ TEST(TheSyncWindowsList, showsPhotosThatWouldGetOneTargetAsAnErrorAndOffersNoCop
                                     "IMG_0001.JPG #cfddad", "IMG_0002.JPG #cfddad"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
     form.close();
+}
+
+// The direction label turns with each click, and the new dates follow the
+// direction it shows.
+TEST(TheSyncWindowsDirection, turnsWithAClickOnItsLabelAndShiftsSourceTwoThatWay)
+{
+    TempHome home;
+    QTemporaryDir card1, card2, archive;
+    camera::put(QDir(card1.path()), "IMG_0001.JPG", camera::cameraJpg({"2019:05:04 10:00:00"}));
+    camera::put(QDir(card2.path()), "DSC_0001.JPG", camera::cameraJpg({"2019:05:04 10:30:00"}));
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app(dialogs, shell);
+    numberedIntoDateFolders(app, archive.path());
+    TFormSynchronisieren form(app);
+    form.show();
+    control<QLineEdit>(form, "editQuellpfad1")->setText(card1.path());
+    control<QLineEdit>(form, "editQuellpfad2")->setText(card2.path());
+    form.synclisteErstellen();
+    control<QLineEdit>(form, "EditH")->setText("1");
+    auto* label = control<QLabel>(form, "LabelRichtung");
+    const auto clickAndShift = [&](bool clickLabel) {
+        if (clickLabel)
+            QTest::mouseClick(label, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "ButtonDatum"), Qt::LeftButton);
+        for (const SyncRecord& e : form.syncliste())
+            if (e.Source == SyncSource::Two && !e.FileName.isEmpty())
+                return label->text() + u' ' + e.NewDate;
+        return QString();
+    };
+
+    EXPECT_EQ(clickAndShift(false), QStringLiteral("+ 2019:05:04 11:30:00"));
+    EXPECT_EQ(clickAndShift(true), QStringLiteral("- 2019:05:04 09:30:00"));
+    EXPECT_EQ(clickAndShift(true), QStringLiteral("+ 2019:05:04 11:30:00"));
+    form.close();
+}
+
+// The new date cell's second line: the span to the other camera's preceding
+// photo, with its sign.
+TEST(TheSyncGridsDifference, showsTheSpanWithItsSignAndNothingForNone)
+{
+    const struct {
+        std::int64_t seconds;
+        const char* shown;
+    } cases[] = {{0, ""},
+                 {90061, "Differenz: 1 01:01:01"},
+                 {-90061, "Differenz: -1 01:01:01"},
+                 {-59, "Differenz: -0 00:00:59"}};
+    for (const auto& c : cases) {
+        SyncRecord photo;
+        photo.Difference = c.seconds;
+        EXPECT_EQ(differenceText(photo), QString::fromLatin1(c.shown)) << c.seconds;
+    }
 }
 
 }  // namespace

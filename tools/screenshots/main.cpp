@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cstdio>
 
@@ -158,7 +159,12 @@ int main(int argc, char** argv)
     control<QLineEdit>(sync, "editQuellpfad1")->setText(card.filePath(QStringLiteral("DCIM")));
     control<QLineEdit>(sync, "editQuellpfad2")->setText(card2.path());
     control<QLineEdit>(sync, "editPrefix")->setText(QStringLiteral("Hochzeit"));
-    control<QLabel>(sync, "LabelRichtung")->setText(QStringLiteral("-"));
+    {
+        // A click on the direction label turns it from "+" to "-".
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control<QLabel>(sync, "LabelRichtung"), &release);
+    }
     control<QLineEdit>(sync, "EditH")->setText(QStringLiteral("1"));
     sync.resize(1500, 900);
     render(&sync, QStringLiteral("sync-list"));

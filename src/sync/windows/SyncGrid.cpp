@@ -33,7 +33,10 @@ void drawText(QPainter* painter, const QRect& cell, int top, const QString& text
 
 QString differenceText(const SyncRecord& photo)
 {
-    return photo.Difference == 0 ? QString() : QStringLiteral("Differenz: ") + formatSpan(photo.Difference);
+    if (photo.Difference == 0)
+        return {};
+    return QStringLiteral("Differenz: ") + (photo.Difference < 0 ? QStringLiteral("-") : QString()) +
+           formatSpan(photo.Difference);
 }
 
 SyncGridModel::SyncGridModel(const SyncList& list, QObject* parent) : QAbstractTableModel(parent), list_(list)

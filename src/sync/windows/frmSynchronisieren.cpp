@@ -25,9 +25,18 @@ namespace {
 const QColor kQuelleVorhanden(162, 224, 240);
 constexpr int kColumnWidths[SyncGridModel::kColumns] = {120, 100, 380, 260, 120, 161, 360};
 constexpr int kHeaderHeight = 22;
+const QString kSynclisteErstellenStart = QStringLiteral("Syncliste Erstellen START");
+const QString kTagNichtKleiner0 =
+    QStringLiteral("Tag darf nicht kleiner 0 sein. Korrigieren Sie bei Bedarf die Richtung ( + / - ).");
+const QString kWertNichtGroesser59 = QStringLiteral("Wert darf nicht grösser als 59 sein.");
 const QString kGleichesZiel = QStringLiteral(
     "Zwei Fotos bekämen dasselbe Ziel \"%3\": \"%1\" und \"%2\". Ist derselbe Ordner als Quelle 1 "
     "und Quelle 2 gewählt? Synchronisieren ist erst möglich, wenn jedes Foto ein eigenes Ziel hat.");
+
+QString directionText(OffsetDirection direction)
+{
+    return direction == OffsetDirection::Back ? QStringLiteral("-") : QStringLiteral("+");
+}
 
 QString withoutTrailingSlash(QString path)
 {
@@ -69,6 +78,7 @@ TFormSynchronisieren::TFormSynchronisieren(AppState& app) : app_(app)
                                                       {ui->UpDownS, OffsetUnit::Seconds}};
     for (const auto& [upDown, unit] : upDowns)
         connect(upDown, &UpDown::stepped, this, [this, unit = unit](int step) { upDownClick(unit, step); });
+    showDirection(direction_);
     ui->LabelRichtung->installEventFilter(this);
 
     for (QLineEdit* edit : {ui->editQuellpfad1, ui->editQuellpfad2, ui->editZielpfad, ui->editPrefix}) {
@@ -109,7 +119,7 @@ void TFormSynchronisieren::showEvent(QShowEvent* event)
     {
         // Setting the box is not the user's change: one rebuild follows.
         const QSignalBlocker blocker(ui->checkExifDatumAendern);
-        ui->checkExifDatumAendern->setChecked(app_.settings.ExifDatumAendern == u"1");
+        ui->checkExifDatumAendern->setChecked(app_.settings.ExifDatumAendern);
     }
     synclisteErstellen();
     ui->LabelUnterordner->hide();
@@ -168,8 +178,8 @@ void TFormSynchronisieren::SyncListe_to_Stringrid()
     ui->editZielpfad->setText(withoutTrailingSlash(ui->editZielpfad->text()));
 
     model_->clear();
-    const SyncOffset offset = offsetFromFields(ui->LabelRichtung->text(), ui->EditT->text(),
-                                               ui->EditH->text(), ui->EditM->text(), ui->EditS->text());
+    const SyncOffset offset = offsetFromFields(direction_, ui->EditT->text(), ui->EditH->text(),
+                                               ui->EditM->text(), ui->EditS->text());
     const SyncArrangement arranged =
         arrangeSyncList(syncliste_,
                         {ui->editZielpfad->text(), ui->editPrefix->text(), ui->editImportdatum->text(),
@@ -253,7 +263,13 @@ void TFormSynchronisieren::upDownClick(OffsetUnit unit, int step)
 
 void TFormSynchronisieren::LabelRichtungClick()
 {
-    ui->LabelRichtung->setText(toggledRichtung(ui->LabelRichtung->text()));
+    showDirection(reversed(direction_));
+}
+
+void TFormSynchronisieren::showDirection(OffsetDirection direction)
+{
+    direction_ = direction;
+    ui->LabelRichtung->setText(directionText(direction));
 }
 
 void TFormSynchronisieren::btnSyncwizzardClick()
@@ -268,7 +284,7 @@ void TFormSynchronisieren::StringGrid1Click()
         return;
     if (const std::optional<WizardOffset> offset =
             wizard_.photoClicked(model_->photo(current.row()), app_.dialogs)) {
-        ui->LabelRichtung->setText(offset->Richtung);
+        showDirection(offset->direction);
         showOffsetFields({offset->T, offset->H, offset->M, offset->S});
     }
 }

@@ -56,6 +56,7 @@ private:
     void offsetEditingDone(QLineEdit* edit);
     void upDownClick(OffsetUnit unit, int step);
     void LabelRichtungClick();
+    void showDirection(OffsetDirection direction);
     OffsetFields offsetFields() const;
     void showOffsetFields(const OffsetFields& fields);
 
@@ -64,6 +65,8 @@ private:
     SyncList syncliste_;
     SyncGridModel* model_;
     SyncWizard wizard_;
+    // The direction of the offset; LabelRichtung shows it as "+" or "-".
+    OffsetDirection direction_ = OffsetDirection::Forward;
     QString folderName_;  // the new folder of the last naming, for the copy
     QString RememberedText;
 };
