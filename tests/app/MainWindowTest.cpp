@@ -389,6 +389,28 @@ TEST_F(TheMainWindow, doubleStepMovesTwoRowsAndEndsOnTheLastRow)
     EXPECT_EQ(grid().currentRow(), 3);
 }
 
+TEST_F(TheMainWindow, grossAndDoubleStepSwitchOnAndOffAgain)
+{
+    start();
+    QPushButton* gross = control<QPushButton>(form(), "btnGross");
+    QWidget* inputs = control<QWidget>(form(), "Eingaben");
+    QPushButton* doubleStep = control<QPushButton>(form(), "btnDoubleStep");
+    for (int round = 0; round < 2; ++round) {
+        gross->click();
+        EXPECT_EQ(gross->text(), "Klein");
+        EXPECT_TRUE(inputs->isHidden());
+        gross->click();
+        EXPECT_EQ(gross->text(), "Gross");
+        EXPECT_FALSE(inputs->isHidden());
+
+        doubleStep->click();
+        EXPECT_TRUE(app.DoubleStepMode);
+        doubleStep->click();
+        EXPECT_FALSE(app.DoubleStepMode);
+        EXPECT_EQ(doubleStep->text(), "DoubleStep");
+    }
+}
+
 TEST_F(TheMainWindow, opensTheOtherWindowsModallyOrBesideIt)
 {
     start();

@@ -722,7 +722,8 @@ void TForm1::btnGrossClick()
 {
     // "Gross" gives the preview the room of the inputs beside it and most of
     // the height above the grid; "Klein" gives it back.
-    const bool enlarge = ui->btnGross->text() == u"Gross";
+    const bool enlarge = !previewEnlarged_;
+    previewEnlarged_ = enlarge;
     if (enlarge)
         smallSplit_ = ui->Teiler->sizes();
     ui->Eingaben->setVisible(!enlarge);
@@ -741,13 +742,9 @@ void TForm1::btnGrossClick()
 
 void TForm1::btnDoubleStepClick()
 {
-    if (ui->btnDoubleStep->text() == u"DoubleStep") {
-        app_.DoubleStepMode = true;
-        ui->btnDoubleStep->setText(QStringLiteral("SingleStep"));
-    } else {
-        app_.DoubleStepMode = false;
-        ui->btnDoubleStep->setText(QStringLiteral("DoubleStep"));
-    }
+    app_.DoubleStepMode = !app_.DoubleStepMode;
+    ui->btnDoubleStep->setText(app_.DoubleStepMode ? QStringLiteral("SingleStep")
+                                                   : QStringLiteral("DoubleStep"));
     ui->StringGrid1->setFocus();
 }
 

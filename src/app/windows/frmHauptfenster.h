@@ -140,7 +140,9 @@ private:
     NamingState naming_;
     QPoint dragStart_;
     QImage preview_;
-    // The share of grid and top part before "Gross" enlarged the preview.
+    // Whether "Gross" has enlarged the preview, and the share of grid and top
+    // part before it did.
+    bool previewEnlarged_ = false;
     QList<int> smallSplit_;
 };
 
