@@ -387,6 +387,28 @@ TEST_F(TheDatabaseUpdate, namesTheColumnThatAnOlderTableLacksInGerman)
     EXPECT_FALSE(dialogs.progressVisible);
 }
 
+// Waits until every thread of process pid is stopped (state "T" in /proc).
+void waitUntilStopped(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const auto allStopped = [&tasks] {
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return !threads.isEmpty() &&
+               std::all_of(threads.begin(), threads.end(), [&tasks](const QString& thread) {
+                   QFile stat(tasks + u'/' + thread + QStringLiteral("/stat"));
+                   if (!stat.open(QIODevice::ReadOnly))
+                       return true;  // the thread has ended
+                   // The state follows the command name in parentheses.
+                   const QByteArray line = stat.readAll();
+                   const qsizetype close = line.lastIndexOf(')');
+                   return close >= 0 && close + 2 < line.size() &&
+                          (line[close + 2] == 'T' || line[close + 2] == 't');
+               });
+    };
+    for (int i = 0; i < 5000 && !allStopped(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // The server stops answering in the middle of the run (as a server whose
 // machine hangs, or a network gone): the run must end with one message
 // after the time-out, not wait for the server.
@@ -424,6 +446,11 @@ TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksA
         if (dialogs.progressLabels.last().startsWith(u"Dateien werden gelesen: ") && position == 2) {
             const std::lock_guard guard(lock);
             stopped = ::kill(pid, SIGSTOP) == 0;
+            // kill() returns before every thread of the server has stopped;
+            // on a busy machine the server would otherwise still store the
+            // next photo.
+            if (stopped)
+                waitUntilStopped(pid);
         }
     };
     QTest::mouseClick(control<QPushButton>(&window, "btnDBUpdate"), Qt::LeftButton);
