@@ -345,9 +345,10 @@ TEST_F(TheDatabaseUpdate, storesTextsThatAreNoValidUtf8AndOddRatingsInAFormTheSe
     const UpdateResult result = update();
     EXPECT_EQ(result.stored, 3);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
-    EXPECT_EQ(rows("Filename,Keyword,Rating"), (Rows{{"bewertet.jpg", "", "0"},
-                                                     {"lang.jpg", "x" + umlauts.substr(0, 254), "0"},
-                                                     {"latin.jpg", "Grüße", "0"}}));
+    EXPECT_EQ(rows("Filename,Keyword,Rating"),
+              (Rows{{"bewertet.jpg", "", "0"},
+                    {"lang.jpg", std::string("x").append(umlauts, 0, 254), "0"},
+                    {"latin.jpg", "Grüße", "0"}}));
 }
 
 TEST_F(TheDatabaseUpdate, leavesOutADamagedPhotoStoresTheOthersAndNamesItWithItsReasonAtTheEnd)
