@@ -157,9 +157,13 @@ void DbConnection::open(const DbLogin& login)
     // a photo's statements.
     const my_bool reconnect = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    if (login.port != 0) {
+        const unsigned tcp = MYSQL_PROTOCOL_TCP;
+        mysql_options(mysql, MYSQL_OPT_PROTOCOL, &tcp);
+    }
     // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
     if (mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                           login.database.c_str(), 0, nullptr, 0) == nullptr ||
+                           login.database.c_str(), login.port, nullptr, 0) == nullptr ||
         mysql_autocommit(mysql, 0) != 0) {
         DbError error(mysql_errno(mysql), mysql_error(mysql));
         mysql_close(mysql);

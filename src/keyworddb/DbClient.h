@@ -46,13 +46,16 @@ private:
     std::string libraryText_;
 };
 
-// The four connection texts of the settings. The port is the client
-// library's default, which the environment variable MYSQL_TCP_PORT can set.
+// The connection texts of the settings. Port 0 is the client library's
+// default, which the environment variable MYSQL_TCP_PORT can set; another
+// port is always reached over TCP, also on "localhost", which the library
+// would otherwise take for its local socket.
 struct DbLogin {
     std::string host;
     std::string database;
     std::string user;
     std::string password;
+    unsigned port = 0;
 };
 
 class DbConnection {

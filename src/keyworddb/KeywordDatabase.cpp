@@ -4,14 +4,23 @@
 #include "HostEcho.h"
 #include "KeywordMessages.h"
 #include "Logs.h"
+#include "ServerAddress.h"
 #include "SettingsStore.h"
 #include "UserDialogs.h"
 
+#include <optional>
 #include <utility>
 
 namespace lumora {
 
 using namespace keyworddb;
+
+namespace {
+// A port that is no port must not let the login go to the default one.
+const QString kAdresseUngueltig = QStringLiteral(
+    "DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den Rechner, oder Rechner:Port, zum Beispiel "
+    "fotoserver:3307 oder [fe80::1]:3307.");
+}  // namespace
 
 KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString problem)
     : connection_(connection), closes_(closes), problem_(std::move(problem))
@@ -46,7 +55,11 @@ void KeywordDatabase::ReadRegistry()
     window_.EditOrdner = store_.read(QStringLiteral("Ordner"));
     window_.CheckUnterordner2 = flag("Unterordner2");
     window_.CheckDuplikateVermeiden = flag("DuplikateVermeiden");
-    login_.host = store_.read(QStringLiteral("DBHostname")).toStdString();
+    hostText_ = store_.read(QStringLiteral("DBHostname"));
+    const std::optional<ServerAddress> address = ParseServerAddress(hostText_);
+    addressValid_ = address.has_value();
+    login_.host = address ? address->host.toStdString() : std::string();
+    login_.port = address ? address->port : 0;
     login_.database = store_.read(QStringLiteral("DBName")).toStdString();
     login_.user = store_.read(QStringLiteral("DBUserName")).toStdString();
     login_.password = store_.read(QStringLiteral("DBPassword")).toStdString();
@@ -56,8 +69,10 @@ KeywordSession KeywordDatabase::check()
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
-    if (login_.host.empty())
+    if (hostText_.isEmpty())
         return {nullptr, false, kKeineDatenbank};
+    if (!addressValid_)
+        return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
     const QString host = QString::fromStdString(login_.host);
     if (!echo_.answers(host, kEchoTimeoutMs))
         return {nullptr, false, kHostNichtAktiv.arg(host)};
@@ -76,6 +91,12 @@ KeywordSession KeywordDatabase::session()
 {
     if (connection_.isOpen())
         return {&connection_, false};
+    if (!addressValid_) {
+        dialogs_.showMsg(kAdresseUngueltig.arg(hostText_));
+        if (closeWindow)
+            closeWindow();
+        return {nullptr, false};
+    }
     try {
         WriteLog(QStringLiteral("***** DB Connect *****"));
         connection_.open(login_);

@@ -86,6 +86,9 @@ private:
     UserDialogs& dialogs_;
     HostEcho& echo_;
     KeywordWindowSettings window_;
+    // "DBHostname" as typed, and whether it names a host and port at all.
+    QString hostText_;
+    bool addressValid_ = true;
     DbLogin login_;
     DbConnection connection_;
 };
