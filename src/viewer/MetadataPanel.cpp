@@ -3,7 +3,6 @@
 
 #include "HierarchicalSubject.h"
 
-
 namespace lumora {
 
 std::vector<std::pair<QString, QString>> MetadataPanelRows(const TBildrecord& e)
