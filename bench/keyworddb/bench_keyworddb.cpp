@@ -6,11 +6,16 @@
 // per photo, without reading any file. Both store into a table that already
 // holds the photos, as a repeated update does. Interleaved rounds; prints
 // the median times, their ratio (target: at least 0.8) and the commits, for
-// each choice of indexes on the table.
+// each choice of indexes on the table. Runs against a private server of its
+// own in a temporary folder (the keys of sql/fotos.sql with and without the
+// one on the keyword), or through scripts/test-db against that one (also
+// without keys and with the path's alone).
 //
+//   build/release/bench/keyworddb/bench_keyworddb [--photos N] [--rounds R]
 //   scripts/test-db build/release/bench/keyworddb/bench_keyworddb [--photos N] [--rounds R]
 #include "AppState.h"
 #include "BenchOptions.h"
+#include "BenchServer.h"
 #include "DatabaseUpdate.h"
 #include "FixtureBuilder.h"
 #include "HostEcho.h"
@@ -27,8 +32,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace lumora {
 
@@ -45,15 +48,6 @@ public:
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::exit(1);
-}
-
-DbLogin serverLogin()
-{
-    const char* host = std::getenv("LUMORA_TEST_DB_HOST");
-    if (host == nullptr)
-        die("no database server: run the benchmark through scripts/test-db");
-    return {host, "lumora_test_bench", std::getenv("LUMORA_TEST_DB_USER"),
-            std::getenv("LUMORA_TEST_DB_PASSWORD")};
 }
 
 // photos copies of one small JPEG that exiftool gave three keywords.
@@ -84,21 +78,15 @@ QStringList makeFolder(const QString& folder, int photos)
     return paths;
 }
 
-void makeTable(const DbLogin& login, const std::string& keys)
+void makeTable(const bench::BenchServer& server, const std::string& keys)
 {
-    DbLogin admin = login;
-    admin.database = "lumora_test";
+    server.recreateTable();
     DbConnection connection;
-    connection.open(admin);
-    connection.execute("DROP DATABASE IF EXISTS " + login.database);
-    connection.execute("CREATE DATABASE " + login.database + " CHARACTER SET utf8mb4");
-    connection.execute("USE " + login.database);
-    std::ifstream schema(LUMORA_SOURCE_DIR "/sql/fotos.sql");
-    std::stringstream text;
-    text << schema.rdbuf();
-    connection.execute(text.str());
+    connection.open(server.login());
     // Only the keys of this round's choice.
-    connection.execute("ALTER TABLE fotos DROP KEY IF EXISTS QuellPfad, DROP KEY IF EXISTS Dateiname");
+    connection.execute(
+        "ALTER TABLE fotos DROP KEY IF EXISTS QuellPfad, DROP KEY IF EXISTS Dateiname, DROP KEY IF EXISTS "
+        "Stichwort");
     if (!keys.empty())
         connection.execute("ALTER TABLE fotos " + keys);
     connection.commit();
@@ -124,7 +112,8 @@ double referenceRun(const DbLogin& login, const QStringList& paths, long& commit
     MYSQL* mysql = mysql_init(nullptr);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                            login.database.c_str(), 0, nullptr, 0))
+                            login.database.c_str(), login.port,
+                            login.socket.empty() ? nullptr : login.socket.c_str(), 0))
         die(mysql_error(mysql));
     mysql_autocommit(mysql, 0);
     const auto prepare = [&](const std::string& sql) {
@@ -237,33 +226,40 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const int photos = bench::intOption(argc, argv, "--photos", 5000);
     const int rounds = bench::intOption(argc, argv, "--rounds", 3);
-    const DbLogin login = serverLogin();
 
     QTemporaryDir folder;
     const QStringList paths = makeFolder(folder.path(), photos);
+    // The private server's places lie apart from the photos the update walks.
+    QTemporaryDir serverFolder;
+    const bench::BenchServer server(serverFolder.path(), "lumora_test_bench");
+    const DbLogin& login = server.login();
 
     bench::QuietDialogs dialogs;
     bench::NoDesktop shell;
     AppState app(dialogs, shell);
     app.store = SettingsStore(folder.path() + QStringLiteral("/Lumora.ini"));
-    app.store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
-                     {QStringLiteral("DBName"), QString::fromStdString(login.database)},
-                     {QStringLiteral("DBUserName"), QString::fromStdString(login.user)},
-                     {QStringLiteral("DBPassword"), QString::fromStdString(login.password)}});
+    server.writeSettings(app.store);
     AnsweringEcho echo;
-    KeywordDatabase database(app.store, dialogs, echo);
+    KeywordDatabase database(app.store, dialogs, echo, server.places());
     database.ReadRegistry();
 
-    std::printf("%d photos, 3 keywords each, %d rounds; stored into a table that holds them already\n",
-                photos, rounds);
-    const std::pair<const char*, std::string> choices[] = {
-        {"no index", ""},
-        {"index on the path", "ADD KEY QuellPfad (QuellPfadFileName(255))"},
-        {"index on path and file name",
-         "ADD KEY QuellPfad (QuellPfadFileName(255)), ADD KEY Dateiname (Filename)"},
+    std::printf("%s; %d photos, 3 keywords each, %d rounds; stored into a table that holds them already\n",
+                server.isPrivate() ? "private server" : "scripts/test-db server", photos, rounds);
+    const std::string pathAndName =
+        "ADD KEY QuellPfad (QuellPfadFileName(255)), ADD KEY Dateiname (Filename)";
+    std::vector<std::pair<const char*, std::string>> choices = {
+        {"index on path and file name", pathAndName},
+        {"path, file name and keyword",
+         pathAndName + ", ADD KEY Stichwort (Keyword(255), AufnahmedatumZeit)"},
     };
+    // Without the keys on the path each update reads the whole table: slow,
+    // and the same on every server.
+    if (!server.isPrivate())
+        choices.insert(
+            choices.begin(),
+            {{"no index", ""}, {"index on the path", "ADD KEY QuellPfad (QuellPfadFileName(255))"}});
     for (const auto& [label, keys] : choices) {
-        makeTable(login, keys);
+        makeTable(server, keys);
         long referenceCommits = 0;
         referenceRun(login, paths, referenceCommits);  // fills the table
         std::vector<double> update;
