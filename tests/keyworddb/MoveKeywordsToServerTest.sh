@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# scripts/move-keywords-to-server between two real servers: Lumora's own
+# database, laid out as Lumora lays it out in a temporary XDG_DATA_HOME and
+# XDG_RUNTIME_DIR and filled with awkward rows, and the server of
+# scripts/test-db, reached over TCP with a user and a password.
+#   scripts/test-db MoveKeywordsToServerTest.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+move="$root/scripts/move-keywords-to-server"
+if [ -z "${LUMORA_TEST_DB_DIR:-}" ]; then
+  echo "runs under scripts/test-db" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumora-umzugtest.XXXXXX")
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+folder="$XDG_DATA_HOME/Lumora/datenbank"
+runtime="$XDG_RUNTIME_DIR/lumora"
+self=$(id -un)
+as_root=()
+[ "$(id -u)" -eq 0 ] && as_root=(--user=root)
+lumora_server=""
+stop_lumora_server() {
+  [ -n "$lumora_server" ] || return 0
+  kill "$lumora_server" 2>/dev/null
+  wait "$lumora_server" 2>/dev/null
+  lumora_server=""
+}
+# A server that the script failed to stop must not outlive the test either.
+# shellcheck disable=SC2317 # called by the trap
+stop_leftover_servers() {
+  local pid
+  for pid in $(pgrep -f -- "--datadir=$folder/daten"); do kill "$pid"; done
+}
+trap 'stop_lumora_server; stop_leftover_servers; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+# Lumora's own server: data folder, my.cnf, datadir "daten", socket, pid
+# file and log where Lumora keeps them.
+mkdir -p "$XDG_DATA_HOME/Lumora" "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$folder" "$runtime"
+cat >"$folder/my.cnf" <<'CNF'
+[mariadbd]
+skip-networking
+innodb-buffer-pool-size=16M
+performance-schema=OFF
+CNF
+mariadb-install-db --no-defaults "${as_root[@]}" --datadir="$folder/daten" --auth-root-authentication-method=socket \
+  --skip-test-db >"$work/install.log" 2>&1 || {
+  cat "$work/install.log"
+  exit 1
+}
+start_lumora_server() {
+  mkdir -p "$work/servertmp"
+  mariadbd --defaults-file="$folder/my.cnf" "${as_root[@]}" --datadir="$folder/daten" --tmpdir="$work/servertmp" \
+    --socket="$runtime/mariadb.sock" --pid-file="$runtime/mariadb.pid" --log-error="$folder/server.log" 2>/dev/null &
+  lumora_server=$!
+  for _ in $(seq 300); do
+    mariadb-admin --no-defaults --socket="$runtime/mariadb.sock" --user="$self" ping >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat "$folder/server.log"
+  exit 1
+}
+private() { mariadb --no-defaults --socket="$runtime/mariadb.sock" --user="$self" --default-character-set=utf8mb4 "$@"; }
+target() { mariadb --no-defaults --socket="$LUMORA_TEST_DB_DIR/mysqld.sock" --user="$self" --default-character-set=utf8mb4 "$@"; }
+private_server_running() { pgrep -f -- "--datadir=$folder/daten" >/dev/null; }
+
+# Every column, texts as their bytes in hex; the lines sorted, so the order
+# the rows come back in does not matter. CHECKSUM TABLE adds the DOUBLE's bits.
+fingerprint() {
+  local client=$1 database=$2
+  {
+    "$client" --batch --skip-column-names "$database" -e "SELECT CONCAT_WS(' ',
+      HEX(QuellPfadFileName), HEX(Filename), HEX(Erfasst_Datum_Zeit), HEX(AufnahmedatumZeit), HEX(Make),
+      HEX(Model), HEX(OrientationDesc), HEX(Exposure), ExposureDez, HEX(Fstops), HEX(Aperture), HEX(MaxAperture),
+      PixelXDimension, PixelYDimension, HEX(FlashDesc), ISO, FocalLength, HEX(Lens), HEX(ShutterSpeed), Orientation,
+      HEX(Keywords), HEX(Keyword), HEX(HierarchicalSubject), HEX(Rating)) FROM fotos" | LC_ALL=C sort
+    "$client" --batch --skip-column-names "$database" -e 'CHECKSUM TABLE fotos' | cut -f2
+  } | sha256sum
+}
+# eventually COMMAND...: true once COMMAND succeeds, false after a minute.
+eventually() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+count() { "$1" --batch --skip-column-names "$2" -e 'SELECT COUNT(*) FROM fotos'; }
+
+start_lumora_server
+private -e 'CREATE DATABASE lumora CHARACTER SET utf8mb4'
+private lumora <"$root/sql/fotos.sql"
+# Awkward texts as Lumora stores them (UTF-8 over a utf8mb4 connection):
+# quotes, backslashes, control characters, four-byte emoji, text that looks
+# like Latin-1 read as UTF-8, a trailing space, a path of 1,000 characters,
+# a DOUBLE without a short decimal form; then enough long rows that the
+# dump splits its INSERTs.
+private lumora <<'SQL'
+CREATE TEMPORARY TABLE odd (path VARCHAR(1024), keyword VARCHAR(1024)) CHARACTER SET utf8mb4;
+INSERT INTO odd VALUES
+  ('/home/anna/Bilder/Anna''s "Hochzeit"/IMG_0001.jpg', 'O''Brien "der Ältere"'),
+  ('/home/anna/Bilder/back\\slash\\n/IMG_0002.jpg', 'C:\\Fotos\\neu\\'),
+  ('/home/anna/Bilder/🐈 Katzen/IMG 0003.jpg', '🐈‍⬛ Katze 👍🏽'),
+  ('/home/anna/Bilder/GrÃ¼ÃŸe/Ã¤Ã¶Ã¼.jpg', 'Ã„ Ã– Ãœ ÃŸ Ã¿ Â©'),
+  ('/home/anna/Bilder/Grüße/äöü.jpg', 'Ä Ö Ü ß ÿ © ½'),
+  (CONCAT('/home/anna/Bilder/Tab', CHAR(9), 'Zeile', CHAR(10), 'CR', CHAR(13), 'Z', CHAR(26), '/x.jpg'),
+   CONCAT('eins', CHAR(9), 'zwei', CHAR(10), 'drei', CHAR(13), CHAR(26), '%_')),
+  ('/home/anna/Bilder/IMG.jpg ', 'Leerzeichen am Ende '),
+  ('/home/anna/Bilder/IMG.jpg', ''),
+  (CONCAT('/', REPEAT('Sehr langer Ordnername ä/', 39), 'Langer Dateiname.jpg'), 'lang');
+INSERT INTO fotos SELECT path, SUBSTRING_INDEX(path, '/', -1), '2024.05.01 10:00', '2024:05:01 09:59:58',
+  'Canon', 'EOS R5', 'Horizontal (normal)', '1/3', 1 / 3e0, '2.8', 'f/2.8', '', 8192, 5464, 'Blitz: nein',
+  2147483647, -1, 'RF24-70mm F2.8 L IS USM', '1/3', 1, keyword, keyword, CONCAT('Orte|', keyword), '5'
+  FROM odd;
+INSERT INTO fotos SELECT CONCAT('/home/anna/Archiv/', seq, '.jpg'), CONCAT(seq, '.jpg'), '2024.05.01 10:00',
+  '', '', '', '', '1/250', 0.004, '', '', '', 0, 0, '', 100, 50, '', '', 1, REPEAT('Schlagwort ', 300),
+  CONCAT('Nummer ', seq), '', '' FROM seq_1_to_2000;
+SQL
+rows=$(count private lumora)
+source_print=$(fingerprint private lumora)
+stop_lumora_server
+
+# The shared server: a user with a password that an option file must quote,
+# an empty database and one whose table already holds a row.
+password='Pa"ss \w#rd'\''x'
+target <<SQL || exit 1
+CREATE DATABASE lumora_test_leer CHARACTER SET utf8mb4;
+CREATE DATABASE lumora_test_voll CHARACTER SET utf8mb4;
+CREATE DATABASE lumora_test_gesperrt CHARACTER SET utf8mb4;
+CREATE USER 'buero'@'127.0.0.1' IDENTIFIED BY 'Pa"ss \\\\w#rd''x';
+GRANT SELECT, INSERT, CREATE ON lumora_test_leer.* TO 'buero'@'127.0.0.1';
+GRANT SELECT, INSERT, CREATE ON lumora_test_voll.* TO 'buero'@'127.0.0.1';
+GRANT SELECT, INSERT, CREATE ON lumora_test_gesperrt.* TO 'buero'@'127.0.0.1';
+SQL
+target lumora_test_voll <"$root/sql/fotos.sql"
+target lumora_test_voll -e "INSERT INTO fotos VALUES ('/büro/a.jpg', 'a.jpg', '', '', '', '', '', '', 0, '', '', '', 0, 0, '', 0, 0, '', '', 1, '', 'Büro', '', '')"
+full_print=$(fingerprint target lumora_test_voll)
+# The port must come from the address, not from the client's environment.
+address="127.0.0.1:$MYSQL_TCP_PORT"
+unset MYSQL_TCP_PORT
+
+# run NAME EXPECTED_STATUS(0|fail) EXPECTED_TEXT [ARGS...]: the script's
+# status and a text it must say; the password comes from the environment.
+run() {
+  local name=$1 expected=$2 text=$3
+  shift 3
+  "$move" "$@" >"$work/out" 2>&1
+  local status=$?
+  if { [ "$expected" = 0 ] && [ $status -ne 0 ]; } || { [ "$expected" = fail ] && [ $status -eq 0 ]; }; then
+    fail "$name: status $status:"$'\n'"$(cat "$work/out")"
+  elif ! grep -qF -- "$text" "$work/out"; then
+    fail "$name: expected \"$text\" in:"$'\n'"$(cat "$work/out")"
+  fi
+  if private_server_running; then
+    fail "$name: Lumora's server still runs after the script"
+  fi
+}
+
+export LUMORA_SERVER_PASSWORD=falsch
+run wrongPassword fail "lehnt die Anmeldung von buero ab" "$address" lumora_test_leer buero
+export LUMORA_SERVER_PASSWORD=$password
+run portThatIsNone fail "ist keine Serveradresse" "127.0.0.1:99999" lumora_test_leer buero
+run databaseWithoutRights fail "hat auf der Datenbank lumora_test_fremd nicht die nötigen Rechte" "$address" lumora_test_fremd buero
+run tableWithRows fail "ist nicht leer (1 Zeile)" "$address" lumora_test_voll buero
+[ "$(fingerprint target lumora_test_voll)" = "$full_print" ] || fail "tableWithRows: the server's table changed"
+XDG_DATA_HOME="$work/nichts" run noOwnDatabase fail "keine eigene Datenbank" "$address" lumora_test_leer buero
+target -e 'SHOW TABLES FROM lumora_test_leer' | grep -q . && fail "a refused move created the table"
+
+# The move with Lumora closed: its server is started for the move and
+# stopped again; the password comes from standard input.
+unset LUMORA_SERVER_PASSWORD
+run moveWithLumoraClosed 0 "enthält jetzt $rows Zeilen" "$address" lumora_test_leer buero <<<"$password"
+[ "$(fingerprint target lumora_test_leer)" = "$source_print" ] || fail "moveWithLumoraClosed: rows differ"
+left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1)
+[ -n "$left" ] && fail "moveWithLumoraClosed: left behind: $left"
+[ -S "$runtime/mariadb.sock" ] && fail "moveWithLumoraClosed: a server answered on Lumora's socket"
+
+export LUMORA_SERVER_PASSWORD=$password
+
+# Ctrl-C while the rows go in (held up by a read lock on the server's
+# table): the table stays empty and the own server stops.
+target lumora_test_gesperrt <"$root/sql/fotos.sql"
+target --batch --skip-column-names --unbuffered -e 'SELECT CONNECTION_ID(); LOCK TABLES lumora_test_gesperrt.fotos READ;
+  SELECT SLEEP(300)' >"$work/blocker" 2>/dev/null &
+blocker=$!
+eventually test -s "$work/blocker" || fail "interrupted: no lock on the server's table"
+set -m # the script in a process group of its own, as in a terminal
+"$move" "$address" lumora_test_gesperrt buero >"$work/out" 2>&1 &
+mover=$!
+set +m
+# shellcheck disable=SC2317 # called through eventually
+waiting_for_lock() {
+  [ "$(target --batch --skip-column-names -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST
+    WHERE USER = 'buero' AND STATE LIKE 'Waiting for table%'")" -gt 0 ]
+}
+eventually waiting_for_lock || fail "interrupted: the rows never waited for the lock: $(cat "$work/out")"
+kill -INT -- -"$mover"
+wait "$mover"
+status=$?
+target -e "KILL $(head -n1 "$work/blocker")"
+wait "$blocker"
+[ $status -ne 0 ] || fail "interrupted: status 0: $(cat "$work/out")"
+private_server_running && fail "interrupted: Lumora's server still runs after the script"
+[ "$(count target lumora_test_gesperrt)" -eq 0 ] || fail "interrupted: rows arrived: $(cat "$work/out")"
+
+# With Lumora open the script reads from its server and leaves it running;
+# --hinzufuegen adds to the rows already there, and the own data stay.
+start_lumora_server
+"$move" --hinzufuegen "$address" lumora_test_leer buero >"$work/out" 2>&1 || fail "moveWithLumoraOpen: $(cat "$work/out")"
+grep -qF "enthält jetzt $((2 * rows)) Zeilen" "$work/out" || fail "moveWithLumoraOpen: $(cat "$work/out")"
+mariadb-admin --no-defaults --socket="$runtime/mariadb.sock" --user="$self" ping >/dev/null 2>&1 ||
+  fail "moveWithLumoraOpen: Lumora's server was stopped"
+[ "$(fingerprint private lumora)" = "$source_print" ] || fail "moveWithLumoraOpen: the own data changed"
+stop_lumora_server
+
+[ $failures -eq 0 ] && echo "all passed"
+exit $((failures > 0))
