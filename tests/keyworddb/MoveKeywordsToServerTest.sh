@@ -115,7 +115,7 @@ INSERT INTO odd VALUES
    CONCAT('eins', CHAR(9), 'zwei', CHAR(10), 'drei', CHAR(13), CHAR(26), '%_')),
   ('/home/anna/Bilder/IMG.jpg ', 'Leerzeichen am Ende '),
   ('/home/anna/Bilder/IMG.jpg', ''),
-  (CONCAT('/', REPEAT('Sehr langer Ordnername ä/', 39), 'Langer Dateiname.jpg'), 'lang');
+  (CONCAT('/', REPEAT('Sehr langer Ordnername ä/', 39), 'Langer Dateiname.jpg'), REPEAT('langes Schlagwort ', 15));
 INSERT INTO fotos SELECT path, SUBSTRING_INDEX(path, '/', -1), '2024.05.01 10:00', '2024:05:01 09:59:58',
   'Canon', 'EOS R5', 'Horizontal (normal)', '1/3', 1 / 3e0, '2.8', 'f/2.8', '', 8192, 5464, 'Blitz: nein',
   2147483647, -1, 'RF24-70mm F2.8 L IS USM', '1/3', 1, keyword, keyword, CONCAT('Orte|', keyword), '5'
@@ -129,20 +129,25 @@ source_print=$(fingerprint private lumora)
 stop_lumora_server
 
 # The shared server: a user with a password that an option file must quote,
-# an empty database and one whose table already holds a row.
+# an empty database, one whose table already holds a row, and one with a
+# table of an older layout whose keyword column is too short.
 password='Pa"ss \w#rd'\''x'
 target <<SQL || exit 1
 CREATE DATABASE lumora_test_leer CHARACTER SET utf8mb4;
 CREATE DATABASE lumora_test_voll CHARACTER SET utf8mb4;
 CREATE DATABASE lumora_test_gesperrt CHARACTER SET utf8mb4;
+CREATE DATABASE lumora_test_alt CHARACTER SET utf8mb4;
 CREATE USER 'buero'@'127.0.0.1' IDENTIFIED BY 'Pa"ss \\\\w#rd''x';
 GRANT SELECT, INSERT, CREATE ON lumora_test_leer.* TO 'buero'@'127.0.0.1';
 GRANT SELECT, INSERT, CREATE ON lumora_test_voll.* TO 'buero'@'127.0.0.1';
 GRANT SELECT, INSERT, CREATE ON lumora_test_gesperrt.* TO 'buero'@'127.0.0.1';
+GRANT SELECT, INSERT, CREATE ON lumora_test_alt.* TO 'buero'@'127.0.0.1';
 SQL
 target lumora_test_voll <"$root/sql/fotos.sql"
 target lumora_test_voll -e "INSERT INTO fotos VALUES ('/büro/a.jpg', 'a.jpg', '', '', '', '', '', '', 0, '', '', '', 0, 0, '', 0, 0, '', '', 1, '', 'Büro', '', '')"
 full_print=$(fingerprint target lumora_test_voll)
+target lumora_test_alt <"$root/sql/fotos.sql"
+target lumora_test_alt -e 'ALTER TABLE fotos MODIFY Keyword VARCHAR(255) NOT NULL'
 # The port must come from the address, not from the client's environment.
 address="127.0.0.1:$MYSQL_TCP_PORT"
 unset MYSQL_TCP_PORT
@@ -171,6 +176,8 @@ run portThatIsNone fail "ist keine Serveradresse" "127.0.0.1:99999" lumora_test_
 run databaseWithoutRights fail "hat auf der Datenbank lumora_test_fremd nicht die nötigen Rechte" "$address" lumora_test_fremd buero
 run tableWithRows fail "ist nicht leer (1 Zeile)" "$address" lumora_test_voll buero
 [ "$(fingerprint target lumora_test_voll)" = "$full_print" ] || fail "tableWithRows: the server's table changed"
+run keywordColumnTooShort fail "eine Spalte ist dort kürzer" "$address" lumora_test_alt buero
+[ "$(count target lumora_test_alt)" -eq 0 ] || fail "keywordColumnTooShort: rows arrived, shortened"
 XDG_DATA_HOME="$work/nichts" run noOwnDatabase fail "keine eigene Datenbank" "$address" lumora_test_leer buero
 target -e 'SHOW TABLES FROM lumora_test_leer' | grep -q . && fail "a refused move created the table"
 
