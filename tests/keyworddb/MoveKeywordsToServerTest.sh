@@ -219,7 +219,10 @@ private_server_running && fail "interrupted: Lumora's server still runs after th
 [ "$(count target lumora_test_gesperrt)" -eq 0 ] || fail "interrupted: rows arrived: $(cat "$work/out")"
 
 # With Lumora open the script reads from its server and leaves it running;
-# --hinzufuegen adds to the rows already there, and the own data stay.
+# --hinzufuegen adds to the rows already there, and the own data stay. The
+# server's table has meanwhile got a key column of its own, as a Galera
+# cluster wants it.
+target lumora_test_leer -e 'ALTER TABLE fotos ADD COLUMN id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY'
 start_lumora_server
 "$move" --hinzufuegen "$address" lumora_test_leer buero >"$work/out" 2>&1 || fail "moveWithLumoraOpen: $(cat "$work/out")"
 grep -qF "enthält jetzt $((2 * rows)) Zeilen" "$work/out" || fail "moveWithLumoraOpen: $(cat "$work/out")"
