@@ -178,6 +178,10 @@ run tableWithRows fail "ist nicht leer (1 Zeile)" "$address" lumora_test_voll bu
 [ "$(fingerprint target lumora_test_voll)" = "$full_print" ] || fail "tableWithRows: the server's table changed"
 run keywordColumnTooShort fail "eine Spalte ist dort kürzer" "$address" lumora_test_alt buero
 [ "$(count target lumora_test_alt)" -eq 0 ] || fail "keywordColumnTooShort: rows arrived, shortened"
+long_tmp="$TMPDIR/$(printf 'Ordner%.0s' {1..15})"
+mkdir "$long_tmp"
+TMPDIR=$long_tmp run socketPathTooLong fail "ist für einen Socket zu lang" "$address" lumora_test_leer buero
+rmdir "$long_tmp"
 XDG_DATA_HOME="$work/nichts" run noOwnDatabase fail "keine eigene Datenbank" "$address" lumora_test_leer buero
 target -e 'SHOW TABLES FROM lumora_test_leer' | grep -q . && fail "a refused move created the table"
 
@@ -209,6 +213,8 @@ waiting_for_lock() {
     WHERE USER = 'buero' AND STATE LIKE 'Waiting for table%'")" -gt 0 ]
 }
 eventually waiting_for_lock || fail "interrupted: the rows never waited for the lock: $(cat "$work/out")"
+# A Lumora started now must wait for the move.
+flock -n "$runtime/start.lock" true && fail "interrupted: start.lock was free during the move"
 kill -INT -- -"$mover"
 wait "$mover"
 status=$?
@@ -216,6 +222,7 @@ target -e "KILL $(head -n1 "$work/blocker")"
 wait "$blocker"
 [ $status -ne 0 ] || fail "interrupted: status 0: $(cat "$work/out")"
 private_server_running && fail "interrupted: Lumora's server still runs after the script"
+flock -n "$runtime/start.lock" true || fail "interrupted: start.lock still held after the script"
 [ "$(count target lumora_test_gesperrt)" -eq 0 ] || fail "interrupted: rows arrived: $(cat "$work/out")"
 
 # With Lumora open the script reads from its server and leaves it running;
