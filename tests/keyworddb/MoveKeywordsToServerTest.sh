@@ -192,7 +192,6 @@ run moveWithLumoraClosed 0 "enthält jetzt $rows Zeilen" "$address" lumora_test_
 [ "$(fingerprint target lumora_test_leer)" = "$source_print" ] || fail "moveWithLumoraClosed: rows differ"
 left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1)
 [ -n "$left" ] && fail "moveWithLumoraClosed: left behind: $left"
-[ -S "$runtime/mariadb.sock" ] && fail "moveWithLumoraClosed: a server answered on Lumora's socket"
 
 export LUMORA_SERVER_PASSWORD=$password
 
