@@ -163,7 +163,8 @@ void DbConnection::open(const DbLogin& login)
     }
     // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
     if (mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                           login.database.c_str(), login.port, nullptr, 0) == nullptr ||
+                           login.database.c_str(), login.port,
+                           login.socket.empty() ? nullptr : login.socket.c_str(), 0) == nullptr ||
         mysql_autocommit(mysql, 0) != 0) {
         DbError error(mysql_errno(mysql), mysql_error(mysql));
         mysql_close(mysql);

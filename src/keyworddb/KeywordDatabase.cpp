@@ -20,6 +20,8 @@ namespace {
 const QString kAdresseUngueltig = QStringLiteral(
     "DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den Rechner, oder Rechner:Port, zum Beispiel "
     "fotoserver:3307 oder [fe80::1]:3307.");
+const QString kEigeneDatenbankAntwortetNicht = QStringLiteral("Die eigene Datenbank antwortet nicht: %1");
+const QString kDatenbankStartet = QStringLiteral("Datenbank wird gestartet …");
 }  // namespace
 
 KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString problem)
@@ -40,9 +42,14 @@ KeywordSession::~KeywordSession()
         connection_->close();
 }
 
-KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo)
-    : store_(store), dialogs_(dialogs), echo_(echo)
+KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo,
+                                 PrivateServerPlaces privatePlaces, PrivateServerPrograms privatePrograms)
+    : store_(store),
+      dialogs_(dialogs),
+      echo_(echo),
+      server_(std::move(privatePlaces), std::move(privatePrograms))
 {
+    login_ = server_.login();
 }
 
 void KeywordDatabase::ReadRegistry()
@@ -56,6 +63,13 @@ void KeywordDatabase::ReadRegistry()
     window_.CheckUnterordner2 = flag("Unterordner2");
     window_.CheckDuplikateVermeiden = flag("DuplikateVermeiden");
     hostText_ = store_.read(QStringLiteral("DBHostname"));
+    const QString kind = store_.read(QStringLiteral("DBArt"));
+    privateServer_ = kind == u"intern" || (kind != u"server" && hostText_.isEmpty());
+    if (privateServer_) {
+        addressValid_ = true;
+        login_ = server_.login();
+        return;
+    }
     const std::optional<ServerAddress> address = ParseServerAddress(hostText_);
     addressValid_ = address.has_value();
     login_.host = address ? address->host.toStdString() : std::string();
@@ -69,44 +83,73 @@ KeywordSession KeywordDatabase::check()
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
-    if (hostText_.isEmpty())
-        return {nullptr, false, kKeineDatenbank};
-    if (!addressValid_)
-        return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
-    const QString host = QString::fromStdString(login_.host);
-    if (!echo_.answers(host, kEchoTimeoutMs))
-        return {nullptr, false, kHostNichtAktiv.arg(host)};
+    if (privateServer_) {
+        if (QString problem = startPrivateServer(); !problem.isEmpty())
+            return {nullptr, false, problem};
+    } else {
+        if (hostText_.isEmpty())
+            return {nullptr, false, kKeineDatenbank};
+        if (!addressValid_)
+            return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
+        const QString host = QString::fromStdString(login_.host);
+        if (!echo_.answers(host, kEchoTimeoutMs))
+            return {nullptr, false, kHostNichtAktiv.arg(host)};
+    }
     if (connection_.isOpen())
         return {&connection_, false};
     try {
-        WriteLog(QStringLiteral("***** DB Connect *****"));
-        connection_.open(login_);
-    } catch (const DbError&) {
-        return {nullptr, false, kKeineVerbindungValid};
+        return connect();
+    } catch (const DbError& error) {
+        return {nullptr, false,
+                privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                               : kKeineVerbindungValid};
     }
-    return {&connection_, true};
 }
 
 KeywordSession KeywordDatabase::session()
 {
     if (connection_.isOpen())
         return {&connection_, false};
-    if (!addressValid_) {
-        dialogs_.showMsg(kAdresseUngueltig.arg(hostText_));
-        if (closeWindow)
-            closeWindow();
-        return {nullptr, false};
+    QString problem;
+    if (privateServer_)
+        problem = startPrivateServer();
+    else if (!addressValid_)
+        problem = kAdresseUngueltig.arg(hostText_);
+    if (problem.isEmpty()) {
+        try {
+            return connect();
+        } catch (const DbError& error) {
+            problem = privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                                     : kKeineVerbindung;
+        }
     }
-    try {
-        WriteLog(QStringLiteral("***** DB Connect *****"));
-        connection_.open(login_);
-    } catch (const DbError&) {
-        dialogs_.showMsg(kKeineVerbindung);
-        if (closeWindow)
-            closeWindow();
-        return {nullptr, false};
-    }
+    dialogs_.showMsg(problem);
+    if (closeWindow)
+        closeWindow();
+    return {nullptr, false};
+}
+
+KeywordSession KeywordDatabase::connect()
+{
+    WriteLog(QStringLiteral("***** DB Connect *****"));
+    connection_.open(login_);
     return {&connection_, true};
+}
+
+QString KeywordDatabase::startPrivateServer()
+{
+    bool noticeShown = false;
+    const QString problem = server_.ensureRunning([&] {
+        if (!noticeShown) {
+            dialogs_.progressShow(kDatenbankStartet, QString(), 0);
+            dialogs_.progressCancellable(false);
+            noticeShown = true;
+        }
+        dialogs_.progressStep(0, kDatenbankStartet);
+    });
+    if (noticeShown)
+        dialogs_.progressHide();
+    return problem;
 }
 
 }  // namespace lumora

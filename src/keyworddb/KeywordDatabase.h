@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DbClient.h"
+#include "PrivateServer.h"
 
 #include <QString>
 
@@ -58,9 +59,13 @@ private:
 
 // The keyword database: its settings and the one connection to it, which
 // the keyword window and the filter dialog share. The program makes one.
+// It is either a server named in the settings or the user's private server,
+// which it starts when needed; the statements do not tell them apart.
 class KeywordDatabase {
 public:
-    KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo);
+    KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo,
+                    PrivateServerPlaces privatePlaces = DefaultPrivateServerPlaces(),
+                    PrivateServerPrograms privatePrograms = {});
 
     // Reads the five control values and the four connection texts. When the
     // settings key does not exist nothing changes.
@@ -68,7 +73,8 @@ public:
     const KeywordWindowSettings& windowSettings() const { return window_; }
 
     // Reads the settings, checks that a database is defined and that its
-    // host answers the echo, and connects. Not open: problem() says why.
+    // host answers the echo (the private server: that it runs, else starts
+    // it), and connects. Not open: problem() says why.
     [[nodiscard]] KeywordSession check();
     // Connects with the texts of the last ReadRegistry. On failure shows the
     // connection message and calls closeWindow; the session is then not open.
@@ -82,6 +88,11 @@ public:
     std::function<void()> closeWindow;
 
 private:
+    // Starts the private server when it does not run, with a notice while
+    // that takes long. Empty on success, else why not.
+    QString startPrivateServer();
+    KeywordSession connect();
+
     SettingsStore& store_;
     UserDialogs& dialogs_;
     HostEcho& echo_;
@@ -89,8 +100,10 @@ private:
     // "DBHostname" as typed, and whether it names a host and port at all.
     QString hostText_;
     bool addressValid_ = true;
+    bool privateServer_ = false;
     DbLogin login_;
     DbConnection connection_;
+    PrivateServer server_;
 };
 
 }  // namespace lumora
