@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/move-keywords-to-server between two real servers: Lumora's own
-# database, laid out as Lumora lays it out in a temporary XDG_DATA_HOME and
-# XDG_RUNTIME_DIR and filled with awkward rows, and the server of
-# scripts/test-db, reached over TCP with a user and a password.
-#   scripts/test-db MoveKeywordsToServerTest.sh
+# database, made and started by Lumora's own code (a stand-in for a running
+# Lumora) in a temporary XDG_DATA_HOME and XDG_RUNTIME_DIR and filled with
+# awkward rows, and the server of scripts/test-db, reached over TCP with a
+# user and a password.
+#   scripts/test-db MoveKeywordsToServerTest.sh PATH_TO_lumora_private_server_user
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 move="$root/scripts/move-keywords-to-server"
+lumora_user=$1
 if [ -z "${LUMORA_TEST_DB_DIR:-}" ]; then
   echo "runs under scripts/test-db" >&2
   exit 1
@@ -15,62 +17,59 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumora-umzugtest.XXXXXX")
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp"
-mkdir -p "$HOME" "$TMPDIR"
+mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 folder="$XDG_DATA_HOME/Lumora/datenbank"
 runtime="$XDG_RUNTIME_DIR/lumora"
 self=$(id -un)
-as_root=()
-[ "$(id -u)" -eq 0 ] && as_root=(--user=root)
-lumora_server=""
-stop_lumora_server() {
-  [ -n "$lumora_server" ] || return 0
-  kill "$lumora_server" 2>/dev/null
-  wait "$lumora_server" 2>/dev/null
-  lumora_server=""
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
 }
+# eventually COMMAND...: true once COMMAND succeeds, false after a minute.
+eventually() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A running Lumora: the stand-in makes sure the private server runs and
+# keeps its claim on it until its standard input ends; then the server's
+# watchdog stops the server.
+mkfifo "$work/lumora.in"
+lumora="" lumora_in=""
+open_lumora() {
+  "$lumora_user" <"$work/lumora.in" >"$work/lumora.out" 2>&1 &
+  lumora=$!
+  # Processes started in the background while Lumora runs close this
+  # descriptor: the stand-in ends when its last writer is gone.
+  exec {lumora_in}>"$work/lumora.in"
+  if ! eventually grep -q '^bereit' "$work/lumora.out"; then
+    cat "$work/lumora.out"
+    exit 1
+  fi
+}
+end_lumora() {
+  [ -n "$lumora" ] || return 0
+  exec {lumora_in}>&-
+  wait "$lumora"
+  lumora=""
+}
+private_server_running() { pgrep -f -- "--datadir=$folder/daten" >/dev/null; }
+# shellcheck disable=SC2317 # called through eventually
+private_server_stopped() { ! private_server_running; }
 # A server that the script failed to stop must not outlive the test either.
 # shellcheck disable=SC2317 # called by the trap
 stop_leftover_servers() {
   local pid
   for pid in $(pgrep -f -- "--datadir=$folder/daten"); do kill "$pid"; done
 }
-trap 'stop_lumora_server; stop_leftover_servers; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+trap 'end_lumora; stop_leftover_servers; rm -rf "$work"' EXIT
 
-# Lumora's own server: data folder, my.cnf, datadir "daten", socket, pid
-# file and log where Lumora keeps them.
-mkdir -p "$XDG_DATA_HOME/Lumora" "$XDG_RUNTIME_DIR"
-mkdir -m 700 "$folder" "$runtime"
-cat >"$folder/my.cnf" <<'CNF'
-[mariadbd]
-skip-networking
-innodb-buffer-pool-size=16M
-performance-schema=OFF
-CNF
-mariadb-install-db --no-defaults "${as_root[@]}" --datadir="$folder/daten" --auth-root-authentication-method=socket \
-  --skip-test-db >"$work/install.log" 2>&1 || {
-  cat "$work/install.log"
-  exit 1
-}
-start_lumora_server() {
-  mkdir -p "$work/servertmp"
-  mariadbd --defaults-file="$folder/my.cnf" "${as_root[@]}" --datadir="$folder/daten" --tmpdir="$work/servertmp" \
-    --socket="$runtime/mariadb.sock" --pid-file="$runtime/mariadb.pid" --log-error="$folder/server.log" 2>/dev/null &
-  lumora_server=$!
-  for _ in $(seq 300); do
-    mariadb-admin --no-defaults --socket="$runtime/mariadb.sock" --user="$self" ping >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  cat "$folder/server.log"
-  exit 1
-}
 private() { mariadb --no-defaults --socket="$runtime/mariadb.sock" --user="$self" --default-character-set=utf8mb4 "$@"; }
 target() { mariadb --no-defaults --socket="$LUMORA_TEST_DB_DIR/mysqld.sock" --user="$self" --default-character-set=utf8mb4 "$@"; }
-private_server_running() { pgrep -f -- "--datadir=$folder/daten" >/dev/null; }
 
 # Every column, texts as their bytes in hex; the lines sorted, so the order
 # the rows come back in does not matter. CHECKSUM TABLE adds the DOUBLE's bits.
@@ -85,19 +84,9 @@ fingerprint() {
     "$client" --batch --skip-column-names "$database" -e 'CHECKSUM TABLE fotos' | cut -f2
   } | sha256sum
 }
-# eventually COMMAND...: true once COMMAND succeeds, false after a minute.
-eventually() {
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 count() { "$1" --batch --skip-column-names "$2" -e 'SELECT COUNT(*) FROM fotos'; }
 
-start_lumora_server
-private -e 'CREATE DATABASE lumora CHARACTER SET utf8mb4'
-private lumora <"$root/sql/fotos.sql"
+open_lumora
 # Awkward texts as Lumora stores them (UTF-8 over a utf8mb4 connection):
 # quotes, backslashes, control characters, four-byte emoji, text that looks
 # like Latin-1 read as UTF-8, a trailing space, a path of 1,000 characters,
@@ -126,7 +115,8 @@ INSERT INTO fotos SELECT CONCAT('/home/anna/Archiv/', seq, '.jpg'), CONCAT(seq, 
 SQL
 rows=$(count private lumora)
 source_print=$(fingerprint private lumora)
-stop_lumora_server
+end_lumora
+eventually private_server_stopped || fail "the private server still runs after Lumora ended"
 
 # The shared server: a user with a password that an option file must quote,
 # an empty database, one whose table already holds a row, and one with a
@@ -195,47 +185,64 @@ left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1)
 
 export LUMORA_SERVER_PASSWORD=$password
 
-# Ctrl-C while the rows go in (held up by a read lock on the server's
-# table): the table stays empty and the own server stops.
+# lock_table DATABASE: a read lock on the server's table holds up the rows
+# that go in; unlock_table lets them go on.
+lock_table() {
+  target --batch --skip-column-names --unbuffered -e "SELECT CONNECTION_ID(); LOCK TABLES $1.fotos READ;
+    SELECT SLEEP(300)" >"$work/blocker" 2>/dev/null {lumora_in}>&- &
+  blocker=$!
+  eventually test -s "$work/blocker" || fail "no lock on $1.fotos"
+}
+unlock_table() {
+  target -e "KILL $(head -n1 "$work/blocker")"
+  wait "$blocker"
+}
+# shellcheck disable=SC2317 # called through eventually
+rows_wait_for_lock() {
+  [ "$(target --batch --skip-column-names -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST
+    WHERE USER = 'buero' AND STATE LIKE 'Waiting for table%'")" -gt 0 ]
+}
+
+# Ctrl-C while the rows go in: the table stays empty and the own server
+# stops; a Lumora started meanwhile waits for the move.
 target lumora_test_gesperrt <"$root/sql/fotos.sql"
-target --batch --skip-column-names --unbuffered -e 'SELECT CONNECTION_ID(); LOCK TABLES lumora_test_gesperrt.fotos READ;
-  SELECT SLEEP(300)' >"$work/blocker" 2>/dev/null &
-blocker=$!
-eventually test -s "$work/blocker" || fail "interrupted: no lock on the server's table"
+lock_table lumora_test_gesperrt
 set -m # the script in a process group of its own, as in a terminal
 "$move" "$address" lumora_test_gesperrt buero >"$work/out" 2>&1 &
 mover=$!
 set +m
-# shellcheck disable=SC2317 # called through eventually
-waiting_for_lock() {
-  [ "$(target --batch --skip-column-names -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST
-    WHERE USER = 'buero' AND STATE LIKE 'Waiting for table%'")" -gt 0 ]
-}
-eventually waiting_for_lock || fail "interrupted: the rows never waited for the lock: $(cat "$work/out")"
-# A Lumora started now must wait for the move.
+eventually rows_wait_for_lock || fail "interrupted: the rows never waited for the lock: $(cat "$work/out")"
 flock -n "$runtime/start.lock" true && fail "interrupted: start.lock was free during the move"
 kill -INT -- -"$mover"
 wait "$mover"
 status=$?
-target -e "KILL $(head -n1 "$work/blocker")"
-wait "$blocker"
+unlock_table
 [ $status -ne 0 ] || fail "interrupted: status 0: $(cat "$work/out")"
 private_server_running && fail "interrupted: Lumora's server still runs after the script"
 flock -n "$runtime/start.lock" true || fail "interrupted: start.lock still held after the script"
 [ "$(count target lumora_test_gesperrt)" -eq 0 ] || fail "interrupted: rows arrived: $(cat "$work/out")"
 
-# With Lumora open the script reads from its server and leaves it running;
-# --hinzufuegen adds to the rows already there, and the own data stay. The
-# server's table has meanwhile got a key column of its own, as a Galera
-# cluster wants it.
+# With Lumora open the script reads from its server. Lumora ends during the
+# move: the script's claim keeps the server up until the move is done, then
+# the server stops. --hinzufuegen adds to the rows already there, in a table
+# that has got a key column of its own, as a Galera cluster wants it; the
+# own data stay as they were.
 target lumora_test_leer -e 'ALTER TABLE fotos ADD COLUMN id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY'
-start_lumora_server
-"$move" --hinzufuegen "$address" lumora_test_leer buero >"$work/out" 2>&1 || fail "moveWithLumoraOpen: $(cat "$work/out")"
+open_lumora
+lock_table lumora_test_leer
+"$move" --hinzufuegen "$address" lumora_test_leer buero >"$work/out" 2>&1 {lumora_in}>&- &
+mover=$!
+eventually rows_wait_for_lock || fail "moveWithLumoraOpen: the rows never waited for the lock: $(cat "$work/out")"
+end_lumora
+flock -n -x "$runtime/nutzer.lock" true && fail "moveWithLumoraOpen: the script holds no claim on the server"
+unlock_table
+wait "$mover" || fail "moveWithLumoraOpen: $(cat "$work/out")"
 grep -qF "enthält jetzt $((2 * rows)) Zeilen" "$work/out" || fail "moveWithLumoraOpen: $(cat "$work/out")"
-mariadb-admin --no-defaults --socket="$runtime/mariadb.sock" --user="$self" ping >/dev/null 2>&1 ||
-  fail "moveWithLumoraOpen: Lumora's server was stopped"
+grep -qF "Lumora ist geöffnet" "$work/out" || fail "moveWithLumoraOpen: did not use Lumora's server: $(cat "$work/out")"
+eventually private_server_stopped || fail "moveWithLumoraOpen: the server still runs after the move"
+open_lumora
 [ "$(fingerprint private lumora)" = "$source_print" ] || fail "moveWithLumoraOpen: the own data changed"
-stop_lumora_server
+end_lumora
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $((failures > 0))
