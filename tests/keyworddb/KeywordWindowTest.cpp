@@ -113,6 +113,7 @@ TEST_F(TheKeywordWindow, opensCentredOnItsScreen)
 TEST_F(TheKeywordWindow, withoutAnyDatabaseSettingSaysSoAndClosesAgain)
 {
     app.store.write(QStringLiteral("Bilderordner"), QStringLiteral("/bilder"));
+    app.store.write(QStringLiteral("DBArt"), QStringLiteral("server"));
     show();
     EXPECT_EQ(dialogs.shown, QStringList{kKeineDatenbank});
     EXPECT_TRUE(echo.asked.isEmpty());
