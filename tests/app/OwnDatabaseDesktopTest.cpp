@@ -3,6 +3,7 @@
 // real windows: no server to set up, no message, and what "DB-Update" stores
 // a search finds.
 #include "Controls.h"
+#include "PrivateServer.h"
 #include "CoreTexts.h"
 #include "ProgramStart.h"
 #include "RealInput.h"
@@ -13,12 +14,16 @@
 #include "frmkeywordsuche.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -63,6 +68,23 @@ TEST(ANewUsersKeywordSearch, worksWithTheOwnDatabaseWithoutAnyMessage)
     ASSERT_TRUE(waitUntil([&] { return program.app.suchliste.lastIndex() >= 1; }, 10000));
     EXPECT_EQ(program.app.suchliste.lastIndex(), 1);
     EXPECT_EQ(program.app.suchliste[1].FileName, QStringLiteral("gipfel.jpg"));
+
+    // The server killed between two searches is started again by the next,
+    // without a word to the user.
+    program.dialogs.shown.clear();
+    QFile pidFile(DefaultPrivateServerPlaces().runtimeFolder + QStringLiteral("/mariadb.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t server = pidFile.readAll().trimmed().toInt();
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(server)); }, 10000));
+    keyword->setText(QStringLiteral("Wasser"));
+    input.click(control<QPushButton>(keywords, "btnSuchen"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return program.app.suchliste.lastIndex() == 1 && program.app.suchliste[1].FileName == u"see.jpg";
+        },
+        30000));
+    EXPECT_TRUE(program.dialogs.shown.isEmpty()) << program.dialogs.shown.join(u'|').toStdString();
     keywords.hide();
 }
 
