@@ -127,7 +127,8 @@ int main(int argc, char** argv)
     bench::NoDesktop shell;
     AppState app(dialogs, shell);
     app.store = SettingsStore(folder.path() + QStringLiteral("/Lumora.ini"));
-    app.store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
+    app.store.write({{QStringLiteral("DBArt"), QStringLiteral("server")},
+                     {QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
                      {QStringLiteral("DBName"), QString::fromStdString(login.database)},
                      {QStringLiteral("DBUserName"), QString::fromStdString(login.user)},
                      {QStringLiteral("DBPassword"), QString::fromStdString(login.password)}});

@@ -75,7 +75,9 @@ std::string reason(unsigned code, std::string_view libraryText)
         case ER_BAD_DB_ERROR:
             return "die Datenbank gibt es nicht";
         case ER_NO_SUCH_TABLE:
-            return "die Tabelle gibt es nicht";
+            // Only the private server makes its table; on a server the
+            // administrator loads it.
+            return "die Tabelle gibt es nicht, legen Sie die Tabelle fotos mit der Datei sql/fotos.sql an";
         case ER_BAD_FIELD_ERROR: {
             const std::string_view name = quotedName(libraryText);
             return name.empty() ? std::string("der Tabelle fehlt eine Spalte") : missingColumnReason(name);

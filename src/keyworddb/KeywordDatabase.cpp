@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeywordDatabase.h"
 
+#include "DatabaseKind.h"
 #include "HostEcho.h"
 #include "KeywordMessages.h"
 #include "Logs.h"
@@ -32,8 +33,16 @@ KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString pr
 KeywordSession::KeywordSession(KeywordSession&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr)),
       closes_(std::exchange(other.closes_, false)),
-      problem_(std::move(other.problem_))
+      problem_(std::move(other.problem_)),
+      postponed_(other.postponed_)
 {
+}
+
+KeywordSession KeywordSession::postponedSession()
+{
+    KeywordSession session(nullptr, false);
+    session.postponed_ = true;
+    return session;
 }
 
 KeywordSession::~KeywordSession()
@@ -63,8 +72,7 @@ void KeywordDatabase::ReadRegistry()
     window_.CheckUnterordner2 = flag("Unterordner2");
     window_.CheckDuplikateVermeiden = flag("DuplikateVermeiden");
     hostText_ = store_.read(QStringLiteral("DBHostname"));
-    const QString kind = store_.read(QStringLiteral("DBArt"));
-    privateServer_ = kind == u"intern" || (kind != u"server" && hostText_.isEmpty());
+    privateServer_ = readDatabaseKind(store_) == DatabaseKind::Intern;
     if (privateServer_) {
         addressValid_ = true;
         login_ = server_.login();
@@ -79,10 +87,12 @@ void KeywordDatabase::ReadRegistry()
     login_.password = store_.read(QStringLiteral("DBPassword")).toStdString();
 }
 
-KeywordSession KeywordDatabase::check()
+KeywordSession KeywordDatabase::check(ServerStart start)
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
+    if (privateServer_ && start == ServerStart::AtFirstUse && !server_.answers())
+        return KeywordSession::postponedSession();
     if (privateServer_) {
         if (QString problem = startPrivateServer(); !problem.isEmpty())
             return {nullptr, false, problem};

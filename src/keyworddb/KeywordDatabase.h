@@ -19,6 +19,11 @@ class UserDialogs;
 // How long the database host has to answer the echo.
 constexpr int kEchoTimeoutMs = 2000;
 
+// Whether a check may start the private server. What runs at the program's
+// start leaves that to the first real use of the database, so that a
+// program started for other work neither waits for it nor keeps it running.
+enum class ServerStart { Now, AtFirstUse };
+
 // The five controls of the keyword window that the settings fill.
 struct KeywordWindowSettings {
     QString EditAusgabeOrdner;
@@ -47,14 +52,19 @@ public:
     // Why a checked session did not open, for the caller to show; empty
     // when it is open or when the message was shown already.
     const QString& problem() const { return problem_; }
+    // Not open because the check was asked not to start the private server
+    // and it does not run yet: nothing failed, it waits for its first use.
+    bool postponed() const { return postponed_; }
 
 private:
     friend class KeywordDatabase;
     KeywordSession(DbConnection* connection, bool closes, QString problem = {});
+    static KeywordSession postponedSession();
 
     DbConnection* connection_;
     bool closes_;
     QString problem_;
+    bool postponed_ = false;
 };
 
 // The keyword database: its settings and the one connection to it, which
@@ -75,7 +85,7 @@ public:
     // Reads the settings, checks that a database is defined and that its
     // host answers the echo (the private server: that it runs, else starts
     // it), and connects. Not open: problem() says why.
-    [[nodiscard]] KeywordSession check();
+    [[nodiscard]] KeywordSession check(ServerStart start = ServerStart::Now);
     // Connects with the texts of the last ReadRegistry. On failure shows the
     // connection message and calls closeWindow; the session is then not open.
     [[nodiscard]] KeywordSession session();
@@ -100,7 +110,7 @@ private:
     // "DBHostname" as typed, and whether it names a host and port at all.
     QString hostText_;
     bool addressValid_ = true;
-    bool privateServer_ = false;
+    bool privateServer_ = true;
     DbLogin login_;
     DbConnection connection_;
     PrivateServer server_;

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -88,7 +89,7 @@ constexpr char kConfig[] =
 
 QString errnoText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return qt_error_string(error);
 }
 
 QString configFile(const PrivateServerPlaces& places)
@@ -226,7 +227,11 @@ DbLogin PrivateServer::login() const
 {
     DbLogin login;
     login.socket = QFile::encodeName(socketPath()).toStdString();
-    const passwd* account = getpwuid(geteuid());
+    // The server knows the account by the name mariadb-install-db found.
+    passwd entry{};
+    passwd* account = nullptr;
+    std::array<char, 4096> buffer{};
+    getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &account);
     login.user = account ? account->pw_name : "root";
     login.host = "localhost";
     login.database = "lumora";

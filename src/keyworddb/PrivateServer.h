@@ -47,6 +47,9 @@ public:
     // that names the cause.
     QString ensureRunning(const std::function<void()>& waiting = {});
 
+    // Whether a server answers on the socket, whoever started it.
+    bool answers() const;
+
     // The login through the socket.
     DbLogin login() const;
 
@@ -61,7 +64,6 @@ private:
     QString install(Wait& wait);
     QString start(Wait& wait);
     QString createTable();
-    bool answers() const;
 
     PrivateServerPlaces places_;
     PrivateServerPrograms programs_;

@@ -61,7 +61,8 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::writeSettings(SettingsStore& store) const
 {
-    store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login_.host)},
+    store.write({{QStringLiteral("DBArt"), QStringLiteral("server")},
+                 {QStringLiteral("DBHostname"), QString::fromStdString(login_.host)},
                  {QStringLiteral("DBName"), QString::fromStdString(login_.database)},
                  {QStringLiteral("DBUserName"), QString::fromStdString(login_.user)},
                  {QStringLiteral("DBPassword"), QString::fromStdString(login_.password)}});
