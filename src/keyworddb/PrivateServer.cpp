@@ -62,8 +62,9 @@ const QString kStartFehlgeschlagen = QStringLiteral(
     "Die eigene Datenbank ließ sich nicht starten. Einzelheiten stehen im Protokoll des Datenbankservers "
     "%1.");
 const QString kBelegt = QStringLiteral(
-    "Die eigene Datenbank wird gerade von einem anderen Lumora beendet. Versuchen Sie es gleich noch "
-    "einmal.");
+    "Die eigene Datenbank wird gerade von einem anderen Programm beendet, gestartet oder umgezogen. "
+    "Versuchen Sie "
+    "es gleich noch einmal.");
 const QString kTabelleFehlt = QStringLiteral("Die Tabelle der eigenen Datenbank ließ sich nicht anlegen: %1");
 
 // Settings for one user on a desktop: keys and recent rows of an archive of a
