@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Settings.h"
 
+#include "DatabaseKind.h"
 #include "ErrorReport.h"
 #include "Helpers.h"
 
@@ -39,6 +40,8 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("VorschauAnzeigen"), QStringLiteral("0")},
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
+        // A new user gets the keyword search without setting up a server.
+        {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
     };
 }

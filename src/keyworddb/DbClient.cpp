@@ -75,7 +75,9 @@ std::string reason(unsigned code, std::string_view libraryText)
         case ER_BAD_DB_ERROR:
             return "die Datenbank gibt es nicht";
         case ER_NO_SUCH_TABLE:
-            return "die Tabelle gibt es nicht";
+            // Only the private server makes its table; on a server the
+            // administrator loads it.
+            return "die Tabelle gibt es nicht, legen Sie die Tabelle fotos mit der Datei sql/fotos.sql an";
         case ER_BAD_FIELD_ERROR: {
             const std::string_view name = quotedName(libraryText);
             return name.empty() ? std::string("der Tabelle fehlt eine Spalte") : missingColumnReason(name);
@@ -163,7 +165,8 @@ void DbConnection::open(const DbLogin& login)
     }
     // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
     if (mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                           login.database.c_str(), login.port, nullptr, 0) == nullptr ||
+                           login.database.c_str(), login.port,
+                           login.socket.empty() ? nullptr : login.socket.c_str(), 0) == nullptr ||
         mysql_autocommit(mysql, 0) != 0) {
         DbError error(mysql_errno(mysql), mysql_error(mysql));
         mysql_close(mysql);

@@ -49,13 +49,15 @@ private:
 // The connection texts of the settings. Port 0 is the client library's
 // default, which the environment variable MYSQL_TCP_PORT can set; another
 // port is always reached over TCP, also on "localhost", which the library
-// would otherwise take for its local socket.
+// would otherwise take for its local socket. A socket path, when given, is
+// the way to a server on this computer.
 struct DbLogin {
     std::string host;
     std::string database;
     std::string user;
     std::string password;
     unsigned port = 0;
+    std::string socket{};
 };
 
 class DbConnection {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeywordDatabase.h"
 
+#include "DatabaseKind.h"
 #include "HostEcho.h"
 #include "KeywordMessages.h"
 #include "Logs.h"
@@ -20,6 +21,8 @@ namespace {
 const QString kAdresseUngueltig = QStringLiteral(
     "DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den Rechner, oder Rechner:Port, zum Beispiel "
     "fotoserver:3307 oder [fe80::1]:3307.");
+const QString kEigeneDatenbankAntwortetNicht = QStringLiteral("Die eigene Datenbank antwortet nicht: %1");
+const QString kDatenbankStartet = QStringLiteral("Datenbank wird gestartet …");
 }  // namespace
 
 KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString problem)
@@ -30,8 +33,16 @@ KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString pr
 KeywordSession::KeywordSession(KeywordSession&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr)),
       closes_(std::exchange(other.closes_, false)),
-      problem_(std::move(other.problem_))
+      problem_(std::move(other.problem_)),
+      postponed_(other.postponed_)
 {
+}
+
+KeywordSession KeywordSession::postponedSession()
+{
+    KeywordSession session(nullptr, false);
+    session.postponed_ = true;
+    return session;
 }
 
 KeywordSession::~KeywordSession()
@@ -40,9 +51,14 @@ KeywordSession::~KeywordSession()
         connection_->close();
 }
 
-KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo)
-    : store_(store), dialogs_(dialogs), echo_(echo)
+KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo,
+                                 PrivateServerPlaces privatePlaces, PrivateServerPrograms privatePrograms)
+    : store_(store),
+      dialogs_(dialogs),
+      echo_(echo),
+      server_(std::move(privatePlaces), std::move(privatePrograms))
 {
+    login_ = server_.login();
 }
 
 void KeywordDatabase::ReadRegistry()
@@ -56,6 +72,12 @@ void KeywordDatabase::ReadRegistry()
     window_.CheckUnterordner2 = flag("Unterordner2");
     window_.CheckDuplikateVermeiden = flag("DuplikateVermeiden");
     hostText_ = store_.read(QStringLiteral("DBHostname"));
+    privateServer_ = readDatabaseKind(store_) == DatabaseKind::Intern;
+    if (privateServer_) {
+        addressValid_ = true;
+        login_ = server_.login();
+        return;
+    }
     const std::optional<ServerAddress> address = ParseServerAddress(hostText_);
     addressValid_ = address.has_value();
     login_.host = address ? address->host.toStdString() : std::string();
@@ -65,48 +87,79 @@ void KeywordDatabase::ReadRegistry()
     login_.password = store_.read(QStringLiteral("DBPassword")).toStdString();
 }
 
-KeywordSession KeywordDatabase::check()
+KeywordSession KeywordDatabase::check(ServerStart start)
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
-    if (hostText_.isEmpty())
-        return {nullptr, false, kKeineDatenbank};
-    if (!addressValid_)
-        return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
-    const QString host = QString::fromStdString(login_.host);
-    if (!echo_.answers(host, kEchoTimeoutMs))
-        return {nullptr, false, kHostNichtAktiv.arg(host)};
+    if (privateServer_ && start == ServerStart::AtFirstUse && !server_.answers())
+        return KeywordSession::postponedSession();
+    if (privateServer_) {
+        if (QString problem = startPrivateServer(); !problem.isEmpty())
+            return {nullptr, false, problem};
+    } else {
+        if (hostText_.isEmpty())
+            return {nullptr, false, kKeineDatenbank};
+        if (!addressValid_)
+            return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
+        const QString host = QString::fromStdString(login_.host);
+        if (!echo_.answers(host, kEchoTimeoutMs))
+            return {nullptr, false, kHostNichtAktiv.arg(host)};
+    }
     if (connection_.isOpen())
         return {&connection_, false};
     try {
-        WriteLog(QStringLiteral("***** DB Connect *****"));
-        connection_.open(login_);
-    } catch (const DbError&) {
-        return {nullptr, false, kKeineVerbindungValid};
+        return connect();
+    } catch (const DbError& error) {
+        return {nullptr, false,
+                privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                               : kKeineVerbindungValid};
     }
-    return {&connection_, true};
 }
 
 KeywordSession KeywordDatabase::session()
 {
     if (connection_.isOpen())
         return {&connection_, false};
-    if (!addressValid_) {
-        dialogs_.showMsg(kAdresseUngueltig.arg(hostText_));
-        if (closeWindow)
-            closeWindow();
-        return {nullptr, false};
+    QString problem;
+    if (privateServer_)
+        problem = startPrivateServer();
+    else if (!addressValid_)
+        problem = kAdresseUngueltig.arg(hostText_);
+    if (problem.isEmpty()) {
+        try {
+            return connect();
+        } catch (const DbError& error) {
+            problem = privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                                     : kKeineVerbindung;
+        }
     }
-    try {
-        WriteLog(QStringLiteral("***** DB Connect *****"));
-        connection_.open(login_);
-    } catch (const DbError&) {
-        dialogs_.showMsg(kKeineVerbindung);
-        if (closeWindow)
-            closeWindow();
-        return {nullptr, false};
-    }
+    dialogs_.showMsg(problem);
+    if (closeWindow)
+        closeWindow();
+    return {nullptr, false};
+}
+
+KeywordSession KeywordDatabase::connect()
+{
+    WriteLog(QStringLiteral("***** DB Connect *****"));
+    connection_.open(login_);
     return {&connection_, true};
+}
+
+QString KeywordDatabase::startPrivateServer()
+{
+    bool noticeShown = false;
+    const QString problem = server_.ensureRunning([&] {
+        if (!noticeShown) {
+            dialogs_.progressShow(kDatenbankStartet, QString(), 0);
+            dialogs_.progressCancellable(false);
+            noticeShown = true;
+        }
+        dialogs_.progressStep(0, kDatenbankStartet);
+    });
+    if (noticeShown)
+        dialogs_.progressHide();
+    return problem;
 }
 
 }  // namespace lumora

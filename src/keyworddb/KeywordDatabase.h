@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DbClient.h"
+#include "PrivateServer.h"
 
 #include <QString>
 
@@ -17,6 +18,11 @@ class UserDialogs;
 
 // How long the database host has to answer the echo.
 constexpr int kEchoTimeoutMs = 2000;
+
+// Whether a check may start the private server. What runs at the program's
+// start leaves that to the first real use of the database, so that a
+// program started for other work neither waits for it nor keeps it running.
+enum class ServerStart { Now, AtFirstUse };
 
 // The five controls of the keyword window that the settings fill.
 struct KeywordWindowSettings {
@@ -46,21 +52,30 @@ public:
     // Why a checked session did not open, for the caller to show; empty
     // when it is open or when the message was shown already.
     const QString& problem() const { return problem_; }
+    // Not open because the check was asked not to start the private server
+    // and it does not run yet: nothing failed, it waits for its first use.
+    bool postponed() const { return postponed_; }
 
 private:
     friend class KeywordDatabase;
     KeywordSession(DbConnection* connection, bool closes, QString problem = {});
+    static KeywordSession postponedSession();
 
     DbConnection* connection_;
     bool closes_;
     QString problem_;
+    bool postponed_ = false;
 };
 
 // The keyword database: its settings and the one connection to it, which
 // the keyword window and the filter dialog share. The program makes one.
+// It is either a server named in the settings or the user's private server,
+// which it starts when needed; the statements do not tell them apart.
 class KeywordDatabase {
 public:
-    KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo);
+    KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo,
+                    PrivateServerPlaces privatePlaces = DefaultPrivateServerPlaces(),
+                    PrivateServerPrograms privatePrograms = {});
 
     // Reads the five control values and the four connection texts. When the
     // settings key does not exist nothing changes.
@@ -68,8 +83,9 @@ public:
     const KeywordWindowSettings& windowSettings() const { return window_; }
 
     // Reads the settings, checks that a database is defined and that its
-    // host answers the echo, and connects. Not open: problem() says why.
-    [[nodiscard]] KeywordSession check();
+    // host answers the echo (the private server: that it runs, else starts
+    // it), and connects. Not open: problem() says why.
+    [[nodiscard]] KeywordSession check(ServerStart start = ServerStart::Now);
     // Connects with the texts of the last ReadRegistry. On failure shows the
     // connection message and calls closeWindow; the session is then not open.
     [[nodiscard]] KeywordSession session();
@@ -82,6 +98,11 @@ public:
     std::function<void()> closeWindow;
 
 private:
+    // Starts the private server when it does not run, with a notice while
+    // that takes long. Empty on success, else why not.
+    QString startPrivateServer();
+    KeywordSession connect();
+
     SettingsStore& store_;
     UserDialogs& dialogs_;
     HostEcho& echo_;
@@ -89,8 +110,10 @@ private:
     // "DBHostname" as typed, and whether it names a host and port at all.
     QString hostText_;
     bool addressValid_ = true;
+    bool privateServer_ = true;
     DbLogin login_;
     DbConnection connection_;
+    PrivateServer server_;
 };
 
 }  // namespace lumora

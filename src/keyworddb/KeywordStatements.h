@@ -86,6 +86,11 @@ extern const std::string_view kDeleteByName;  // :Filename
 // Each stored keyword with the number of its rows (columns Keyword, Count(*)).
 extern const std::string_view kKeywordCounts;
 extern const std::string_view kEmptyTable;
+// The database of the private server, and the table as sql/fotos.sql
+// defines it (the file is built into the program).
+extern const std::string_view kCreateOwnDatabase;
+extern const std::string_view kUseOwnDatabase;
+std::string CreateTable();
 
 }  // namespace statements
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -182,6 +183,51 @@ TEST(TheProgramOnADesktop, opensTheViewerAboveTheWindowThatAsksAndAppliesTheSett
     EXPECT_EQ(store.read(QStringLiteral("Hintergrundfarbe")), chosen);
     EXPECT_NE(viewer.palette().color(QPalette::Window), before);
     EXPECT_EQ(viewer.palette().color(QPalette::Window), program.app.settings.Hintergrundfarbe);
+}
+
+// A new user's settings dialog: the own database is chosen and the server's
+// fields are closed; a click on "Datenbankserver" opens them for typing, and
+// "Speichern" stores the choice with the host.
+TEST(TheSettingsDialogOnADesktop, opensTheServerFieldsOnAClickOnTheServerChoice)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write(QStringLiteral("ErsteSchritte"), QStringLiteral("N"));
+    RealInput input;
+    bool saved = false;
+    ProgramStart program([&](QDialog& dialog) {
+        auto& settings = dynamic_cast<TFormVoreinstellungen&>(dialog);
+        settings.show();  // loads the stored values
+        EXPECT_TRUE(waitUntil([&] { return settings.isActiveWindow(); }, 5000));
+        auto* server = control<QRadioButton>(settings, "RadioDBServer");
+        auto* host = control<QLineEdit>(settings, "EditDBHostname");
+        EXPECT_TRUE(control<QRadioButton>(settings, "RadioDBIntern")->isChecked());
+        EXPECT_FALSE(host->isEnabled());
+        // On the button's circle: the empty rest of its row takes no click.
+        input.click(server, QPoint(8, server->height() / 2));
+        EXPECT_TRUE(waitUntil([&] { return server->isChecked() && host->isEnabled(); }, 5000));
+        input.click(host);
+        EXPECT_TRUE(waitUntil([&] { return host->hasFocus(); }, 5000));
+        for (const char* key : {"f", "o", "t", "o"})
+            input.key(QString::fromLatin1(key));
+        EXPECT_TRUE(waitUntil([&] { return host->text() == u"foto"; }, 5000));
+        input.click(control<QPushButton>(settings, "btnOK"));
+        EXPECT_TRUE(waitUntil([&] { return !settings.isVisible(); }, 5000));
+        saved = settings.result() == QDialog::Accepted;
+        return saved;
+    });
+    TForm1& form = *program.roster->Form1;
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow(); }, 10000));
+    EXPECT_EQ(store.read(QStringLiteral("DBArt")), QStringLiteral("intern"));
+
+    input.click(control<QPushButton>(form, "btnVoreinstellungen"));
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 10000));
+    EXPECT_EQ(store.read(QStringLiteral("DBArt")), QStringLiteral("server"));
+    EXPECT_EQ(store.read(QStringLiteral("DBHostname")), QStringLiteral("foto"));
 }
 
 }  // namespace

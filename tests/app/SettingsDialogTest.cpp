@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
+#include "DatabaseKind.h"
 #include "FakeDesktopShell.h"
 #include "ScriptedDialogs.h"
 #include "frmVoreinstellungen.h"
@@ -15,11 +16,15 @@
 #include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +266,7 @@ TEST_F(SettingsDialog, anUnreadableValueIsMarkedAndSpeichernKeepsItAndEveryOther
 {
     store(bindings());
     app.store.write("ImportFormat", "JPG");
+    app.store.write("DBArt", "server");
     // Written by hand without quotes: the comma makes a list, no text.
     QByteArray bytes = fileBytes(app.store.path());
     ASSERT_TRUE(bytes.contains("RawExtension=\"cr2,nef\"\n"));
@@ -311,6 +317,8 @@ TEST_F(SettingsDialog, anUnreadableValueIsMarkedAndSpeichernKeepsItAndEveryOther
 
 TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
 {
+    // The host field takes the focus only while the server is chosen.
+    app.store.write("DBArt", "server");
     form->show();
     const std::vector<std::pair<QWidget*, QString>> cases = {
         {control<QLineEdit>(form, "EditZielpfad"), "zielpfad"},
@@ -447,6 +455,129 @@ TEST_F(SettingsDialog, numberFieldsTakeDigitsOnlyAndThePasswordIsMasked)
     EXPECT_EQ(control<QLineEdit>(form, "EditDBPassword")->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(control<QCheckBox>(form, "CheckVorlesenStop")->isVisible());
     EXPECT_FALSE(control<QComboBox>(form, "ComboNummerierung")->isEnabled());
+}
+
+// The four server fields and their labels.
+std::vector<QWidget*> serverFields(const TFormVoreinstellungen& form)
+{
+    std::vector<QWidget*> fields;
+    for (const char* name : {"DBHostname", "DBName", "DBUserName", "DBPassword"}) {
+        fields.push_back(control<QLabel>(form, ("Label" + std::string(name)).c_str()));
+        fields.push_back(control<QLineEdit>(form, ("Edit" + std::string(name)).c_str()));
+    }
+    return fields;
+}
+
+// A radio button takes a click on its circle or its text only, not on the
+// empty rest of its row.
+void clickChoice(TFormVoreinstellungen& form, const char* name)
+{
+    auto* radio = control<QRadioButton>(form, name);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+}
+
+// Whether the server is chosen, and the server fields agree with the choice.
+bool showsServer(const TFormVoreinstellungen& form)
+{
+    const bool server = control<QRadioButton>(form, "RadioDBServer")->isChecked();
+    EXPECT_NE(server, control<QRadioButton>(form, "RadioDBIntern")->isChecked());
+    for (const QWidget* field : serverFields(form))
+        EXPECT_EQ(field->isEnabled(), server) << field->objectName().toStdString();
+    return server;
+}
+
+TEST_F(SettingsDialog, showsTheDatabaseChoiceAndAnOlderFileWithAHostAsTheServer)
+{
+    const struct {
+        std::optional<QString> dbArt;
+        QString host;
+        bool server;
+    } cases[] = {
+        {"intern", "", false},
+        {"intern", "fotoserver", false},
+        {"server", "", true},
+        {"server", "fotoserver", true},
+        // Files from before the choice.
+        {std::nullopt, "fotoserver", true},
+        {std::nullopt, "", false},
+        {"Server", "", false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(app.store.path());
+        app.store.write("DBHostname", c.host);
+        if (c.dbArt)
+            app.store.write("DBArt", *c.dbArt);
+        reshow();
+        EXPECT_EQ(showsServer(*form), c.server)
+            << c.dbArt.value_or("(none)").toStdString() << " " << c.host.toStdString();
+        EXPECT_EQ(control<QLineEdit>(form, "EditDBHostname")->text(), c.host);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SettingsDialog, aClickOnTheChoiceEnablesTheServerFieldsAndSpeichernWritesIt)
+{
+    store({{"DBArt", nullptr, "intern"},
+           {"DBHostname", nullptr, "fotoserver:3307"},
+           {"DBName", nullptr, "fotos"}});
+    form->show();
+    ASSERT_FALSE(showsServer(*form));
+
+    clickChoice(*form, "RadioDBServer");
+    EXPECT_TRUE(showsServer(*form));
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(app.store.read("DBArt"), "server");
+
+    reshow();
+    EXPECT_TRUE(showsServer(*form));
+    clickChoice(*form, "RadioDBIntern");
+    EXPECT_FALSE(showsServer(*form));
+    control<QPushButton>(form, "btnOK")->click();
+    // The server's values stay for a later way back.
+    EXPECT_EQ(app.store.read("DBArt"), "intern");
+    EXPECT_EQ(app.store.read("DBHostname"), "fotoserver:3307");
+    EXPECT_EQ(app.store.read("DBName"), "fotos");
+}
+
+// Saved by the dialog, a file from before the choice keeps its server, now by name.
+TEST_F(SettingsDialog, anOlderFileWithAHostIsSavedAsTheServer)
+{
+    store({{"DBHostname", nullptr, "fotoserver"}, {"DBUserName", nullptr, "anna"}});
+    form->show();
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(app.store.read("DBArt"), "server");
+    EXPECT_EQ(app.store.read("DBHostname"), "fotoserver");
+    EXPECT_EQ(readDatabaseKind(app.store), DatabaseKind::Server);
+}
+
+// A choice written wrongly by hand is marked and kept like any unreadable
+// value; the buttons show what the keyword search will use meanwhile.
+TEST_F(SettingsDialog, anUnreadableChoiceIsMarkedShowsTheKindInUseAndIsKept)
+{
+    store({{"DBHostname", nullptr, "fotoserver"}});
+    QByteArray bytes = fileBytes(app.store.path());
+    bytes.append("DBArt=intern,server\n");
+    {
+        QFile ini(app.store.path());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(bytes);
+    }
+    form->show();
+    EXPECT_TRUE(showsServer(*form));
+    EXPECT_EQ(control<QWidget>(form, "DBArtButtons")->palette().color(QPalette::Window),
+              QColor(233, 182, 182));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().contains("\"DBArt\" kann nicht gelesen werden"));
+
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(QSettings(app.store.path(), QSettings::IniFormat).value("DBArt").toStringList(),
+              (QStringList{"intern", "server"}));
+
+    // Chosen by hand, it is the value to save.
+    reshow();
+    clickChoice(*form, "RadioDBIntern");
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(app.store.read("DBArt"), "intern");
 }
 
 TEST_F(SettingsDialog, aFailedSaveIsReportedAndKeepsTheDialogOpen)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DatabaseKind.h"
 #include "Helpers.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -323,6 +324,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("VorschauAnzeigen"), QStringLiteral("0")},
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
+        {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
     const QSettings raw(iniPath(), QSettings::IniFormat);
@@ -355,6 +357,19 @@ TEST_F(AFirstStart, leavesTheVersionOfAnEarlierProgramForTheNotice)
 
     EXPECT_EQ(values.Version, QStringLiteral("3.9.0"));
     EXPECT_EQ(store.read(QStringLiteral("Quellpfad")), QString());
+}
+
+// A user who set up a server before the choice existed keeps it: the file is
+// not touched, and reads as a server.
+TEST_F(AFirstStart, leavesTheDatabaseOfAnOlderFileAsItWas)
+{
+    writeIni("Version=3.9.0\nDBHostname=fotoserver\nDBName=fotos\n");
+    const FileState before = stateOf(iniPath());
+
+    firstrun(store, values, QStringLiteral("4.0.2"));
+
+    EXPECT_EQ(stateOf(iniPath()), before);
+    EXPECT_EQ(readDatabaseKind(store), DatabaseKind::Server);
 }
 
 TEST_F(AFirstStart, takesAnUnreadableValueAsEmptyAndStillLoadsTheOther)

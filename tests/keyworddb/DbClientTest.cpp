@@ -96,4 +96,16 @@ TEST_F(TheDbClient, namesAColumnThatATableOfAnOlderLayoutLacks)
     EXPECT_EQ(failure([&] { query.column("Lens"); }), "der Tabelle fehlt die Spalte \"Lens\"");
 }
 
+TEST_F(TheDbClient, namesTheFileThatMakesATableTheServerLacks)
+{
+    TestDatabase database(*server);
+    database.execute("drop table fotos");
+    DbConnection connection;
+    connection.open(database.login());
+    EXPECT_TRUE(
+        failure([&] { DbStatement(connection, "select * from fotos").open(); })
+            .starts_with(
+                "die Tabelle gibt es nicht, legen Sie die Tabelle fotos mit der Datei sql/fotos.sql an ("));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "frmkeywordsuche.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -113,19 +114,25 @@ TEST_F(TheKeywordWindow, opensCentredOnItsScreen)
 TEST_F(TheKeywordWindow, withoutAnyDatabaseSettingSaysSoAndClosesAgain)
 {
     app.store.write(QStringLiteral("Bilderordner"), QStringLiteral("/bilder"));
+    app.store.write(QStringLiteral("DBArt"), QStringLiteral("server"));
     show();
     EXPECT_EQ(dialogs.shown, QStringList{kKeineDatenbank});
     EXPECT_TRUE(echo.asked.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 2000));
 }
 
+// Also with a settings file from before the choice of the database: a host
+// in it means a server.
 TEST_F(TheKeywordWindow, reportsAHostThatDoesNotAnswerTheEchoEvenWhenItsServerWouldAccept)
 {
     const auto server = TestServerLogin();
     if (!server)
         GTEST_SKIP() << kNoTestServer;
     TestDatabase database(*server);
-    database.writeSettings(app.store);
+    app.store.write({{QStringLiteral("DBHostname"), QString::fromStdString(server->host)},
+                     {QStringLiteral("DBName"), QString::fromStdString(database.login().database)},
+                     {QStringLiteral("DBUserName"), QString::fromStdString(server->user)},
+                     {QStringLiteral("DBPassword"), QString::fromStdString(server->password)}});
     echo.answer = false;
     show();
     EXPECT_EQ(dialogs.shown, QStringList{kHostNichtAktiv.arg(QString::fromStdString(server->host))});
@@ -178,6 +185,35 @@ TEST_F(TheKeywordWindow, takesChangedSettingsAtTheNextShowingAndNeverShowsOrTrac
     EXPECT_TRUE(traced.contains(QStringLiteral("***** DB Valid *****")));
     const QString both = traced.join(u'\n') + dialogs.shown.join(u'\n') + dialogs.progressLabels.join(u'\n');
     EXPECT_FALSE(both.contains(QString::fromStdString(server->password)));
+}
+
+// The own database's data folder cannot be made: the window says why and
+// closes, and the program goes on.
+TEST(TheKeywordWindowWithTheOwnDatabase, namesAFolderItCannotWriteAndClosesAgain)
+{
+    TempHome home;
+    QFile blocker(QString::fromStdString(home.path()) + QStringLiteral("/eine-datei"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ScriptedEcho echo;
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    FilterChoice filter;
+    ReadAhead readAhead{app};
+    TFormKeywordsuche window{app, keywords, filter, readAhead};
+    app.store.write(QStringLiteral("DBArt"), QStringLiteral("intern"));
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(
+        dialogs.shown[0].startsWith(QStringLiteral("Die eigene Datenbank lässt sich nicht einrichten: in den "
+                                                   "Ordner %1/Lumora/datenbank kann nicht geschrieben werden")
+                                        .arg(blocker.fileName())))
+        << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(echo.asked.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 2000));
 }
 
 TEST(TheIcmpEcho, getsAnAnswerFromLoopback)

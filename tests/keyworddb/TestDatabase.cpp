@@ -26,8 +26,12 @@ std::optional<DbLogin> TestServerLogin()
     const char* host = std::getenv("LUMORA_TEST_DB_HOST");
     if (host == nullptr || std::getenv("MYSQL_TCP_PORT") == nullptr)
         return std::nullopt;
-    return DbLogin{host, std::getenv("LUMORA_TEST_DB_NAME"), std::getenv("LUMORA_TEST_DB_USER"),
-                   std::getenv("LUMORA_TEST_DB_PASSWORD")};
+    DbLogin login;
+    login.host = host;
+    login.database = std::getenv("LUMORA_TEST_DB_NAME");
+    login.user = std::getenv("LUMORA_TEST_DB_USER");
+    login.password = std::getenv("LUMORA_TEST_DB_PASSWORD");
+    return login;
 }
 
 TestDatabase::TestDatabase(const DbLogin& server) : login_(server)
@@ -57,7 +61,8 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::writeSettings(SettingsStore& store) const
 {
-    store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login_.host)},
+    store.write({{QStringLiteral("DBArt"), QStringLiteral("server")},
+                 {QStringLiteral("DBHostname"), QString::fromStdString(login_.host)},
                  {QStringLiteral("DBName"), QString::fromStdString(login_.database)},
                  {QStringLiteral("DBUserName"), QString::fromStdString(login_.user)},
                  {QStringLiteral("DBPassword"), QString::fromStdString(login_.password)}});

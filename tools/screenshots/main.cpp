@@ -4,6 +4,7 @@
 // answered by a script, so no modal window blocks the run.
 #include "AppState.h"
 #include "CoreTexts.h"
+#include "DatabaseKind.h"
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "Marks.h"
@@ -229,7 +230,8 @@ int main(int argc, char** argv)
         admin.execute(schema.readAll().toStdString());
         admin.execute("truncate table fotos");
         admin.commit();
-        app.store.write({{QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
+        app.store.write({{QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Server)},
+                         {QStringLiteral("DBHostname"), QString::fromStdString(login.host)},
                          {QStringLiteral("DBName"), QString::fromStdString(login.database)},
                          {QStringLiteral("DBUserName"), QString::fromStdString(login.user)},
                          {QStringLiteral("DBPassword"), QString::fromStdString(login.password)},

@@ -3,6 +3,7 @@
 #include "ui_frmVoreinstellungen.h"
 
 #include "AppState.h"
+#include "DatabaseKind.h"
 #include "DesktopShell.h"
 #include "Help.h"
 #include "Helpers.h"
@@ -15,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 namespace lumora {
@@ -109,6 +111,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {QStringLiteral("Unterordner2"), ui->CheckUnterordner2},
         {QStringLiteral("DuplikateVermeiden"), ui->CheckDuplikateVermeiden},
         {QStringLiteral("Ordner"), ui->EditOrdner},
+        {QStringLiteral("DBArt"), ui->DBArtButtons},
         {QStringLiteral("DBHostname"), ui->EditDBHostname},
         {QStringLiteral("DBName"), ui->EditDBName},
         {QStringLiteral("DBUserName"), ui->EditDBUserName},
@@ -153,6 +156,8 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
     connect(ui->btnBilderOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnBilderOrdnerClick);
     connect(ui->ComboHintergrundfarbe, &QComboBox::activated, this,
             &TFormVoreinstellungen::ComboHintergrundfarbeEditingDone);
+    connect(ui->RadioDBServer, &QRadioButton::toggled, this, &TFormVoreinstellungen::RadioDBServerChange);
+    RadioDBServerChange(ui->RadioDBServer->isChecked());
 
     // The dialog sees every key before its controls do, so F1 reaches it
     // whatever has the focus.
@@ -204,6 +209,8 @@ void TFormVoreinstellungen::readSettings()
             showComboText(*combo, value);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
             check->setChecked(value == u"1");
+        } else if (control == ui->DBArtButtons) {
+            showDatabaseKind();
         } else if (control == ui->ImportformatButtons) {
             // Any other text, "alle" included, leaves the buttons as they are.
             if (value == u"RAW")
@@ -234,7 +241,28 @@ void TFormVoreinstellungen::showUnreadable(const QString& name, QWidget* control
         showComboText(*combo, QString());
     else if (auto* check = qobject_cast<QCheckBox*>(control))
         check->setChecked(false);
+    else if (control == ui->DBArtButtons)
+        showDatabaseKind();
     ShowInputError(*control, true);
+}
+
+// The kind the keyword search will use, also for a file that has no choice
+// (or an unreadable one) yet: an older file with a host shows the server.
+void TFormVoreinstellungen::showDatabaseKind()
+{
+    const bool server = readDatabaseKind(app_.store) == DatabaseKind::Server;
+    (server ? ui->RadioDBServer : ui->RadioDBIntern)->setChecked(true);
+}
+
+// The server's fields keep their values while the own database is chosen, so
+// that going back to the server needs no typing.
+void TFormVoreinstellungen::RadioDBServerChange(bool checked)
+{
+    const std::initializer_list<QWidget*> fields = {
+        ui->LabelDBHostname, ui->EditDBHostname, ui->LabelDBName,     ui->EditDBName,
+        ui->LabelDBUserName, ui->EditDBUserName, ui->LabelDBPassword, ui->EditDBPassword};
+    for (QWidget* field : fields)
+        field->setEnabled(checked);
 }
 
 // A change by the user's hand makes the control's content the value to save.
@@ -301,6 +329,9 @@ QList<QPair<QString, QString>> TFormVoreinstellungen::valuesToSave() const
             value = combo->currentText();
         } else if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
             value = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (control == ui->DBArtButtons) {
+            value = databaseKindText(ui->RadioDBServer->isChecked() ? DatabaseKind::Server
+                                                                    : DatabaseKind::Intern);
         } else if (control == ui->ImportformatButtons) {
             // With no button ticked the stored value stays as it is.
             if (ui->RadioRAW->isChecked())

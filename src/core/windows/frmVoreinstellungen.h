@@ -22,7 +22,8 @@ class AppState;
 // "Speichern" writes them all back and closes with OK, "Abbrechen" writes
 // nothing and closes with Cancel. A value that cannot be read is marked in
 // its control, and "Speichern" leaves it in the file as it was until the user
-// changes that control.
+// changes that control. The server's four fields can be edited only while
+// "Datenbankserver" is chosen.
 class TFormVoreinstellungen : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public slots:
     void btnAusgabeOrdnerClick();
     void btnBilderOrdnerClick();
     void ComboHintergrundfarbeEditingDone();
+    void RadioDBServerChange(bool checked);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +55,7 @@ private:
     void reportError(const QString& text);
     void watchUserChanges(const QString& name, QWidget* control);
     void showUnreadable(const QString& name, QWidget* control);
+    void showDatabaseKind();
 
     AppState& app_;
     // Each setting and the control that shows it, in the order of the store's table.

@@ -86,12 +86,19 @@ TFormFilter::TFormFilter(AppState& app, KeywordDatabase& database, FilterChoice&
 
 TFormFilter::~TFormFilter() = default;
 
-// The program's start waits for this test, the host's echo included. An
-// unusable database leaves the lists empty; typed values still filter.
 void TFormFilter::FormCreate()
 {
     ui->MemoWhere->clear();
-    KeywordSession session = database_.check();
+    fillLists(ServerStart::AtFirstUse);
+}
+
+// The program's start waits for this test, the host's echo included; a
+// private server not yet running is left for the dialog's first showing. An
+// unusable database leaves the lists empty; typed values still filter.
+void TFormFilter::fillLists(ServerStart start)
+{
+    KeywordSession session = database_.check(start);
+    listsPostponed_ = session.postponed();
     if (!session.isOpen())
         return;
     const struct {
@@ -162,6 +169,8 @@ void TFormFilter::takeSortOrder()
 
 void TFormFilter::choose()
 {
+    if (listsPostponed_)
+        fillLists(ServerStart::Now);
     emit filterChosen(app_.dialogs.runModal(*this));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FilterCondition.h"
+#include "KeywordDatabase.h"
 
 #include <QDialog>
 #include <memory>
@@ -46,6 +47,7 @@ private:
     };
 
     void FormCreate();
+    void fillLists(ServerStart start);
     void buildCondition();
     void btnCloseClick();
 
@@ -56,6 +58,8 @@ private:
     KeywordDatabase& database_;
     FilterChoice& choice_;
     std::vector<Input> inputs_;
+    // The lists wait for the database's first use.
+    bool listsPostponed_ = false;
 };
 
 }  // namespace lumora
