@@ -249,8 +249,7 @@ int main(int argc, char** argv)
         "ADD KEY QuellPfad (QuellPfadFileName(255)), ADD KEY Dateiname (Filename)";
     std::vector<std::pair<const char*, std::string>> choices = {
         {"index on path and file name", pathAndName},
-        {"path, file name and keyword",
-         pathAndName + ", ADD KEY Stichwort (Keyword(255), AufnahmedatumZeit)"},
+        {"path, file name and keyword", pathAndName + ", ADD KEY Stichwort (Keyword(255))"},
     };
     // Without the keys on the path each update reads the whole table: slow,
     // and the same on every server.
