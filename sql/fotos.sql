@@ -46,10 +46,11 @@ CREATE TABLE IF NOT EXISTS fotos (
   -- The search for an exact keyword finds its rows through this key instead
   -- of reading the whole table: on 1,000,000 rows (330,000 photos) it took
   -- 1.2 s without it and 0.02 s with it, 1,259 rows found. A shorter prefix
-  -- was no faster, nor was a key that also holds the capture date (it spares
-  -- the sorting, but makes the keys 12 % bigger). The searches for a part of
-  -- a keyword or of a path read every row with or without a key (2.2 s and
-  -- 1.7 s): no key finds a text inside a value. Storing 5,000 photos again
-  -- took 22.5 s with it and 22.7 s without (bench/keyworddb).
+  -- was no faster; a key that also holds the capture date spares the sorting
+  -- but was faster in one run and slower in another, and makes the keys 12 %
+  -- bigger. The searches for a part of a keyword or of a path read every row
+  -- with or without a key (2.2 s and 1.7 s): no key finds a text inside a
+  -- value. Storing 5,000 photos again took 22.5 s with it and 22.7 s
+  -- without (bench/keyworddb).
   KEY Stichwort (Keyword(255))
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

@@ -252,6 +252,40 @@ long fetchAll(const DbLogin& login, const std::string& sql)
     return rows;
 }
 
+std::vector<std::vector<std::string>> rowsOf(DbConnection& connection, const std::string& sql)
+{
+    MYSQL* mysql = connection.handle();
+    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
+        connection.fail();
+    std::vector<std::vector<std::string>> rows;
+    MYSQL_RES* result = mysql_store_result(mysql);
+    if (result == nullptr)
+        return rows;
+    const unsigned columns = mysql_num_fields(result);
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < columns; ++i)
+        names.emplace_back(mysql_fetch_field_direct(result, i)->name);
+    rows.push_back(names);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        std::vector<std::string>& values = rows.emplace_back();
+        for (unsigned i = 0; i < columns; ++i)
+            values.emplace_back(row[i] != nullptr ? row[i] : "NULL");
+    }
+    mysql_free_result(result);
+    return rows;
+}
+
+void printExplain(DbConnection& connection, const std::string& sql)
+{
+    std::printf("  EXPLAIN %s\n", sql.c_str());
+    for (const auto& row : rowsOf(connection, "EXPLAIN " + sql)) {
+        std::printf("   ");
+        for (const std::string& value : row)
+            std::printf(" %s |", value.c_str());
+        std::printf("\n");
+    }
+}
+
 }  // namespace bench
 
 }  // namespace lumora

@@ -40,6 +40,13 @@ std::string bareStatement(const SearchInput& input);
 // and every value of every row fetched; the number of rows.
 long fetchAll(const DbLogin& login, const std::string& sql);
 
+// The rows of a statement's result, each value as text; the first holds the
+// column names.
+std::vector<std::vector<std::string>> rowsOf(DbConnection& connection, const std::string& sql);
+
+// Prints EXPLAIN of the statement, indented, one row a line.
+void printExplain(DbConnection& connection, const std::string& sql);
+
 }  // namespace bench
 
 }  // namespace lumora

@@ -18,8 +18,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <mysql.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,47 +38,12 @@ double timed(const std::function<void()>& run)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The rows of a statement's result, each value as text.
-std::vector<std::vector<std::string>> rowsOf(DbConnection& connection, const std::string& sql)
-{
-    MYSQL* mysql = connection.handle();
-    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        connection.fail();
-    std::vector<std::vector<std::string>> rows;
-    MYSQL_RES* result = mysql_store_result(mysql);
-    if (result == nullptr)
-        return rows;
-    const unsigned columns = mysql_num_fields(result);
-    std::vector<std::string> names;
-    for (unsigned i = 0; i < columns; ++i)
-        names.emplace_back(mysql_fetch_field_direct(result, i)->name);
-    rows.push_back(names);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        std::vector<std::string>& values = rows.emplace_back();
-        for (unsigned i = 0; i < columns; ++i)
-            values.emplace_back(row[i] != nullptr ? row[i] : "NULL");
-    }
-    mysql_free_result(result);
-    return rows;
-}
-
-void printExplain(DbConnection& connection, const std::string& sql)
-{
-    std::printf("  EXPLAIN %s\n", sql.c_str());
-    for (const auto& row : rowsOf(connection, "EXPLAIN " + sql)) {
-        std::printf("   ");
-        for (const std::string& value : row)
-            std::printf(" %s |", value.c_str());
-        std::printf("\n");
-    }
-}
-
 double indexMegabytes(DbConnection& connection, const std::string& database)
 {
     connection.execute("ANALYZE TABLE fotos");
-    const auto rows =
-        rowsOf(connection, "SELECT INDEX_LENGTH FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
-                               database + "' AND TABLE_NAME = 'fotos'");
+    const auto rows = bench::rowsOf(
+        connection, "SELECT INDEX_LENGTH FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + database +
+                        "' AND TABLE_NAME = 'fotos'");
     return rows.size() < 2 ? 0 : std::atof(rows[1][0].c_str()) / 1e6;
 }
 
@@ -119,7 +82,7 @@ int main(int argc, char** argv)
             building = timed([&] { connection.execute("ALTER TABLE fotos " + key); });
         std::printf("%s: built in %.1f s, keys of the table %.0f MB\n", label, building,
                     indexMegabytes(connection, login.database));
-        printExplain(connection, bench::bareStatement(searches[1].input));
+        bench::printExplain(connection, bench::bareStatement(searches[1].input));
         for (const auto& [search, input] : searches) {
             const std::string sql = bench::bareStatement(input);
             std::vector<double> times;

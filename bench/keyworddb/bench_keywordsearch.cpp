@@ -63,7 +63,6 @@ int main(int argc, char** argv)
     DbConnection filler;
     filler.open(server.login());
     const double filling = timed([&] { bench::fillArchive(filler, rows); });
-    filler.close();
 
     bench::QuietDialogs dialogs;
     bench::NoDesktop shell;
@@ -79,6 +78,9 @@ int main(int argc, char** argv)
     searches.push_back(bench::frequentKeywordSearch());
     std::printf("%s, %d rows (filled in %.0f s), %d rounds; times are medians\n",
                 server.isPrivate() ? "private server" : "scripts/test-db server", rows, filling, rounds);
+    // The table as sql/fotos.sql makes it: the exact keyword through its key.
+    bench::printExplain(filler, bench::bareStatement(searches.front().input));
+    filler.close();
     for (const auto& [label, input] : searches) {
         const std::string sql = bench::bareStatement(input);
         std::vector<double> program;
