@@ -24,6 +24,11 @@ constexpr std::uint32_t kMaxSubIfds = 16;
 constexpr std::uint32_t kMaxStrips = 4096;
 constexpr int kMaxJpegSegments = 64;
 
+// The directories of a RAW file lie apart, some behind megabytes of sensor
+// data, and are a few hundred bytes each: small reads keep the walk's bytes
+// far below the preview's.
+constexpr std::size_t kWalkWindow = 4096;
+
 namespace tag {
 constexpr std::uint16_t NewSubFileType = 0x00FE;
 constexpr std::uint16_t ImageWidth = 0x0100;
@@ -377,7 +382,7 @@ EmbeddedImages FindEmbeddedImages(const std::string& path)
     if (ec)
         throw ExifError(ExifError::Kind::Open, "Die Datei kann nicht geöffnet werden: " + ec.message());
     std::vector<std::uint8_t> window;
-    ByteCursor in(path, type, window);
+    ByteCursor in(path, type, window, kWalkWindow);
     const auto header = in.tryView(0, 8);
     if (!IsTiffHeader(header.data(), header.size()))
         throw ExifError(ExifError::Kind::Read, "Die Datei hat keinen TIFF-Kopf.", 0);

@@ -4,10 +4,14 @@
 #include "CameraFiles.h"
 #include "Exiftool.h"
 #include "RawFixtures.h"
+#include "RawLayouts.h"
 #include "RawPreview.h"
 #include "RawPreviewSources.h"
 
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,8 @@ TEST_P(ARawFile, givesTheLargestPreviewWithTheBytesExiftoolFinds)
     ASSERT_TRUE(result.preview) << result.reason.toStdString();
     EXPECT_EQ(bytesOf(result.preview->jpeg), preview_);
     EXPECT_TRUE(result.preview->bitmap.isNull());
+    // Our own walk found it, not LibRaw behind it.
+    EXPECT_TRUE(rawpreview::PreviewFromTiffWalk(path, PreviewSize::Largest).found);
     EXPECT_EQ(result.preview->size, QSize(640, 424));
     EXPECT_EQ(result.preview->orientation, 8);
 }
@@ -115,6 +121,42 @@ TEST(ARawPreview, keepsEveryOrientationTheFileStates)
         EXPECT_EQ(walked.preview->orientation, orientation);
         EXPECT_EQ(libRaw.preview->orientation, orientation);
     }
+}
+
+// Bytes this process has read through system calls so far.
+long long bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// A preview behind megabytes of sensor data costs its own bytes and the
+// directories', not the file's.
+TEST(ARawPreview, readsThePreviewButNotTheWholeFile)
+{
+    QTemporaryDir folder;
+    RawContent content;
+    content.preview = makeCameraJpeg(640, 424, 4);
+    content.sensorWidth = 4096;
+    content.sensorHeight = 2048;
+    content.previewLast = true;
+    const std::string path = folder.filePath(QStringLiteral("big.cr2")).toStdString();
+    writeFile(path, cr2File(content));
+    ASSERT_GT(std::filesystem::file_size(path), 16u * 1024 * 1024);
+
+    const long long before = bytesRead();
+    const RawPreviewResult result = ExtractRawPreview(QString::fromStdString(path), PreviewSize::Largest);
+    const long long read = bytesRead() - before;
+
+    ASSERT_TRUE(result.preview) << result.reason.toStdString();
+    EXPECT_EQ(bytesOf(result.preview->jpeg), content.preview);
+    EXPECT_GE(read, static_cast<long long>(content.preview.size()));
+    EXPECT_LT(read, static_cast<long long>(content.preview.size()) + 64 * 1024);
 }
 
 }  // namespace

@@ -70,13 +70,11 @@ Bytes losslessJpegSensor(std::uint32_t width, std::uint32_t height, std::size_t 
     // SOS. The entropy-coded data behind is filler.
     const auto hi = [](std::uint32_t v) { return static_cast<std::uint8_t>(v >> 8); };
     const auto lo = [](std::uint32_t v) { return static_cast<std::uint8_t>(v); };
-    Bytes header{0xFF, 0xD8};
-    Bytes dht{0x00, 1};
-    dht.resize(1 + 16, 0);
-    dht.push_back(0);
+    Bytes dht(1 + 16 + 1, 0);  // table class and id 0, one code of length 1, its value 0
+    dht[1] = 1;
     const Bytes sof{14, hi(height), lo(height), hi(width / 2), lo(width / 2), 2, 1, 0x11, 0, 2, 0x11, 0};
     const Bytes sos{2, 1, 0x00, 2, 0x00, 1, 0, 0};
-    header = concat({header, segment(0xC4, dht), segment(0xC3, sof), segment(0xDA, sos)});
+    const Bytes header = concat({Bytes{0xFF, 0xD8}, segment(0xC4, dht), segment(0xC3, sof), segment(0xDA, sos)});
     Bytes out = filler(size);
     std::copy(header.begin(), header.end(), out.begin());
     return out;
