@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <libraw/libraw.h>
+#include <turbojpeg.h>
 
 #include <cstring>
 #include <memory>
@@ -50,6 +51,19 @@ Opened open(const QString& path)
     return opened;
 }
 
+// LibRaw leaves the size of some JPEG previews open (those it finds by a
+// maker's own tag); their frame header has it.
+QSize jpegSize(const QByteArray& jpeg)
+{
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (!tj || tjDecompressHeader3(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                   static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
+                                   &colourspace) != 0)
+        return {};
+    return {width, height};
+}
+
 QImage bitmapOf(LibRaw& raw)
 {
     int status = LIBRAW_SUCCESS;
@@ -91,7 +105,9 @@ RawPreviewResult PreviewFromLibRaw(const QString& path)
     preview.orientation = exifOrientation(raw.imgdata.sizes.flip);
     if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
         preview.jpeg = QByteArray(thumb.thumb, static_cast<qsizetype>(thumb.tlength));
-        if (!preview.jpeg.startsWith("\xFF\xD8"))
+        if (preview.size.isEmpty())
+            preview.size = jpegSize(preview.jpeg);
+        if (!preview.jpeg.startsWith("\xFF\xD8") || preview.size.isEmpty())
             return failure(QStringLiteral("Die Vorschau in der Datei ist kein lesbares Bild."));
     } else {
         preview.bitmap = bitmapOf(raw);

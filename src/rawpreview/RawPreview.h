@@ -34,7 +34,7 @@ struct RawPreview {
 
 enum class PreviewSize {
     Largest,   // for the viewer
-    Smallest,  // for thumbnails in lists; the largest when the file has one only
+    Smallest,  // for thumbnails in lists; in formats only LibRaw reads, the one it picks
 };
 
 struct RawPreviewResult {

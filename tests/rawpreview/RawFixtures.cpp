@@ -16,19 +16,15 @@ namespace {
 
 void writeDng(const std::string& path, const Bytes& preview, int orientation)
 {
-    // tifffile needs the preview's pixel size; the JPEG's frame header has it.
     const std::string jpegPath = path + ".preview.jpg";
     writeFile(jpegPath, preview);
-    std::size_t at = 2;
-    while (at + 9 < preview.size() && preview[at + 1] != 0xC0 && preview[at + 1] != 0xC2)
-        at += 2 + (preview[at + 2] << 8 | preview[at + 3]);
-    const int height = preview[at + 5] << 8 | preview[at + 6];
-    const int width = preview[at + 7] << 8 | preview[at + 8];
+    // tifffile needs the preview's pixel size for the directory.
+    const PixelSize size = jpegFrameSize(preview);
     QProcess python;
     python.start(
         QStringLiteral(LUMORA_SYSTEM_PYTHON),
         {QStringLiteral(LUMORA_MAKE_DNG), QString::fromStdString(path), QString::fromStdString(jpegPath),
-         QString::number(width), QString::number(height), QString::number(orientation)});
+         QString::number(size.width), QString::number(size.height), QString::number(orientation)});
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0)
         throw std::runtime_error("make_dng.py failed: " + python.readAllStandardError().toStdString());

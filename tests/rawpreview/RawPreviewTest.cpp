@@ -75,6 +75,7 @@ TEST_P(ARawFile, isOpenedByLibRawWhichFindsTheSamePreview)
 
     ASSERT_TRUE(result.preview) << result.reason.toStdString();
     EXPECT_EQ(bytesOf(result.preview->jpeg), preview_);
+    EXPECT_EQ(result.preview->size, QSize(640, 424));
     EXPECT_EQ(result.preview->orientation, 6);
 }
 
@@ -141,7 +142,7 @@ TEST(ARawPreview, readsThePreviewButNotTheWholeFile)
 {
     QTemporaryDir folder;
     RawContent content;
-    content.preview = makeCameraJpeg(640, 424, 4);
+    content.preview = makeCameraJpeg(1600, 1064, 4);
     content.sensorWidth = 4096;
     content.sensorHeight = 2048;
     content.previewLast = true;
@@ -157,6 +158,84 @@ TEST(ARawPreview, readsThePreviewButNotTheWholeFile)
     EXPECT_EQ(bytesOf(result.preview->jpeg), content.preview);
     EXPECT_GE(read, static_cast<long long>(content.preview.size()));
     EXPECT_LT(read, static_cast<long long>(content.preview.size()) + 64 * 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// A NEF whose only JPEG preview sits in the PreviewIFD (0x0011) of Nikon's
+// maker note, where LibRaw looks but our walk does not; with a thumbnail, the
+// RGB strip of IFD0 too.
+Bytes previewInTheMakerNote(const Bytes& preview, bool withThumbnail)
+{
+    const Bytes sensor(std::size_t{256} * 128 * 12 / 8, 0x40);
+    const Ifd sensorIfd = ifd({
+        longValue(0x00FE, 0),
+        longValue(0x0100, 256),
+        longValue(0x0101, 128),
+        shortValue(0x0102, 12),
+        shortValue(0x0103, 1),
+        shortValue(0x0106, 32803),
+        blob(0x0111, type::Long, 1, sensor),
+        shortValue(0x0115, 1),
+        longValue(0x0116, 128),
+        longValue(0x0117, static_cast<std::uint32_t>(sensor.size())),
+        entry(0x828D, type::Short, {2, 2}),
+        entry(0x828E, type::Byte, {0, 1, 1, 2}),
+    });
+    // "Nikon" 0, version 2.10, then a TIFF structure of its own.
+    const Bytes makerNote =
+        concat({fixture::bytesOf(std::string("Nikon\0\x02\x10\0\0", 10)),
+                tiff(ifd({subIfd(0x0011, ifd(thumbnailEntries(preview)))}), {.order = ByteOrder::Motorola})});
+    const Bytes rgb = nefRgbThumbnail();
+    std::vector<Entry> entries;
+    if (withThumbnail)
+        entries = {longValue(0x00FE, 1),
+                   longValue(0x0100, kNefThumbWidth),
+                   longValue(0x0101, kNefThumbHeight),
+                   entry(0x0102, type::Short, {8, 8, 8}),
+                   shortValue(0x0103, 1),
+                   shortValue(0x0106, 2)};
+    entries.push_back(ascii(0x010F, "NIKON CORPORATION"));
+    entries.push_back(ascii(0x0110, "NIKON D3"));
+    if (withThumbnail)
+        entries.insert(entries.end(), {blob(0x0111, type::Long, 1, rgb), shortValue(0x0115, 3),
+                                       longValue(0x0116, kNefThumbHeight),
+                                       longValue(0x0117, static_cast<std::uint32_t>(rgb.size()))});
+    entries.push_back(subIfds({sensorIfd}));
+    entries.push_back(subIfd(0x8769, ifd({undefined(0x927C, makerNote)})));
+    return tiff(ifd(entries), {.order = ByteOrder::Motorola});
+}
+
+TEST(ARawPreview, takesLibRawsPreviewWhereOurWalkFindsNone)
+{
+    QTemporaryDir folder;
+    const Bytes preview = makeCameraJpeg(1280, 848, 5);
+    const QString path = folder.filePath(QStringLiteral("DSC_0001.nef"));
+    writeFile(path.toStdString(), previewInTheMakerNote(preview, false));
+    ASSERT_FALSE(rawpreview::PreviewFromTiffWalk(path, PreviewSize::Largest).found);
+
+    const RawPreviewResult result = ExtractRawPreview(path, PreviewSize::Largest);
+
+    ASSERT_TRUE(result.preview) << result.reason.toStdString();
+    EXPECT_EQ(bytesOf(result.preview->jpeg), preview);
+    EXPECT_EQ(result.preview->size, QSize(1280, 848));
+}
+
+TEST(ARawPreview, asksLibRawWhenOurWalkFindsOnlyAThumbnail)
+{
+    QTemporaryDir folder;
+    const Bytes preview = makeCameraJpeg(1280, 848, 6);
+    const QString path = folder.filePath(QStringLiteral("DSC_0002.nef"));
+    writeFile(path.toStdString(), previewInTheMakerNote(preview, true));
+
+    const RawPreviewResult largest = ExtractRawPreview(path, PreviewSize::Largest);
+    const RawPreviewResult smallest = ExtractRawPreview(path, PreviewSize::Smallest);
+
+    ASSERT_TRUE(largest.preview && smallest.preview);
+    EXPECT_EQ(bytesOf(largest.preview->jpeg), preview);
+    EXPECT_EQ(smallest.preview->size, QSize(kNefThumbWidth, kNefThumbHeight));
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ Bytes place(const RawContent& content, const std::function<Bytes(const PreviewEn
 
 }  // namespace
 
+PixelSize jpegFrameSize(const Bytes& jpeg)
+{
+    for (std::size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xFF;
+         at += 2 + static_cast<std::size_t>(jpeg[at + 2] << 8 | jpeg[at + 3])) {
+        if (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)
+            return {static_cast<std::uint16_t>(jpeg[at + 7] << 8 | jpeg[at + 8]),
+                    static_cast<std::uint16_t>(jpeg[at + 5] << 8 | jpeg[at + 6])};
+    }
+    return {};
+}
+
 Bytes nefRgbThumbnail()
 {
     Bytes out(std::size_t{kNefThumbWidth} * kNefThumbHeight * 3);
@@ -74,7 +85,8 @@ Bytes losslessJpegSensor(std::uint32_t width, std::uint32_t height, std::size_t 
     dht[1] = 1;
     const Bytes sof{14, hi(height), lo(height), hi(width / 2), lo(width / 2), 2, 1, 0x11, 0, 2, 0x11, 0};
     const Bytes sos{2, 1, 0x00, 2, 0x00, 1, 0, 0};
-    const Bytes header = concat({Bytes{0xFF, 0xD8}, segment(0xC4, dht), segment(0xC3, sof), segment(0xDA, sos)});
+    const Bytes header =
+        concat({Bytes{0xFF, 0xD8}, segment(0xC4, dht), segment(0xC3, sof), segment(0xDA, sos)});
     Bytes out = filler(size);
     std::copy(header.begin(), header.end(), out.begin());
     return out;
@@ -84,10 +96,11 @@ Bytes cr2File(const RawContent& content)
 {
     const Bytes sensor = losslessJpegSensor(content.sensorWidth, content.sensorHeight,
                                             std::size_t{content.sensorWidth} * content.sensorHeight * 2);
+    const PixelSize size = jpegFrameSize(content.preview);
     return place(content, [&](const PreviewEntry& preview) {
         Ifd ifd0 = ifd({
-            shortValue(0x0100, 1920),
-            shortValue(0x0101, 1280),
+            shortValue(0x0100, size.width),
+            shortValue(0x0101, size.height),
             entry(0x0102, type::Short, {8, 8, 8}),
             shortValue(0x0103, kOldJpeg),
             ascii(0x010F, "Canon"),

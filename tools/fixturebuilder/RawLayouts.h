@@ -39,6 +39,14 @@ inline constexpr std::uint32_t kNefThumbWidth = 160;
 inline constexpr std::uint32_t kNefThumbHeight = 120;
 Bytes nefRgbThumbnail();
 
+// Width and height from a JPEG's frame header (SOF0 or SOF2); 0 x 0 when it
+// has none.
+struct PixelSize {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+};
+PixelSize jpegFrameSize(const Bytes& jpeg);
+
 // What cr2File puts where its sensor data begins: the frame header of a
 // lossless JPEG (SOF3) of the sensor size, then filler.
 Bytes losslessJpegSensor(std::uint32_t width, std::uint32_t height, std::size_t size);
