@@ -377,10 +377,11 @@ bool IsTiffHeader(const std::uint8_t* bytes, std::size_t size)
 
 EmbeddedImages FindEmbeddedImages(const std::string& path)
 {
-    std::error_code ec;
-    const auto type = std::filesystem::status(path, ec).type();
-    if (ec)
-        throw ExifError(ExifError::Kind::Open, "Die Datei kann nicht geöffnet werden: " + ec.message());
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    if (!std::filesystem::exists(status))
+        throw ExifError(ExifError::Kind::Open, "Die Datei ist nicht vorhanden.");
+    const std::filesystem::file_type type = status.type();
     std::vector<std::uint8_t> window;
     ByteCursor in(path, type, window, kWalkWindow);
     const auto header = in.tryView(0, 8);

@@ -56,8 +56,8 @@ struct EmbeddedImages {
 // CR2, NEF, ARW, DNG, PEF and SRW files begin.
 bool IsTiffHeader(const std::uint8_t* bytes, std::size_t size);
 
-// Walks the file's directories. Throws ExifError (Open) when the file cannot
-// be opened and (Read) when it has no TIFF header; a damaged directory ends
+// Walks the file's directories. Throws ExifError (Open) when the file is
+// missing or cannot be opened and (Read) when it has no TIFF header; a damaged directory ends
 // only its own branch of the walk and sets damaged.
 EmbeddedImages FindEmbeddedImages(const std::string& path);
 

@@ -33,6 +33,9 @@ RawPreviewResult failure(const QString& reason)
     return {std::nullopt, reason};
 }
 
+// LibRaw's own codes are 0 and negative.
+constexpr int kNotAFile = 1;
+
 struct Opened {
     std::unique_ptr<LibRaw> raw;  // far too large for the stack
     int status = LIBRAW_SUCCESS;
@@ -45,7 +48,7 @@ Opened open(const QString& path)
     opened.raw->set_memerror_handler(ignoreMemoryError, nullptr);
     // A FIFO or a device would block the open or read without end.
     if (!QFileInfo(path).isFile())
-        opened.status = LIBRAW_IO_ERROR;
+        opened.status = kNotAFile;
     else
         opened.status = opened.raw->open_file(QFile::encodeName(path).constData());
     return opened;
@@ -90,11 +93,20 @@ bool LibRawOpens(const QString& path)
 RawPreviewResult PreviewFromLibRaw(const QString& path)
 {
     Opened opened = open(path);
-    if (opened.status == LIBRAW_FILE_UNSUPPORTED)
-        return failure(QStringLiteral("Die Datei ist keine RAW-Datei eines bekannten Formats."));
-    if (opened.status != LIBRAW_SUCCESS)
-        return failure(QStringLiteral("Die Datei kann nicht gelesen werden: %1")
-                           .arg(QString::fromUtf8(libraw_strerror(opened.status))));
+    switch (opened.status) {
+        case LIBRAW_SUCCESS:
+            break;
+        case LIBRAW_FILE_UNSUPPORTED:
+            return failure(QStringLiteral("Die Datei ist keine RAW-Datei eines bekannten Formats."));
+        case kNotAFile:
+            return failure(QStringLiteral("Die Datei ist keine normale Datei."));
+        case LIBRAW_IO_ERROR:  // also what a read past the end gives
+            return failure(QStringLiteral("Die Datei ist abgeschnitten oder beschädigt."));
+        case LIBRAW_TOO_BIG:
+            return failure(QStringLiteral("Die Datei ist zu groß, um ihre Vorschau zu lesen."));
+        default:
+            return failure(QStringLiteral("Die Datei ist beschädigt."));
+    }
     LibRaw& raw = *opened.raw;
     if (raw.unpack_thumb() != LIBRAW_SUCCESS || raw.imgdata.thumbnail.tlength == 0)
         return failure(QStringLiteral("Die Datei enthält keine Vorschau."));

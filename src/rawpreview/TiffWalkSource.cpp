@@ -79,8 +79,7 @@ WalkOutcome PreviewFromTiffWalk(const QString& path, PreviewSize size)
         // A file that is there but no TIFF may still be a RAW file LibRaw knows.
         if (e.kind() == ExifError::Kind::Read)
             return {};
-        return {true, failure(QStringLiteral("Die Datei kann nicht gelesen werden: %1")
-                                  .arg(QString::fromStdString(e.what())))};
+        return {true, failure(QString::fromStdString(e.what()))};
     }
     std::vector<EmbeddedImage> usable;
     std::copy_if(found.images.begin(), found.images.end(), std::back_inserter(usable),

@@ -80,7 +80,7 @@ std::vector<Damage> damages()
         {"IfdOffsetPastTheEnd", [] { return Bytes{'I', 'I', 42, 0, 0xF0, 0xFF, 0xFF, 0x7F}; }, {}},
         {"EmptyFile", [] { return Bytes{}; }, {}},
         {"TextFile", [] { return bytesOf("Das ist keine RAW-Datei, nur ein Text.\n"); }, {}},
-        {"MissingFile", nullptr, {}},
+        {"MissingFile", nullptr, QStringLiteral("Die Datei ist nicht vorhanden.")},
     };
 }
 
@@ -124,7 +124,7 @@ TEST(ADamagedRawFile, thatIsAFolderGivesAReason)
     QTemporaryDir folder;
     const RawPreviewResult result = ExtractRawPreview(folder.path(), PreviewSize::Largest);
     EXPECT_FALSE(result.preview);
-    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(result.reason, QStringLiteral("Die Datei ist keine normale Datei."));
 }
 
 }  // namespace
