@@ -54,8 +54,8 @@ Opened open(const QString& path)
     return opened;
 }
 
-// LibRaw leaves the size of some JPEG previews open (those it finds by a
-// maker's own tag); their frame header has it.
+// LibRaw leaves the size of a JPEG preview open when its directory does not
+// state one (a NEF's JpgFromRaw, a maker note's preview); the frame header has it.
 QSize jpegSize(const QByteArray& jpeg)
 {
     const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
