@@ -5,7 +5,7 @@
 #   windows    each subsystem's windows            (lumora_<subsystem>_windows)
 #   shared     the small windows of the core       (lumora_core_windows)
 #   logic      each subsystem's logic, no widgets  (lumora_<subsystem>)
-#   core       what every subsystem shares         (lumora_core)
+#   core       what every subsystem shares         (lumora_core, lumora_rawpreview)
 #   metadata   the metadata reader                 (lumora_metadata)
 #
 # A library may link only a lower layer, and of the per-subsystem layers only
@@ -19,6 +19,7 @@
 set(_lumora_layers
   "lumora_metadata:0:*"
   "lumora_core:1:*"
+  "lumora_rawpreview:1:*"
   "lumora_import:2:import"
   "lumora_viewer:2:viewer"
   "lumora_reorg:2:reorg"

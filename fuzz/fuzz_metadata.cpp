@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, as a file on disk, to the metadata reader in every
-// mode. Any crash, leak, hang or runaway allocation is a finding; a clean
-// ExifError is the expected answer to garbage.
+// mode and to the walk that finds a RAW file's previews. Any crash, leak, hang or runaway allocation is a
+// finding; a clean ExifError is the expected answer to garbage.
+#include "EmbeddedImages.h"
 #include "exifvelden.h"
 
 #include <cstddef>
@@ -79,6 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (reader.Thumbnail.size() != reader.ThumbLength || reader.Thumbnail.size() < 2 ||
              reader.Thumbnail[0] != 0xFF || reader.Thumbnail[1] != 0xD8))
             std::abort();
+    }
+
+    // A picture the walk calls usable lies wholly inside the file and has a
+    // size; an RGB strip holds exactly its pixels.
+    try {
+        for (const EmbeddedImage& image : FindEmbeddedImages(files.input).images) {
+            if (image.fault != EmbeddedFault::None)
+                continue;
+            if (image.length == 0 || image.offset > size || image.length > size - image.offset ||
+                image.width == 0 || image.height == 0 ||
+                (image.kind == EmbeddedKind::Rgb8 &&
+                 std::uint64_t{image.width} * image.height * 3 != image.length))
+                std::abort();
+        }
+    } catch (const ExifError&) {
     }
 
     bool written = false;

@@ -5,6 +5,7 @@
 //
 //   fuzz_seeds FOLDER
 #include "FixtureBuilder.h"
+#include "RawLayouts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,19 @@ Bytes cameraJpeg(ByteOrder order, std::uint32_t ifd0Offset, const Ifd& ifd0)
     });
 }
 
+// A RAW layout with small pictures and little sensor data, for the walk that
+// finds the previews.
+RawContent rawContent(const Bytes& jpegBytes)
+{
+    RawContent content;
+    content.preview = jpegBytes;
+    content.thumbnail = jpegBytes;
+    content.orientation = 6;
+    content.sensorWidth = 32;
+    content.sensorHeight = 16;
+    return content;
+}
+
 }  // namespace
 
 }  // namespace lumora
@@ -109,6 +123,9 @@ int main(int argc, char** argv)
         {"tiff-intel-ifd0-far", tiff(camera(thumb), options(ByteOrder::Intel, 600))},
         {"gif", bytesOf("GIF89a\1\0\1\0")},
         {"empty", {}},
+        {"cr2-preview-thumbnail-sensor", cr2File(rawContent(thumb))},
+        {"nef-rgb-strip-and-subifds", nefFile(rawContent(thumb))},
+        {"arw-preview-and-thumbnail", arwFile(rawContent(thumb))},
     };
     const std::size_t whole = seeds.size();
     for (std::size_t i = 0; i < whole; ++i)

@@ -142,7 +142,17 @@ KeywordSession KeywordDatabase::session()
 KeywordSession KeywordDatabase::connect()
 {
     WriteLog(QStringLiteral("***** DB Connect *****"));
-    connection_.open(login_);
+    try {
+        connection_.open(login_);
+    } catch (const DbError& error) {
+        // The private server may have ended between the look at it and the
+        // login: it is started again once.
+        if (!privateServer_ || !error.connectionLost())
+            throw;
+        if (QString problem = startPrivateServer(); !problem.isEmpty())
+            throw DbError(error.code(), problem.toStdString());
+        connection_.open(login_);
+    }
     return {&connection_, true};
 }
 

@@ -254,7 +254,7 @@ QString PrivateServer::ensureRunning(const std::function<void()>& waiting)
         !problem.isEmpty())
         return problem;
     const auto unlock = qScopeGuard([&] { close(startLock); });
-    if (!answers()) {
+    if (!answers() || !serverAlive()) {
         WriteLog(QStringLiteral("***** Eigene Datenbank starten *****"));
         if (QString problem = start(wait); !problem.isEmpty())
             return problem;
@@ -299,6 +299,23 @@ QString PrivateServer::takeLock(int& descriptor, const QString& file, bool exclu
         wait.pause();
     }
     return {};
+}
+
+// A server killed a moment ago may still hold its socket while its process
+// is already ending; its process tells.
+bool PrivateServer::serverAlive() const
+{
+    QFile pidFile(runtimeFile(places_, "mariadb.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = pidFile.readAll().trimmed();
+    QFile status(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !status.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the program's name in parentheses.
+    const QByteArray line = status.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
 }
 
 bool PrivateServer::answers() const
@@ -369,6 +386,7 @@ QString PrivateServer::start(Wait& wait)
     if (QString problem = makeOwnFolder(temporary); !problem.isEmpty())
         return problem;
     QFile::remove(socketPath());
+    QFile::remove(runtimeFile(places_, "mariadb.pid"));
 
     // The settings that make it private are given on the command line too,
     // so that no change of my.cnf opens a port.
@@ -390,7 +408,7 @@ QString PrivateServer::start(Wait& wait)
         return startFailed(errorLog());
     const auto closeEnded = qScopeGuard([&] { close(ended); });
     for (;;) {
-        if (answers())
+        if (answers() && serverAlive())
             return {};
         pollfd watchdog{ended, POLLIN, 0};
         if (poll(&watchdog, 1, 0) > 0 || wait.elapsed() > kStartLimitMs)

@@ -64,6 +64,7 @@ private:
     QString install(Wait& wait);
     QString start(Wait& wait);
     QString createTable();
+    bool serverAlive() const;
 
     PrivateServerPlaces places_;
     PrivateServerPrograms programs_;

@@ -10,17 +10,11 @@
 
 namespace lumora {
 
-namespace {
-
-// Large enough for the segment headers, the EXIF block and a typical
-// thumbnail of a JPEG in one read.
-constexpr std::size_t kWindow = std::size_t{64} * 1024;
-
-}  // namespace
-
+// The default window is large enough for the segment headers, the EXIF block
+// and a typical thumbnail of a JPEG in one read.
 ByteCursor::ByteCursor(const std::string& path, std::filesystem::file_type type,
-                       std::vector<std::uint8_t>& window)
-    : window_(window)
+                       std::vector<std::uint8_t>& window, std::size_t windowSize)
+    : window_(window), windowSize_(windowSize)
 {
     if (type != std::filesystem::file_type::regular)
         throw ExifError(ExifError::Kind::Open, "Die Datei ist keine normale Datei.");
@@ -61,8 +55,8 @@ void ByteCursor::load(std::int64_t position, std::size_t n)
 {
     if (position >= windowStart_ && static_cast<std::uint64_t>(position - windowStart_) + n <= windowLength_)
         return;
-    const std::size_t length =
-        std::max(n, static_cast<std::size_t>(std::min<std::int64_t>(kWindow, size_ - position)));
+    const std::size_t length = std::max(n, static_cast<std::size_t>(std::min<std::int64_t>(
+                                               static_cast<std::int64_t>(windowSize_), size_ - position)));
     if (window_.size() < length)
         window_.resize(length);
     windowLength_ = 0;

@@ -23,8 +23,13 @@ class ByteCursor {
 public:
     // type is what the caller's look at path found just before: a file that
     // is not a regular one is refused without being opened, as opening a
-    // FIFO would block. Throws ExifError (Open).
-    ByteCursor(const std::string& path, std::filesystem::file_type type, std::vector<std::uint8_t>& window);
+    // FIFO would block. windowSize is how much the cursor reads at once
+    // when asked for less: the default suits the metadata at the start of a
+    // photo; a walk that jumps through a large file takes a smaller one. Throws
+    // ExifError (Open).
+    static constexpr std::size_t kDefaultWindow = std::size_t{64} * 1024;
+    ByteCursor(const std::string& path, std::filesystem::file_type type, std::vector<std::uint8_t>& window,
+               std::size_t windowSize = kDefaultWindow);
     ~ByteCursor();
     ByteCursor(const ByteCursor&) = delete;
     ByteCursor& operator=(const ByteCursor&) = delete;
@@ -58,6 +63,7 @@ private:
     std::int64_t size_ = 0;
     std::int64_t pos_ = 0;
     std::vector<std::uint8_t>& window_;
+    std::size_t windowSize_;
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
 };

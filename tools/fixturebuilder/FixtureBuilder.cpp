@@ -138,6 +138,13 @@ private:
             case Entry::Kind::SubIfd:
                 put32At(at + 8, placeIfd(*e.child));
                 return;
+            case Entry::Kind::SubIfds: {
+                std::vector<std::uint32_t> offsets;
+                for (const auto& child : e.children)
+                    offsets.push_back(placeIfd(*child));
+                field = encode(type::Long, offsets);
+                break;
+            }
             case Entry::Kind::Blob:
                 put32At(at + 8, appendData(e.bytes));
                 return;
@@ -254,6 +261,18 @@ Entry subIfd(std::uint16_t tag, Ifd child)
     e.count = 1;
     e.kind = Entry::Kind::SubIfd;
     e.child = std::make_shared<Ifd>(std::move(child));
+    return e;
+}
+
+Entry subIfds(const std::vector<Ifd>& children)
+{
+    Entry e;
+    e.tag = 0x014A;
+    e.type = type::Long;
+    e.count = static_cast<std::uint32_t>(children.size());
+    e.kind = Entry::Kind::SubIfds;
+    for (const Ifd& child : children)
+        e.children.push_back(std::make_shared<Ifd>(child));
     return e;
 }
 

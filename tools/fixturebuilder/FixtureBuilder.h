@@ -49,6 +49,7 @@ struct Entry {
         Verbatim,  // bytes as they stand (ASCII, UNDEFINED), inline when they fit
         Raw,       // the value field given as a 32-bit number in file order
         SubIfd,    // the offset of a child IFD
+        SubIfds,   // the offsets of several child IFDs (TIFF SubIFDs), inline when one
         Blob,      // the offset of bytes placed elsewhere in the file
     };
     std::uint16_t tag = 0;
@@ -59,6 +60,7 @@ struct Entry {
     Bytes bytes;
     std::uint32_t rawValue = 0;
     std::shared_ptr<Ifd> child;
+    std::vector<std::shared_ptr<Ifd>> children;
 };
 
 struct Ifd {
@@ -82,6 +84,8 @@ Entry srational(std::uint16_t tag, std::int32_t numerator, std::int32_t denomina
 Entry undefined(std::uint16_t tag, const Bytes& data);
 Entry raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t valueField);
 Entry subIfd(std::uint16_t tag, Ifd child);
+// The SubIFDs tag (0x014A) as RAW files use it: one LONG offset per child.
+Entry subIfds(const std::vector<Ifd>& children);
 Entry blob(std::uint16_t tag, std::uint16_t type, std::uint32_t count, const Bytes& data);
 // 0x0201 pointing at the bytes (placed in the file) and 0x0202 with their length.
 std::vector<Entry> thumbnailEntries(const Bytes& jpeg);
