@@ -38,6 +38,25 @@ bool samePrefix(const QString& a, const QString& b, qsizetype length)
     return true;
 }
 
+// The texts of one column. Camera, lens and keyword repeat from row to row:
+// a value equal to the last one shares its text instead of making a new one,
+// which spares most of the allocations of a long result.
+class ColumnText {
+public:
+    const QString& operator()(std::string_view text)
+    {
+        if (text != last_) {
+            last_.assign(text);
+            value_ = fromDb(text);
+        }
+        return value_;
+    }
+
+private:
+    std::string last_;
+    QString value_;
+};
+
 }  // namespace
 
 std::optional<QString> buildSearchList(AppState& app, KeywordDatabase& database, PhotoGrid& grid,
@@ -86,34 +105,37 @@ std::optional<QString> buildSearchList(AppState& app, KeywordDatabase& database,
             app.dialogs.showMsg(keyworddb::kKeineTreffer + statement->shown);
         list.clear();
         list.reserve(static_cast<int>(query.rowCount()));
+        ColumnText makeText, modelText, orientationText, exposureText, fstopsText, apertureText,
+            maxApertureText, flashText, lensText, shutterText, keywordsText, keywordText, ratingText;
+        std::string storedPath;
         for (; any; any = query.next()) {
             TBildrecord& record = list.append();
             record.Path = fromDb(query.text(path));
             record.FileName = fromDb(query.text(fileName));
             record.AufnahmedatumZeit = fromDb(query.text(date));
-            record.Make = fromDb(query.text(make));
-            record.Model = fromDb(query.text(model));
-            record.OrientationDesc = fromDb(query.text(orientationDesc));
-            record.Exposure = fromDb(query.text(exposure));
-            record.Fstops = fromDb(query.text(fstops));
-            record.Aperture = fromDb(query.text(aperture));
-            record.MaxAperture = fromDb(query.text(maxAperture));
-            record.FlashDesc = fromDb(query.text(flashDesc));
-            record.Lens = fromDb(query.text(lens));
-            record.ShutterSpeed = fromDb(query.text(shutterSpeed));
+            record.Make = makeText(query.text(make));
+            record.Model = modelText(query.text(model));
+            record.OrientationDesc = orientationText(query.text(orientationDesc));
+            record.Exposure = exposureText(query.text(exposure));
+            record.Fstops = fstopsText(query.text(fstops));
+            record.Aperture = apertureText(query.text(aperture));
+            record.MaxAperture = maxApertureText(query.text(maxAperture));
+            record.FlashDesc = flashText(query.text(flashDesc));
+            record.Lens = lensText(query.text(lens));
+            record.ShutterSpeed = shutterText(query.text(shutterSpeed));
             record.PixelXDimension = query.integer(width);
             record.PixelYDimension = query.integer(height);
             record.ISO = query.integer(iso);
             record.FocalLength = query.integer(focalLength);
             record.Orientation = query.integer(orientation);
-            record.Keywords = fromDb(query.text(keywords));
-            record.Keyword = fromDb(query.text(keyword));
+            record.Keywords = keywordsText(query.text(keywords));
+            record.Keyword = keywordText(query.text(keyword));
             record.HierarchicalSubject = FormatHierarchicalSubject(fromDb(query.text(hierarchy)));
-            record.Rating = fromDb(query.text(rating));
+            record.Rating = ratingText(query.text(rating));
             record.NameStem = NameStem(record.FileName);
             record.Kind = FileKind::Jpg;
             // Tested with the stored bytes, without a round trip through QString.
-            const std::string storedPath(query.text(path));
+            storedPath.assign(query.text(path));
             struct stat status {};
             if (::stat(storedPath.c_str(), &status) != 0)
                 record.Mark = PhotoMark::Missing;
