@@ -7,7 +7,10 @@
 //  2. the preview from an embedded thumbnail, per file (target <= 5 ms
 //     median);
 //  3. the eighth-size decode of a 24-megapixel JPEG without thumbnail,
-//     against tjDecompress2 at 1/8 with TJFLAG_FASTDCT (target <= 1.1).
+//     against tjDecompress2 at 1/8 with TJFLAG_FASTDCT (target <= 1.1);
+//  4. the main window's preview of a RAW row without EXIF thumbnail: its
+//     embedded thumbnail found, read, decoded, turned upright and fitted into
+//     the preview box, per file (target <= 5 ms median).
 //
 //   bench_reorg [--masters N] [--rounds N]
 #include "BenchOptions.h"
@@ -16,6 +19,9 @@
 #include "AppState.h"
 #include "CameraFiles.h"
 #include "FixtureBuilder.h"
+#include "ImageLoader.h"
+#include "RawLayouts.h"
+#include "RawThumbnail.h"
 #include "ReorgList.h"
 #include "ReorgPreview.h"
 #include "Settings.h"
@@ -126,6 +132,31 @@ bool decodeEighthPlain(const QString& path)
     return tjDecompress2(tj.get(), data, size, pixels.data(), w, w * 4, h, TJPF_BGRA, TJFLAG_FASTDCT) == 0;
 }
 
+// RAW files as three makers lay them out, each with a 160 x 120 thumbnail (a
+// NEF's is an RGB strip) beside a 1620 x 1080 preview and 4 MB of sensor
+// data behind, turned as a camera held upright writes them.
+QStringList writeRawShots(const QDir& folder, int perLayout)
+{
+    QDir().mkpath(folder.path());
+    fixture::RawContent content;
+    content.preview = makeCameraJpeg(1620, 1080, 4);
+    content.thumbnail = makeCameraJpeg(160, 120, 5);
+    content.orientation = 6;
+    content.sensorWidth = 2048;
+    content.sensorHeight = 1024;
+    const fixture::Bytes files[] = {fixture::cr2File(content), fixture::nefFile(content),
+                                    fixture::arwFile(content)};
+    const QString extensions[] = {QStringLiteral(".CR2"), QStringLiteral(".NEF"), QStringLiteral(".ARW")};
+    QStringList paths;
+    for (int shot = 1; shot <= perLayout; ++shot)
+        for (int layout = 0; layout < 3; ++layout) {
+            paths << folder.filePath(QStringLiteral("RAW_%1").arg(shot, 4, 10, QLatin1Char('0')) +
+                                     extensions[layout]);
+            write(paths.back(), files[layout]);
+        }
+    return paths;
+}
+
 }  // namespace
 
 }  // namespace lumora
@@ -234,6 +265,26 @@ int main(int argc, char** argv)
     std::printf("  tjDecompress2 1/8 FASTDCT into a buffer %7.2f ms\n", median(plainSeconds) * 1e3);
     std::printf("  decodeEighth                            %7.2f ms\n", median(eighthSeconds) * 1e3);
     std::printf("  decodeEighth / tjDecompress2 %6.2f x   (target <= 1.1)\n", median(eighthRatios));
+
+    // 4. The main window's preview box (320 x 220) for RAW rows.
+    const QStringList raws = writeRawShots(QDir(root.filePath(QStringLiteral("raws"))), 40);
+    std::vector<double> rawSeconds;
+    for (const QString& path : raws) {
+        QImage shown;
+        rawSeconds.push_back(secondsOf([&] {
+            const RawThumbnail raw = DecodeRawThumbnail(path);
+            shown = RotatePicture(raw.picture, raw.orientation)
+                        .scaled(QSize(320, 220), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }));
+        if (shown.isNull() || shown.height() <= shown.width()) {
+            std::fprintf(stderr, "no upright thumbnail for %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    std::printf(
+        "\nmain-window preview of a RAW row (CR2, NEF, ARW with thumbnail, 4 MB each) %6.2f ms median "
+        "over %zu files   (target <= 5 ms)\n",
+        median(rawSeconds) * 1e3, rawSeconds.size());
     app.logs.CloseExifLog();
     return read == masters ? 0 : 1;
 }

@@ -9,10 +9,6 @@ namespace lumora {
 
 namespace {
 
-// A picture no longer than this on its long side is a thumbnail, not what a
-// viewer wants to fill the screen with.
-constexpr int kThumbnailSide = 1024;
-
 qint64 area(const RawPreviewResult& result)
 {
     return result.preview ? qint64{result.preview->size.width()} * result.preview->size.height() : 0;
@@ -31,9 +27,9 @@ RawPreviewResult ExtractRawPreview(const QString& path, PreviewSize size)
     rawpreview::WalkOutcome walked = rawpreview::PreviewFromTiffWalk(path, size);
     if (!walked.found)
         return rawpreview::PreviewFromLibRaw(path);
-    const bool onlyAThumbnail =
-        walked.result.preview && size == PreviewSize::Largest &&
-        std::max(walked.result.preview->size.width(), walked.result.preview->size.height()) <= kThumbnailSide;
+    const bool onlyAThumbnail = walked.result.preview && size == PreviewSize::Largest &&
+                                std::max(walked.result.preview->size.width(),
+                                         walked.result.preview->size.height()) <= kRawThumbnailSide;
     if (onlyAThumbnail) {
         RawPreviewResult other = rawpreview::PreviewFromLibRaw(path);
         if (area(other) > area(walked.result))

@@ -32,6 +32,10 @@ struct RawPreview {
     int orientation = 1;  // the EXIF orientation (1..8) to show it in
 };
 
+// A picture no longer than this on its long side is a thumbnail: what a list
+// shows beside its rows, not what a viewer fills the screen with.
+inline constexpr int kRawThumbnailSide = 1024;
+
 enum class PreviewSize {
     Largest,   // for the viewer
     Smallest,  // for thumbnails in lists; in formats only LibRaw reads, the one it picks

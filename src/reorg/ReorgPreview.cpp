@@ -1,29 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReorgPreview.h"
 
+#include "Helpers.h"
+#include "JpegScaledDecode.h"
+#include "RawThumbnail.h"
+
 #include <QFile>
 #include <QPainter>
-#include <QSysInfo>
 
 #include <exifvelden.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
-
-#include <turbojpeg.h>
 
 namespace lumora {
 
 namespace {
 
-struct TjDeleter {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-
-// QImage::Format_RGB32 is 0xffRRGGBB in native byte order.
-constexpr int kRgb32Format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRA : TJPF_ARGB;
+// A RAW file is shown from the pictures its camera embedded, as a JPG is:
+// its thumbnail as stored, else its preview at an eighth, turned like a JPG's.
+ReorgPreview withRawPicture(ReorgPreview preview, int readOrientation, const QString& path)
+{
+    const RawThumbnail raw = DecodeRawThumbnail(path);
+    if (raw.fromThumbnail) {
+        preview.fromThumbnail = true;
+        preview.picture = raw.picture;
+        return preview;
+    }
+    // Without a picture the file counts as a JPG that does not decode.
+    preview.orientation = raw.picture.isNull() ? readOrientation : raw.orientation;
+    preview.picture = turnedIntoFrame(raw.picture, preview.orientation == 8 ? 90 : 0);
+    return preview;
+}
 
 }  // namespace
 
@@ -43,6 +52,8 @@ ReorgPreview reorgPreview(TExif& reader, const QString& path)
             QImage::fromData(reader.Thumbnail.data(), static_cast<int>(reader.Thumbnail.size()));
         return preview;
     }
+    if (!isJpg(path))
+        return withRawPicture(preview, reader.Orientation, path);
     preview.orientation = reader.Orientation;
     preview.picture = turnedIntoFrame(decodeEighth(path), reader.Orientation == 8 ? 90 : 0);
     return preview;
@@ -53,29 +64,7 @@ QImage decodeEighth(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return {};
-    const std::unique_ptr<void, TjDeleter> tj(tjInitDecompress());
-    if (!tj)
-        return {};
-    auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto size = static_cast<unsigned long>(bytes.size());
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj.get(), data, size, &width, &height, &subsampling, &colourspace) != 0)
-        return {};
-    const tjscalingfactor eighth{1, 8};
-    QImage image(TJSCALED(width, eighth), TJSCALED(height, eighth), QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    // Progressive files with absurdly many scans are refused (LIMITSCANS);
-    // a warning still leaves a picture worth showing.
-    if (tjDecompress2(tj.get(), data, size, image.bits(), image.width(),
-                      static_cast<int>(image.bytesPerLine()), image.height(), kRgb32Format,
-                      TJFLAG_FASTDCT | TJFLAG_LIMITSCANS) != 0 &&
-        tjGetErrorCode(tj.get()) != TJERR_WARNING)
-        return {};
-    return image;
+    return DecodeJpegScaled(file.readAll(), JpegScale::Eighth);
 }
 
 QImage turnedIntoFrame(const QImage& picture, int angle)

@@ -10,7 +10,8 @@ class TExif;
 
 // The small preview beside the reorganisation list. It must keep up with the
 // arrow keys, so it never decodes a whole photo: the embedded thumbnail when
-// there is one, else the JPEG decoded at an eighth of its size.
+// there is one, else the JPEG (of a RAW file, its preview) decoded at an
+// eighth of its size.
 
 struct ReorgPreview {
     bool read = false;           // the metadata could be read at all

@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "NameStem.h"
 #include "NameScheme.h"
+#include "RawThumbnail.h"
 #include "Settings.h"
 #include "ShellSort.h"
 #include "SourceWalk.h"
@@ -24,6 +25,10 @@ namespace {
 
 const QString kSynclisteFuellen = QStringLiteral("syncliste FUELLEN");
 const QString kFileformatNichtDefiniert = QStringLiteral("fileformat nicht definiert: ");
+
+// The size of the thumbnails cameras put into a JPG's EXIF block, which the
+// grid's thumbnail cell is made for.
+constexpr QSize kThumbSize(160, 120);
 
 std::optional<FileKind> acceptedKind(QStringView extension, const SettingsValues& settings)
 {
@@ -55,6 +60,17 @@ void takeMetadata(SyncRecord& e, TExif& reader)
     e.Software = QString::fromStdString(reader.Software);
     e.Thumbnail = reader.TakeThumbnail();
     e.ThumbValid = reader.ThumbValid;
+}
+
+// The picture of a RAW file that has no EXIF thumbnail: from its embedded
+// previews, as stored (a JPG's thumbnail is not turned either), and no
+// larger than a JPG's thumbnail, so that the cell shows it whole.
+QImage rawThumbPicture(const QString& path)
+{
+    const QImage picture = DecodeRawThumbnail(path).picture;
+    if (picture.width() <= kThumbSize.width() && picture.height() <= kThumbSize.height())
+        return picture;
+    return picture.scaled(kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // Reads one folder into the list; false after the reader's message.
@@ -165,6 +181,8 @@ bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSo
         SyncRecord& e = list[i];
         if (e.ThumbValid)
             e.ThumbPicture.loadFromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size()));
+        else if (e.IsRaw == FileKind::Raw)
+            e.ThumbPicture = rawThumbPicture(e.FullPath);
     }
     return true;
 }

@@ -24,7 +24,8 @@ struct SyncSourceInput {
 
 // Empties the list to its header and reads the photos of both folders into
 // it: every JPG and every file with a RAW extension, with the capture date,
-// camera data and thumbnail of its metadata. Source 2 photos start with
+// camera data and thumbnail of its metadata (a RAW file without one: a
+// thumbnail from its embedded previews). Source 2 photos start with
 // their capture date as NewDate. Shows the progress window per folder
 // (without "Abbruch": reading is not stopped half way). False after a
 // message when a file's metadata cannot be read; the list is then empty.

@@ -11,6 +11,7 @@
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "QtPrinters.h"
+#include "RawLayouts.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "Settings.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -571,6 +573,61 @@ TEST_F(TheMainWindowsPreview, showsNoPhotoAfterTheImportDeletedThemAll)
     EXPECT_TRUE(picture().isNull());
     EXPECT_FALSE(control<QLabel>(form(), "ImageHoch")->isVisibleTo(&form()));
     EXPECT_TRUE(metadata().isEmpty());
+}
+
+// A card of RAW files only, none with an EXIF thumbnail: the preview box
+// shows each one's embedded picture turned upright, with the JPG preview
+// ticked or not; a damaged one leaves the box empty.
+class TheMainWindowsRawPreview : public TheMainWindow {
+protected:
+    void SetUp() override
+    {
+        TheMainWindow::SetUp();
+        QImage halves(2048, 1024, QImage::Format_RGB32);
+        halves.fill(Qt::blue);
+        QPainter(&halves).fillRect(0, 0, 1024, 1024, Qt::red);
+        fixture::RawContent content;
+        content.preview = camera::savedJpeg(halves);
+        content.previewLast = true;
+        content.orientation = 6;
+        writePhoto("RAW/A_0001.NEF", fixture::nefFile(content), 1'700'000'000);
+        content.orientation = 1;
+        const fixture::Bytes cr2 = fixture::cr2File(content);
+        writePhoto("RAW/B_0002.CR2", cr2, 1'700'000'100);
+        fixture::Bytes garbled = cr2;
+        std::fill(garbled.end() - static_cast<std::ptrdiff_t>(content.preview.size()) + 2, garbled.end(),
+                  0x5A);
+        writePhoto("RAW/C_0003.CR2", garbled, 1'700'000'200);
+        store("Quellpfad", card.filePath("RAW"));
+        store("VorschauAnzeigen", "1");
+    }
+    QImage picture() { return control<QLabel>(form(), "ImageQuer")->pixmap().toImage(); }
+};
+
+TEST_F(TheMainWindowsRawPreview, showsTheEmbeddedPictureUprightAndNothingOfADamagedFile)
+{
+    start();
+    ASSERT_EQ(column("Filename"), QStringList({"A_0001.NEF", "B_0002.CR2", "C_0003.CR2"}));
+    for (const bool jpgPreview : {true, false}) {
+        control<QCheckBox>(form(), "CheckVorschauAnzeigen")->setChecked(jpgPreview);
+        SCOPED_TRACE(jpgPreview);
+
+        grid().setCurrentRow(1);  // the NEF's RGB thumbnail, turned for orientation 6
+        QImage shown = picture();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_GT(shown.height(), shown.width());
+        EXPECT_FALSE(control<QLabel>(form(), "ImageHoch")->isVisibleTo(&form()));
+
+        grid().setCurrentRow(2);  // the CR2's large preview at an eighth
+        shown = picture();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_NEAR(shown.width(), shown.height() * 2, 2);
+        EXPECT_GT(qRed(shown.pixel(shown.width() / 4, shown.height() / 2)), 200);
+        EXPECT_GT(qBlue(shown.pixel(shown.width() * 3 / 4, shown.height() / 2)), 200);
+
+        grid().setCurrentRow(3);
+        EXPECT_TRUE(picture().isNull());
+    }
 }
 
 // The progress window lets clicks through while a scan runs. A subfolder

@@ -3,6 +3,7 @@
 
 #include "DemoCard.h"
 #include "FixtureBuilder.h"
+#include "RawLayouts.h"
 
 #include <QDir>
 #include <QPainter>
@@ -126,6 +127,57 @@ TEST_F(APreview, takesTheThumbnailAsStoredElseAQuickDecodeTurnedForOrientation8)
     EXPECT_EQ(turned.picture.pixel(0, 5), 0x20000000u);
 
     EXPECT_FALSE(reorgPreview(reader, dir.filePath("missing.jpg")).read);
+}
+
+// A RAW file shows the pictures its camera embedded as a JPG shows its own:
+// the thumbnail as stored, else the preview at an eighth, turned for 8 only.
+TEST_F(APreview, ofARawFileWithoutExifThumbnailComesFromItsEmbeddedPictures)
+{
+    fixture::RawContent nef;
+    nef.preview = camera::savedJpeg(halves(320, 160));
+    nef.orientation = 6;
+    const ReorgPreview rgb = reorgPreview(reader, put("DSC_0001.NEF", fixture::nefFile(nef)));
+    EXPECT_TRUE(rgb.read);
+    EXPECT_TRUE(rgb.fromThumbnail);
+    ASSERT_EQ(rgb.picture.size(), QSize(160, 120));  // as stored
+    EXPECT_EQ(rgb.picture.pixel(5, 7), qRgb(5, 128, 40));
+
+    fixture::RawContent cr2;  // no thumbnail, a preview too large for one
+    cr2.preview = camera::savedJpeg(halves(2048, 1024));
+    for (const std::uint16_t orientation : {6, 8}) {
+        cr2.orientation = orientation;
+        const ReorgPreview eighth =
+            reorgPreview(reader, put(QString("IMG_%1.CR2").arg(orientation), fixture::cr2File(cr2)));
+        SCOPED_TRACE(orientation);
+        EXPECT_FALSE(eighth.fromThumbnail);
+        EXPECT_EQ(eighth.orientation, orientation);
+        ASSERT_EQ(eighth.picture.size(), QSize(256, 128));
+        if (orientation == 8) {
+            EXPECT_EQ(eighth.picture.pixel(5, 64), 0x20000000u);
+            EXPECT_TRUE(near(eighth.picture.pixel(128, 10), Qt::blue));
+        } else {
+            EXPECT_TRUE(near(eighth.picture.pixel(5, 64), Qt::red));
+        }
+    }
+}
+
+TEST_F(APreview, ofADamagedRawFileIsEmptyAsOfAnUndecodableJpg)
+{
+    fixture::RawContent content;
+    content.preview = camera::savedJpeg(halves(2048, 1024));
+    content.orientation = 8;
+    content.previewLast = true;
+    const Bytes whole = fixture::cr2File(content);
+    Bytes garbled = whole;
+    std::fill(garbled.end() - static_cast<std::ptrdiff_t>(content.preview.size()) + 2, garbled.end(), 0x5A);
+    for (const auto& [name, bytes] : {std::pair{"cut.cr2", fixture::firstHalf(whole)},
+                                      {"garbled.cr2", garbled},
+                                      {"empty.nef", Bytes{}}}) {
+        SCOPED_TRACE(name);
+        const ReorgPreview preview = reorgPreview(reader, put(name, bytes));
+        EXPECT_TRUE(preview.picture.isNull());
+        EXPECT_FALSE(preview.fromThumbnail);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DemoCard.h"
 #include "FakeDesktopShell.h"
 #include "QtPrinters.h"
+#include "RawLayouts.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SyncList.h"
@@ -12,6 +13,7 @@
 #include "TempHome.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -287,6 +289,55 @@ TEST_F(SyncSources, thatMeetADamagedPhotoStopWithItsNameAndKeepNoList)
     EXPECT_TRUE(dialogs.shown[0].startsWith(sync::kFotoNichtLesbar.arg(damaged, "Lesefehler")))
         << dialogs.shown[0].toStdString();
     EXPECT_FALSE(dialogs.progressVisible);
+}
+
+// A card of RAW files only: each without EXIF thumbnail gets one from its
+// embedded pictures, shown whole in the cell and as stored, as a JPG's is;
+// one whose pictures are damaged gets none and the list is read all the same.
+TEST(SyncSourcesOfRawFilesOnly, thumbTheEmbeddedPicturesAndLeaveADamagedOneWithout)
+{
+    TempHome home;
+    QTemporaryDir card;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    app.settings.RawExtension = QStringLiteral("cr2,nef");
+    BuildRawExtensionList(app.settings);
+    QImage halves(2048, 1024, QImage::Format_RGB32);
+    halves.fill(Qt::blue);
+    QPainter(&halves).fillRect(0, 0, 1024, 1024, Qt::red);
+    fixture::RawContent content;
+    content.preview = camera::savedJpeg(halves);
+    content.orientation = 6;
+    content.previewLast = true;
+    const QDir folder(card.path());
+    camera::put(folder, "DSC_0001.NEF", fixture::nefFile(content));
+    camera::put(folder, "IMG_0002.CR2", fixture::cr2File(content));
+    fixture::Bytes garbled = fixture::cr2File(content);
+    std::fill(garbled.end() - static_cast<std::ptrdiff_t>(content.preview.size()) + 2, garbled.end(), 0x5A);
+    camera::put(folder, "IMG_0003.CR2", garbled);
+
+    SyncList list;
+    ASSERT_TRUE(readSyncSources(app, {card.path(), false}, {}, list));
+
+    ASSERT_EQ(list.size(), 4u);
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const SyncRecord& e = list[i];
+        SCOPED_TRACE(e.FileName.toStdString());
+        EXPECT_FALSE(e.ThumbValid);
+        const QImage& thumb = e.ThumbPicture;
+        if (e.FileName == u"DSC_0001.NEF") {
+            ASSERT_EQ(thumb.size(), QSize(160, 120));  // the RGB thumbnail, not turned
+            EXPECT_EQ(thumb.pixel(5, 7), qRgb(5, 128, 40));
+        } else if (e.FileName == u"IMG_0002.CR2") {
+            ASSERT_EQ(thumb.size(), QSize(160, 80));  // the preview's eighth, fitted into the cell
+            EXPECT_GT(qRed(thumb.pixel(10, 40)), 200);
+            EXPECT_GT(qBlue(thumb.pixel(150, 40)), 200);
+        } else {
+            EXPECT_TRUE(thumb.isNull());
+        }
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "MetadataGrid.h"
 #include "OperationGuard.h"
 #include "PhotoGrid.h"
+#include "RawThumbnail.h"
 #include "ReadAhead.h"
 #include "Settings.h"
 #include "SourceScan.h"
@@ -504,6 +505,13 @@ void TForm1::BildAnzeigen(int row)
         showPicture(
             ui->ImageQuer,
             RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
+    } else if (!isJpg(e.Path)) {
+        // A RAW file without an EXIF thumbnail: the small picture its camera
+        // embedded beside the sensor data; a damaged one leaves the box empty.
+        const RawThumbnail raw = DecodeRawThumbnail(e.Path);
+        ui->ImageHoch->hide();
+        ui->ImageQuer->show();
+        showPicture(ui->ImageQuer, RotatePicture(raw.picture, raw.orientation));
     }
 }
 

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RawThumbnail.h"
+
+#include "JpegScaledDecode.h"
+#include "RawPreview.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+RawThumbnail DecodeRawThumbnail(const QString& path)
+{
+    const RawPreviewResult result = ExtractRawPreview(path, PreviewSize::Smallest);
+    if (!result.preview)
+        return {};
+    const RawPreview& preview = *result.preview;
+    RawThumbnail thumbnail;
+    thumbnail.orientation = preview.orientation;
+    if (preview.jpeg.isEmpty()) {
+        // The RGB thumbnails of NEF and DNG files; the same pixel format as
+        // a decoded JPEG, so that the places that turn and scale it meet one.
+        thumbnail.fromThumbnail = true;
+        thumbnail.picture = preview.bitmap.convertToFormat(QImage::Format_RGB32);
+        return thumbnail;
+    }
+    thumbnail.fromThumbnail = std::max(preview.size.width(), preview.size.height()) <= kRawThumbnailSide;
+    thumbnail.picture =
+        DecodeJpegScaled(preview.jpeg, thumbnail.fromThumbnail ? JpegScale::Whole : JpegScale::Eighth);
+    return thumbnail;
+}
+
+}  // namespace lumora
