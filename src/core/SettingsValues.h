@@ -31,6 +31,7 @@ struct SettingsValues {
     QColor Hintergrundfarbe{Qt::black};
     bool ShowNavigation = false;    // "Navigation" is "anzeigen"
     bool ExifDatumAendern = false;  // "1": the sync copy gets the new capture date
+    bool RAWimVollbild = true;      // not "0": the viewer shows RAW files without a JPG
     // Loaded by the first-start routine.
     bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageLoader.h"
 
-#include "Helpers.h"
 #include "Logs.h"
+#include "PhotoDecode.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -42,9 +42,6 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode, QSize fitInto)
         return true;
     if (record.ImageFailed)
         return false;
-    if (!isJpg(record.Path))
-        return true;  // RAW files are never decoded here
-
     bool unclaimed = false;
     if (record.ImageLocked.compare_exchange_strong(unclaimed, true)) {
         // A loader that finished between our first look and the claim has
@@ -60,7 +57,7 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode, QSize fitInto)
         // holds a half-made picture.
         const QImage decoded =
             decode ? decode(record.Path, record.Orientation)
-                   : decodeJpegFile(record.Path, record.Orientation, &error, fitInto, &fullSize);
+                   : decodePhotoFile(record.Path, record.Orientation, &error, fitInto, &fullSize);
         if (decoded.isNull()) {
             WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
             // Marked before the claim goes, so that a loader waiting for it,
@@ -96,7 +93,7 @@ QString UnreadablePhotoReason(const QString& path)
     if (!QFileInfo::exists(path))
         return QStringLiteral("Die Datei ist nicht mehr vorhanden.");
     QString error;
-    if (!decodeJpegFile(path, 1, &error).isNull())
+    if (!decodePhotoFile(path, 1, &error).isNull())
         return {};
     return QStringLiteral("Grund: ") + error;
 }

@@ -11,7 +11,7 @@
 
 namespace lumora {
 
-// Decodes a file turned upright for an orientation; decodeJpegFile unless a
+// Decodes a file turned upright for an orientation; decodePhotoFile unless a
 // test puts another in its place.
 using JpegDecoder = std::function<QImage(const QString& path, int orientation)>;
 
@@ -23,16 +23,18 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // Makes element i of the list hold its decoded image, turned upright. Safe to
 // call from the read-ahead thread and the main thread at once for the same
 // record: one of them claims the record and decodes it, the other waits up to
-// two seconds for the result. True when the image is there (or the file is no
-// JPG, which is never decoded here); false for a row outside the list, a file
-// that cannot be decoded, or a record that stays claimed. A file the decoder
+// two seconds for the result. True when the image is there; false for a row
+// outside the list, a file that cannot be decoded (a RAW file without a
+// usable preview), or a record that stays claimed. A file the decoder
 // only warns about counts as decoded. A failed record is marked ImageFailed and
 // its claim given up: later calls, and a loader waiting for it, return false
 // at once without decoding again, until FreeAllImages clears the mark.
 //
 // Given the box the viewer fits photos into (the screen), a photo much bigger
 // than the box is held at a reduced scale that still covers its fitted view
-// (see decodeJpegFile); ImageFullSize tells its whole size.
+// (see decodeJpegFile); ImageFullSize tells its whole size. A RAW record is
+// decoded from its embedded preview (see decodePhotoFile); which RAW rows are
+// worth decoding is the callers' choice (ViewerShowsRow).
 bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {}, QSize fitInto = {});
 
 // Why a photo cannot be read, for the message that names it: the file is

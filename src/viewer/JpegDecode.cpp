@@ -306,6 +306,12 @@ QImage decodeJpegFile(const QString& path, int orientation, QString* error, QSiz
     if (file.error() != QFileDevice::NoError)
         return fail(error,
                     QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(file.errorString()));
+    return decodeJpegBytes(bytes, orientation, error, fitInto, fullSize);
+}
+
+QImage decodeJpegBytes(const QByteArray& bytes, int orientation, QString* error, QSize fitInto,
+                       QSize* fullSize)
+{
     if (bytes.isEmpty())
         return fail(error, QStringLiteral("die Datei ist leer"));
 

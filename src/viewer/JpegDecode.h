@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,5 +23,9 @@ namespace lumora {
 // size of the whole picture, turned upright.
 QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error = nullptr, QSize fitInto = {},
                       QSize* fullSize = nullptr);
+
+// The same for a JPEG held in memory, such as the preview inside a RAW file.
+QImage decodeJpegBytes(const QByteArray& bytes, int orientation = 1, QString* error = nullptr,
+                       QSize fitInto = {}, QSize* fullSize = nullptr);
 
 }  // namespace lumora

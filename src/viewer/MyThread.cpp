@@ -106,7 +106,8 @@ bool TMyThread::readPass(const std::stop_token& stop, int& row, int step)
             return true;
         }
         const bool held = list_[row].ImageLoaded;
-        if (readFoto(list_, row, decoding_.decode, decoding_.fitInto) && !held && list_[row].ImageLoaded) {
+        if (ViewerShowsRow(list_, row, decoding_.raw) &&
+            readFoto(list_, row, decoding_.decode, decoding_.fitInto) && !held && list_[row].ImageLoaded) {
             lastImageBytes_ = list_[row].Image.sizeInBytes();
             bytesHeld_ += lastImageBytes_;
         }

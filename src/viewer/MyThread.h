@@ -3,6 +3,7 @@
 
 #include "ImageLoader.h"
 #include "MainThreadCall.h"
+#include "PhotoSteps.h"
 
 #include <QString>
 
@@ -37,12 +38,14 @@ public:
     };
     // How the images are decoded and how many bytes of them the list may
     // hold: the thread stops reading ahead once the images held, those it
-    // found at its start included, would pass byteBudget.
+    // found at its start included, would pass byteBudget. It reads only the
+    // rows the viewer shows (raw).
     struct Decoding {
         JpegDecoder decode;
         QSize fitInto;
         qint64 byteBudget = 0;
         qint64 bytesHeld = 0;
+        RawRows raw = RawRows::Skipped;
     };
 
     TMyThread(ReadAhead& host, TPhotoList& list, Range range, StatusHandler onShowStatus,

@@ -2,13 +2,26 @@
 #include "PhotoSteps.h"
 
 #include "Bildrecord.h"
-#include "Helpers.h"
+#include "Marks.h"
 
 #include <algorithm>
 
 namespace lumora {
 
-int NextPhotoRow(const TPhotoList& list, int current, int lastRow, int step, bool refineMode)
+bool ViewerShowsRow(const TPhotoList& list, int i, RawRows raw)
+{
+    if (list[i].Kind == FileKind::Jpg)
+        return true;
+    if (raw == RawRows::Skipped)
+        return false;
+    // The shot's files lie side by side in a list sorted by name, but a grid
+    // sorted by another column scatters them: the whole list is asked.
+    const std::vector<int> companions = FindCompanions(list, i);
+    return std::none_of(companions.begin(), companions.end(),
+                        [&list](int j) { return list[j].Kind == FileKind::Jpg; });
+}
+
+int NextPhotoRow(const TPhotoList& list, int current, int lastRow, int step, bool refineMode, RawRows raw)
 {
     // The grid may show fewer rows than its list holds, never more.
     lastRow = std::min(lastRow, list.lastIndex());
@@ -18,8 +31,7 @@ int NextPhotoRow(const TPhotoList& list, int current, int lastRow, int step, boo
     for (int i = first; i >= 1 && i <= lastRow; i += step) {
         if (refineMode && list[i].Mark == PhotoMark::None)
             continue;
-        // The viewer never rests on a RAW file: it cannot show one.
-        if (isJpg(list[i].Path))
+        if (ViewerShowsRow(list, i, raw))
             return i;
     }
     return 0;

@@ -80,7 +80,7 @@ void ReadAhead::BildbereichVorlesen(int row)
     if (row < 1 || n < kMinReadAheadCount || list.isEmpty() || row > list.lastIndex())
         return;
 
-    const ReadRange range = computeReadRange(list, row, n);
+    const ReadRange range = computeReadRange(list, row, n, RawRowsOf(app_.settings));
     glo_Min = range.min;
     glo_Max = range.max;
     WriteLog(QStringLiteral("Zeile %1 glo_Min %2 glo_Max %3 old_Min %4 old_Max %5")
@@ -151,7 +151,7 @@ void ReadAhead::StartThread()
     MyThread = std::make_unique<TMyThread>(
         *this, list, TMyThread::Range{glo_Min, glo_Max, glo_Row},
         [this](const QString& text) { emit showStatus(text); }, memoryLoad,
-        TMyThread::Decoding{decoder, fitInto, byteBudget, held});
+        TMyThread::Decoding{decoder, fitInto, byteBudget, held, RawRowsOf(app_.settings)});
 }
 
 void ReadAhead::StopThread()

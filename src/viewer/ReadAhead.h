@@ -58,7 +58,7 @@ public:
     bool hasThread() const { return MyThread != nullptr; }
     bool threadFinished() const { return MyThread && MyThread->finished(); }
 
-    // N: the count of JPG photos to hold around the current one; the settings
+    // N: the count of photos (those the viewer shows) to hold around the current one; the settings
     // reader loads it, the thread lowers it when memory runs short.
     std::int32_t& ReadAheadCount();
 

@@ -4,11 +4,6 @@
 namespace lumora {
 
 namespace {
-bool isJpgRecord(const TBildrecord& record)
-{
-    return record.Kind == FileKind::Jpg;
-}
-
 // n / 2 rounded to the nearest whole number, a half to the even neighbour.
 int halfRoundedToEven(int n)
 {
@@ -17,7 +12,7 @@ int halfRoundedToEven(int n)
 }
 }  // namespace
 
-ReadRange computeReadRange(const TPhotoList& list, int row, int n)
+ReadRange computeReadRange(const TPhotoList& list, int row, int n, RawRows raw)
 {
     // "c > n / 2" with n / 2 as a real number is "2c > n" in whole numbers.
     ReadRange range{1, list.lastIndex()};
@@ -27,7 +22,7 @@ ReadRange computeReadRange(const TPhotoList& list, int row, int n)
             range.min = i;
             break;
         }
-        if (isJpgRecord(list[i]))
+        if (ViewerShowsRow(list, i, raw))
             ++c;
     }
     // Negative when the start of the list came first: the upper part grows.
@@ -38,7 +33,7 @@ ReadRange computeReadRange(const TPhotoList& list, int row, int n)
             range.max = i;
             break;
         }
-        if (isJpgRecord(list[i]))
+        if (ViewerShowsRow(list, i, raw))
             ++c;
     }
     return range;

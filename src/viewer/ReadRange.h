@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Bildrecord.h"
+#include "PhotoSteps.h"
 
 namespace lumora {
 
-// The rows to hold decoded around a row: about n JPG photos, half before and
-// half after it. Only JPG records count, so RAW companions in the list do not
+// The rows to hold decoded around a row: about n photos the viewer shows,
+// half before and half after it. Only those count (JPG records, and the RAW
+// records raw lets the viewer show), so RAW companions in the list do not
 // shrink the range; near the start of the list the part before the row is
 // short and the part after it grows by as much.
 struct ReadRange {
@@ -16,7 +18,7 @@ struct ReadRange {
 };
 
 // For a row between 1 and the list's last index.
-ReadRange computeReadRange(const TPhotoList& list, int row, int n);
+ReadRange computeReadRange(const TPhotoList& list, int row, int n, RawRows raw);
 
 // Whether a move to row needs a new read-ahead thread, given the range the
 // running one works on (oldMin, oldMax). Forward: once the row comes within

@@ -10,6 +10,7 @@
 #include "RealInput.h"
 #include "Settings.h"
 #include "TempHome.h"
+#include "ViewerImage.h"
 #include "WaitUntil.h"
 #include "frmFotoanzeige.h"
 #include "frmReorg.h"
@@ -183,6 +184,57 @@ TEST(TheProgramOnADesktop, opensTheViewerAboveTheWindowThatAsksAndAppliesTheSett
     EXPECT_EQ(store.read(QStringLiteral("Hintergrundfarbe")), chosen);
     EXPECT_NE(viewer.palette().color(QPalette::Window), before);
     EXPECT_EQ(viewer.palette().color(QPalette::Window), program.app.settings.Hintergrundfarbe);
+}
+
+// A card of RAW files only: "Vollbild" shows the first from its embedded
+// preview, the arrow key steps through all of them, "M" marks the RAW file,
+// Escape returns, and the main grid shows the mark.
+TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewer)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    const char* const names[] = {"IMG_0001.CR2", "IMG_0002.CR2", "IMG_0003.CR2"};
+    for (int i = 0; i < 3; ++i)
+        camera::put(QDir(card.path()), QStringLiteral("DCIM/") + QLatin1String(names[i]),
+                    camera::cameraRaw({"2024:06:01 10:00:0" + std::to_string(i)}));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    RealInput input;
+    ProgramStart program;
+    TForm1& form = *program.roster->Form1;
+    TFormFotoanzeige& viewer = *program.roster->FormFotoanzeige;
+    auto* fileName = control<QLabel>(*program.roster->FormNavigation, "lblFilename");
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 4; }, 10000));
+
+    input.click(control<QPushButton>(form, "btnVollbild"));
+    ASSERT_TRUE(
+        waitUntil([&] { return viewer.isActiveWindow() && fileName->text() == u"IMG_0001.CR2"; }, 5000))
+        << fileName->text().toStdString();
+    EXPECT_FALSE(viewer.visibleImage()->picture().isNull());
+    input.key(QStringLiteral("Right"));
+    ASSERT_TRUE(waitUntil([&] { return fileName->text() == u"IMG_0002.CR2"; }, 5000));
+    input.key(QStringLiteral("m"));
+    input.key(QStringLiteral("Right"));
+    ASSERT_TRUE(waitUntil([&] { return fileName->text() == u"IMG_0003.CR2"; }, 5000));
+    input.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && form.isActiveWindow(); }, 5000));
+
+    const int mark = ColumnByTitle(form.grid(), QStringLiteral("Mark"));
+    const int file = ColumnByTitle(form.grid(), QStringLiteral("Filename"));
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(form.grid().cell(file, row), QLatin1String(names[row - 1]));
+        EXPECT_EQ(form.grid().cell(mark, row), row == 2 ? QStringLiteral("M") : QString());
+    }
+    EXPECT_EQ(program.app.fileliste[2].Mark, PhotoMark::Keep);
 }
 
 // A new user's settings dialog: the own database is chosen and the server's

@@ -110,6 +110,7 @@ struct SettingsDialog : ::testing::Test {
             {"VorlesenStop", control<QCheckBox>(f, "CheckVorlesenStop"), "1"},
             {"Hintergrundfarbe", control<QComboBox>(f, "ComboHintergrundfarbe"), "#333333"},
             {"Navigation", control<QComboBox>(f, "ComboNavigation"), "nicht anzeigen"},
+            {"RAWimVollbild", control<QCheckBox>(f, "CheckRAWimVollbild"), "0"},
             {"ExifDatumAendern", control<QCheckBox>(f, "CheckExifDatumAendern"), "1"},
             {"Ausgabeordner", control<QLineEdit>(f, "EditAusgabeOrdner"), "/home/anna/Export"},
             {"Bilderordner", control<QLineEdit>(f, "EditBilderordner"), "/home/anna/Bilder"},
@@ -160,6 +161,15 @@ TEST_F(SettingsDialog, showsEveryStoredValueInItsControl)
     // A stored colour among the greys is selected in the list.
     EXPECT_EQ(control<QComboBox>(form, "ComboHintergrundfarbe")->currentIndex(), 3);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SettingsDialog, showsRawFilesInTheViewerAsOnWhenAnOldFileLacksTheValue)
+{
+    app.store.write("Navigation", "anzeigen");
+    form->show();
+    auto* check = control<QCheckBox>(form, "CheckRAWimVollbild");
+    EXPECT_EQ(check->text(), "RAW ohne JPG im Vollbild zeigen");
+    EXPECT_TRUE(check->isChecked());
 }
 
 TEST_F(SettingsDialog, speichernWritesEveryControlAndTheDialogShowsItAgain)
@@ -328,6 +338,7 @@ TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
         {control<QComboBox>(form, "ComboNavigation"), "navigationsfenster"},
         {control<QCheckBox>(form, "CheckQuelleLoeschen"), "quelleloeschen"},
         {control<QCheckBox>(form, "CheckExifDatumAendern"), "exifdatumaendern"},
+        {control<QCheckBox>(form, "CheckRAWimVollbild"), "rawimvollbild"},
         {control<QPushButton>(form, "btnOK"), ""},
         {control<QLineEdit>(form, "EditDBHostname"), ""},
         {control<QRadioButton>(form, "RadioRAW"), ""},

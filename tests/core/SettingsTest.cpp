@@ -324,6 +324,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("VorschauAnzeigen"), QStringLiteral("0")},
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
+        {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
         {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
@@ -454,6 +455,18 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         EXPECT_EQ(values.Hintergrundfarbe, c.background) << c.ini.constData();
     }
     EXPECT_EQ(unreadable, QStringList());
+}
+
+TEST_F(TheSettingsReader, showsRawFilesInTheViewerUnlessSwitchedOff)
+{
+    // A file from before the setting lacks it and gets what a new user gets.
+    const std::pair<QByteArray, bool> cases[] = {
+        {"ExifDatumAendern=0\n", true}, {"RAWimVollbild=1\n", true}, {"RAWimVollbild=0\n", false}};
+    for (const auto& [ini, shown] : cases) {
+        writeIni(ini);
+        ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
+        EXPECT_EQ(values.RAWimVollbild, shown) << ini.constData();
+    }
 }
 
 TEST_F(TheSettingsReader, turnsTheChoiceTextsIntoTheirValuesAndAnyOtherTextIntoTheDefault)

@@ -103,21 +103,51 @@ TEST_F(ReadFoto, decodesA32BitImageTurnedUprightForItsOrientation)
     }
 }
 
-TEST_F(ReadFoto, leavesRawFilesAndLoadedImagesAlone)
+TEST_F(ReadFoto, decodesARawFileFromItsPreviewTurnedByTheOrientationItGives)
 {
-    addRecord(list, file(QStringLiteral("IMG_0001.CR2")));
+    // The record's own orientation (1) is not the preview's: the RAW file's counts.
+    const QString raw = file(QStringLiteral("IMG_0002.CR2"));
+    ASSERT_TRUE(writeRaw(raw, quadrantPicture(), 6));
+    addRecord(list, raw);
+    ASSERT_TRUE(readFoto(list, 1));
+    const TBildrecord& e = list[1];
+    ASSERT_EQ(e.Image.size(), QSize(32, 64));
+    EXPECT_EQ(e.ImageFullSize, QSize(32, 64));
+    EXPECT_EQ(e.Image.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(near(e.Image.pixel(8, 16), qRgb(0, 0, 255))) << std::hex << e.Image.pixel(8, 16);
+    EXPECT_TRUE(near(e.Image.pixel(24, 16), qRgb(255, 0, 0))) << std::hex << e.Image.pixel(24, 16);
+}
+
+TEST_F(ReadFoto, namesWhyARawFileWithoutAUsablePreviewCannotBeShown)
+{
+    // Cut off inside the directories, and cut off inside the preview.
+    const QString early = file(QStringLiteral("early.CR2"));
+    const QString late = file(QStringLiteral("late.CR2"));
+    ASSERT_TRUE(writeRaw(early, quadrantPicture(), 1, 40));
+    ASSERT_TRUE(writeRaw(late, quadrantPicture(), 1, 400));
+    for (const QString& path : {early, late, file(QStringLiteral("missing.NEF"))}) {
+        SCOPED_TRACE(path.toStdString());
+        TPhotoList photos;
+        addRecord(photos, path);
+        EXPECT_FALSE(readFoto(photos, 1));
+        EXPECT_TRUE(photos[1].ImageFailed);
+        const QString reason = UnreadablePhotoReason(path);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Grund: ")) ||
+                    reason == QStringLiteral("Die Datei ist nicht mehr vorhanden."))
+            << reason.toStdString();
+        EXPECT_GT(reason.size(), 12);
+    }
+}
+
+TEST_F(ReadFoto, leavesLoadedImagesAlone)
+{
     TBildrecord& loaded = addRecord(list, file(QStringLiteral("gone.jpg")));
     loaded.Image = QImage(4, 4, QImage::Format_RGB32);
     loaded.ImageLoaded = true;
 
-    EXPECT_TRUE(readFoto(list, 1));
-    EXPECT_TRUE(list[1].Image.isNull());
-    EXPECT_FALSE(list[1].ImageLoaded);
-    EXPECT_FALSE(list[1].ImageLocked);
-
     // Loaded already: the file (which does not even exist) is not read again.
-    EXPECT_TRUE(readFoto(list, 2));
-    EXPECT_EQ(list[2].Image.size(), QSize(4, 4));
+    EXPECT_TRUE(readFoto(list, 1));
+    EXPECT_EQ(list[1].Image.size(), QSize(4, 4));
 }
 
 TEST_F(ReadFoto, refusesRowsOutsideTheList)

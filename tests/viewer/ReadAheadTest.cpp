@@ -157,8 +157,9 @@ TEST_F(ReadAheadTest, doesNothingWithoutAUsableRowOrWithNBelowFour)
     }
 }
 
-TEST_F(ReadAheadTest, aListOfOnlyRawFilesDecodesNothing)
+TEST_F(ReadAheadTest, aListOfOnlyRawFilesDecodesNothingWhenTheViewerStepsOverThem)
 {
+    app.settings.RAWimVollbild = false;
     fill(app.fileliste, QStringLiteral("R"), 12);
     readAhead.BildbereichVorlesen(1);
     EXPECT_EQ(readAhead.range().min, 1);
@@ -166,6 +167,31 @@ TEST_F(ReadAheadTest, aListOfOnlyRawFilesDecodesNothing)
     ASSERT_TRUE(waitForThread());
     EXPECT_TRUE(loadedRows(app.fileliste).empty());
     EXPECT_EQ(statuses.size(), 2 + 12);
+}
+
+TEST_F(ReadAheadTest, readsAheadRawFilesWithoutAJpgAndLeavesThoseBesideTheirJpg)
+{
+    // Rows 1..12 RAW only, each its own shot; row 13 a RAW file beside the
+    // JPG of row 14.
+    for (int i = 1; i <= 12; ++i) {
+        const QString path = dir.filePath(QStringLiteral("raw_%1.CR2").arg(i));
+        ASSERT_TRUE(writeRaw(path, QImage(16, 12, QImage::Format_RGB32)));
+        addRecord(app.fileliste, path).NameStem = QStringLiteral("RAW_%1").arg(i);
+    }
+    const QString pairRaw = dir.filePath(QStringLiteral("pair.CR2"));
+    const QString pairJpg = dir.filePath(QStringLiteral("pair.JPG"));
+    ASSERT_TRUE(writeRaw(pairRaw, QImage(16, 12, QImage::Format_RGB32)));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("template.jpg")), pairJpg));
+    for (const QString& path : {pairRaw, pairJpg})
+        addRecord(app.fileliste, path).NameStem = QStringLiteral("PAIR");
+
+    readAhead.BildbereichVorlesen(10);
+    // N = 10 counts the RAW rows as it counts JPGs (compare row 20 of a JPG
+    // list: 14 to 25); the paired RAW row does not count, the list ends at 14.
+    EXPECT_EQ(readAhead.range().min, 4);
+    EXPECT_EQ(readAhead.range().max, 14);
+    ASSERT_TRUE(waitForThread());
+    EXPECT_EQ(loadedRows(app.fileliste), (std::set<int>{5, 6, 7, 8, 9, 10, 11, 12, 14}));
 }
 
 TEST_F(ReadAheadTest, stoppingAThreadThatWaitsOnTheMainThreadDoesNotLockUp)

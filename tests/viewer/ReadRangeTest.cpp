@@ -39,10 +39,21 @@ TEST(ReadRangeArithmetic, holdsAboutNJpgPhotosAroundTheRow)
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReadRange range = computeReadRange(listOf(QString::fromLatin1(c.pattern), c.count), c.row, c.n);
+        const ReadRange range =
+            computeReadRange(listOf(QString::fromLatin1(c.pattern), c.count), c.row, c.n, RawRows::Skipped);
         EXPECT_EQ(range.min, c.expected.min);
         EXPECT_EQ(range.max, c.expected.max);
     }
+}
+
+TEST(ReadRangeArithmetic, countsRawFilesWithoutAJpgAsPhotosWhenTheViewerShowsThem)
+{
+    // Records without a name are all one shot: each RAW file has a JPG partner.
+    EXPECT_EQ(computeReadRange(listOf(QStringLiteral("JR"), 40), 11, 4, RawRows::WithoutJpg),
+              (ReadRange{6, 14}));
+    EXPECT_EQ(computeReadRange(listOf(QStringLiteral("R"), 40), 11, 4, RawRows::WithoutJpg),
+              (ReadRange{8, 13}));
+    EXPECT_EQ(computeReadRange(listOf(QStringLiteral("R"), 40), 11, 4, RawRows::Skipped), (ReadRange{1, 40}));
 }
 
 struct MoveCase {

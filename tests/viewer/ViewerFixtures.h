@@ -2,7 +2,9 @@
 #pragma once
 
 #include "Bildrecord.h"
+#include "RawLayouts.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QString>
 
@@ -41,6 +43,27 @@ inline QImage quadrantPicture(int width = 64, int height = 32)
             image.setPixel(x, y, colour);
         }
     return image;
+}
+
+// Writes a RAW file in the CR2 layout of the fixture builder whose preview is
+// the picture as a real JPEG, to be shown in orientation; false when Qt's JPEG
+// writer is missing. truncateTo > 0 keeps only that many bytes, as a card
+// pulled out during the copy leaves it.
+inline bool writeRaw(const QString& path, const QImage& preview, int orientation = 1,
+                     std::size_t truncateTo = 0)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !preview.save(&buffer, "JPG", 95))
+        return false;
+    lumora::fixture::RawContent content;
+    content.preview.assign(jpeg.begin(), jpeg.end());
+    content.orientation = static_cast<std::uint16_t>(orientation);
+    lumora::fixture::Bytes file = lumora::fixture::cr2File(content);
+    if (truncateTo > 0)
+        file.resize(std::min(file.size(), truncateTo));
+    lumora::fixture::writeFile(path.toStdString(), file);
+    return true;
 }
 
 // Appends a photo record the way the scan fills the fields the loader reads.

@@ -65,6 +65,13 @@ protected:
         return added(path, orientation);
     }
     TBildrecord& raw(const QString& name) { return added(dir.filePath(name), 1); }
+    // A RAW file in a camera's layout whose preview is a real JPEG.
+    TBildrecord& rawPhoto(const QString& name, QSize size = {300, 200}, int orientation = 1)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeRaw(path, quadrantPicture(size.width(), size.height()), orientation));
+        return added(path, orientation);
+    }
     TBildrecord& added(const QString& path, int orientation)
     {
         TBildrecord& e = addRecord(app.fileliste, path, orientation);
@@ -137,8 +144,9 @@ TEST_F(TheViewer, showsAPortraitPhotoUprightInTheOtherControl)
     EXPECT_EQ(control<QLabel>(navigation, "lblFilename")->text(), "a.jpg");
 }
 
-TEST_F(TheViewer, opensOnTheNextJpgWhenTheCurrentRowIsARawFile)
+TEST_F(TheViewer, opensOnTheNextJpgWhenTheCurrentRowIsARawFileItDoesNotShow)
 {
+    app.settings.RAWimVollbild = false;  // the viewer shows JPGs only
     photo("a.jpg");
     raw("b.CR2");
     photo("c.jpg", {200, 300});
@@ -170,6 +178,7 @@ TEST_F(TheViewer, stepsWithTheArrowKeysOverRawFilesAndSaysWhenAnEndIsReached)
 
 TEST_F(TheViewer, inRefineModeShowsOnlyMarkedPhotos)
 {
+    app.settings.RAWimVollbild = false;  // the viewer shows JPGs only
     photo("a.jpg");
     photo("b.jpg").Mark = PhotoMark::Keep;
     raw("c.CR2").Mark = PhotoMark::Keep;
@@ -184,6 +193,71 @@ TEST_F(TheViewer, inRefineModeShowsOnlyMarkedPhotos)
     key(&viewer, Qt::Key_Right);
     EXPECT_EQ(dialogs.shown, QStringList{kLastPhotoReached});
     EXPECT_EQ(grid.currentRow(), 5);
+}
+
+TEST_F(TheViewer, showsRawFilesWithoutAJpgFromTheirPreviewAndStepsOverThoseBesideOne)
+{
+    photo("a.jpg");
+    rawPhoto("a.CR2");                                        // beside its JPG: stepped over
+    rawPhoto("b.CR2", {200, 300});                            // alone: shown
+    rawPhoto("c.CR2", {300, 200}, 6).Mark = PhotoMark::Keep;  // alone, turned
+    open(1);
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(picture().size(), QSize(200, 300));
+    // "M" marks the RAW row itself.
+    key(&viewer, Qt::Key_M);
+    EXPECT_EQ(app.fileliste[3].Mark, PhotoMark::Keep);
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_TRUE(hoch()->isVisible());
+    EXPECT_EQ(picture().size(), QSize(200, 300));
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(dialogs.shown, QStringList{kLastPhotoReached});
+    EXPECT_EQ(grid.currentRow(), 4);  // the end leaves the row on the RAW shown
+    key(&viewer, Qt::Key_Left);
+    EXPECT_EQ(grid.currentRow(), 3);
+    key(&viewer, Qt::Key_Left);
+    EXPECT_EQ(grid.currentRow(), 1);
+
+    // Refine mode: the marked RAW rows only.
+    app.RefineMode = true;
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 3);
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 4);
+}
+
+TEST_F(TheViewer, saysWhenARawPreviewIsSmallForTheScreen)
+{
+    rawPhoto("small.CR2", {300, 200});  // 60000 pixels of 640000
+    rawPhoto("large.CR2", {800, 600});
+    open(1);
+    QLabel* notice = control<QLabel>(viewer, "LabelVorschau");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Vorschau klein"));
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(TheViewer, namesADamagedRawFileWithItsReasonAndGoesOn)
+{
+    rawPhoto("a.CR2");
+    const QString cut = dir.filePath(QStringLiteral("b.CR2"));
+    ASSERT_TRUE(writeRaw(cut, quadrantPicture(300, 200), 1, 400));  // ends inside its preview
+    added(cut, 1);
+    rawPhoto("c.CR2", {200, 300});
+    open(1);
+    key(&viewer, Qt::Key_Right);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("Foto ") + cut + kUnreadable +
+                                            QStringLiteral("\nGrund: ")))
+        << dialogs.shown[0].toStdString();
+    EXPECT_EQ(grid.currentRow(), 1);  // the photo on screen keeps the row
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 3);  // the damaged one is passed over
+    EXPECT_EQ(picture().size(), QSize(200, 300));
 }
 
 TEST_F(TheViewer, marksTheShotWithItsKeysAndShowsTheIndicator)
@@ -486,6 +560,7 @@ TEST_F(TheViewer, staysOnThePictureWhenTheNextPhotoWasDeletedOrHasNoSize)
 
 TEST_F(TheViewer, opensOnlyWhenThereIsAPhotoToShow)
 {
+    app.settings.RAWimVollbild = false;  // the viewer shows JPGs only
     photo("a.jpg");
     raw("b.CR2");
     // On the RAW in the last row, with no JPG after it: the end notice, and

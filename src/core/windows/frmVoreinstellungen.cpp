@@ -105,6 +105,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {QStringLiteral("VorlesenStop"), ui->CheckVorlesenStop},
         {QStringLiteral("Hintergrundfarbe"), ui->ComboHintergrundfarbe},
         {QStringLiteral("Navigation"), ui->ComboNavigation},
+        {QStringLiteral("RAWimVollbild"), ui->CheckRAWimVollbild},
         {QStringLiteral("ExifDatumAendern"), ui->CheckExifDatumAendern},
         {QStringLiteral("Ausgabeordner"), ui->EditAusgabeOrdner},
         {QStringLiteral("Bilderordner"), ui->EditBilderordner},
@@ -132,6 +133,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {ui->ComboNummerierung, QStringLiteral("nummerierung")},
         {ui->ComboNummerformat, QStringLiteral("nummerformat")},
         {ui->ComboNavigation, QStringLiteral("navigationsfenster")},
+        {ui->CheckRAWimVollbild, QStringLiteral("rawimvollbild")},
         {ui->ComboHintergrundfarbe, QStringLiteral("hintergrundfarbe")},
         {ui->ComboFileformat, QStringLiteral("fileformat")},
         {ui->ComboExtensionformat, QStringLiteral("extensionformat")},
@@ -208,7 +210,9 @@ void TFormVoreinstellungen::readSettings()
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
             showComboText(*combo, value);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            check->setChecked(value == u"1");
+            // Showing RAW files in the viewer is on unless switched off: a
+            // settings file from before it lacks the value.
+            check->setChecked(control == ui->CheckRAWimVollbild ? value != u"0" : value == u"1");
         } else if (control == ui->DBArtButtons) {
             showDatabaseKind();
         } else if (control == ui->ImportformatButtons) {

@@ -6,7 +6,7 @@
 #include "GridSizing.h"
 #include "Help.h"
 #include "ImageLoader.h"
-#include "JpegDecode.h"
+#include "PhotoDecode.h"
 #include "Helpers.h"
 #include "Marks.h"
 #include "MetadataGrid.h"
@@ -47,6 +47,7 @@ TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(a
     ui->ImageHoch->hide();
     ui->SGExif->hide();
     ui->LabelSkalierung->hide();
+    ui->LabelVorschau->hide();
     // The overlay takes no clicks or keys, yet reads like an enabled grid.
     ui->SGExif->setFocusPolicy(Qt::NoFocus);
     ui->SGExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,10 +124,13 @@ void TFormFotoanzeige::FormActivate()
     }
     const TPhotoList& list = app_.activeList();
     const int row = grid->currentRow();
-    // The viewer never rests on a RAW record: it goes on to the next JPG.
+    // On a row it does not show (a RAW file beside its JPG, or any RAW file
+    // when "RAWimVollbild" is off) the viewer goes on to the next it shows.
     // Without a photo it could show it does not stay open, empty.
     const bool shown =
-        row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path) ? FotoAnzeigen(list[row].Path) : step(1);
+        row >= 1 && row <= list.lastIndex() && ViewerShowsRow(list, row, RawRowsOf(app_.settings))
+            ? FotoAnzeigen(list[row].Path)
+            : step(1);
     if (!shown)
         hide();
 }
@@ -136,8 +140,9 @@ bool TFormFotoanzeige::openViewer()
     const PhotoGrid* grid = app_.activeGrid();
     const TPhotoList& list = app_.activeList();
     const int row = grid ? grid->currentRow() : 0;
-    const bool onJpg = row >= 1 && row <= list.lastIndex() && isJpg(list[row].Path);
-    if (!grid || (!onJpg && NextPhotoRow(list, row, grid->rowCount() - 1, 1, app_.RefineMode) == 0)) {
+    const RawRows raw = RawRowsOf(app_.settings);
+    const bool onShown = row >= 1 && row <= list.lastIndex() && ViewerShowsRow(list, row, raw);
+    if (!grid || (!onShown && NextPhotoRow(list, row, grid->rowCount() - 1, 1, app_.RefineMode, raw) == 0)) {
         // What the first step would find: the end of the list, said as the
         // step says it.
         if (grid)
@@ -190,6 +195,7 @@ void TFormFotoanzeige::FormClose()
     fullSize_ = QSize();
     // Nor does the next showing start with this one's mark and overlay.
     ui->ImageMark->clear();
+    ui->LabelVorschau->hide();
     ui->SGExif->setRowCount(0);
     unreadable_.clear();
     photoPending_ = false;
@@ -271,6 +277,10 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
     fullSize_ = e.ImageFullSize.isEmpty() ? picture.size() : e.ImageFullSize;
     BildSkalieren(shown);
     shown->show();
+    // A RAW file whose preview is far below the screen's size is shown
+    // enlarged: the photographer is told that its sharpness is not the shot's.
+    ui->LabelVorschau->setVisible(e.Kind == FileKind::Raw && IsSmallPreview(fullSize_, screenSize()));
+    ui->LabelVorschau->raise();
 
     emit photoShown(e.FileName);
     FillMetadataPanel(*ui->SGExif, list, row);
@@ -316,7 +326,7 @@ void TFormFotoanzeige::showWholePicture(ViewerImage* control)
         return;
     // Held at a reduced scale for the fitted view: magnified, the photo
     // shows its own pixels. The whole picture stays until the next photo.
-    const QImage whole = decodeJpegFile(shownPath_, shownOrientation_);
+    const QImage whole = decodePhotoFile(shownPath_, shownOrientation_);
     if (whole.size() == fullSize_)
         control->setPicture(whole);
 }
@@ -379,11 +389,12 @@ bool TFormFotoanzeige::step(int direction)
         return false;
     const TPhotoList& list = app_.activeList();
     const int current = grid->currentRow();
+    const RawRows raw = RawRowsOf(app_.settings);
     // A photo this showing could not read has been reported once; the
     // steps pass over it, so that it never blocks the way on.
     int row = current;
     do
-        row = NextPhotoRow(list, row, grid->rowCount() - 1, direction, app_.RefineMode);
+        row = NextPhotoRow(list, row, grid->rowCount() - 1, direction, app_.RefineMode, raw);
     while (row > 0 && unreadable_.contains(list[row].Path));
     if (row > 0) {
         grid->setCurrentRow(row);
@@ -396,7 +407,11 @@ bool TFormFotoanzeige::step(int direction)
         ShowMarkIndicator();
         return false;
     }
-    grid->setCurrentRow(FindJpgPartner(list, current));
+    // At the end the current row stays on the photo shown; a RAW row the
+    // viewer does not show gives way to its JPG.
+    const bool currentShown =
+        current >= 1 && current <= list.lastIndex() && ViewerShowsRow(list, current, raw);
+    grid->setCurrentRow(currentShown ? current : FindJpgPartner(list, current));
     app_.dialogs.showMsgTimed(direction > 0 ? kLastPhotoReached : kFirstPhotoReached, kEndNoticeMs);
     return false;
 }
