@@ -40,6 +40,7 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("VorschauAnzeigen"), QStringLiteral("0")},
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
+        {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
@@ -160,6 +161,7 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     values.Hintergrundfarbe = backgroundColour(read(u"Hintergrundfarbe"), unreadable);
     values.ShowNavigation = read(u"Navigation") == u"anzeigen";
     values.ExifDatumAendern = isOn(read(u"ExifDatumAendern"));
+    values.ImportPruefen = read(u"ImportPruefen", QStringLiteral("1")) != u"0";
 
     window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;

@@ -31,6 +31,10 @@ struct SettingsValues {
     QColor Hintergrundfarbe{Qt::black};
     bool ShowNavigation = false;    // "Navigation" is "anzeigen"
     bool ExifDatumAendern = false;  // "1": the sync copy gets the new capture date
+    // "ImportPruefen": every import copy is read back from the disk and
+    // compared with its source by content. On unless "0": a settings file
+    // of an older version, without the value, gets the check too.
+    bool ImportPruefen = true;
     // Loaded by the first-start routine.
     bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;

@@ -594,7 +594,7 @@ struct FailingSystem {
                     errno = fsyncError;
                     return -1;
                 },
-                ::syncfs};
+                ::syncfs, ::fdatasync};
     }
     static SafeCopy::System syncfsFails()
     {
