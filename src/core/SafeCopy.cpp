@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SafeCopy.h"
 
+#include "ContentHash.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -147,6 +149,9 @@ off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vec
                 }
                 written += w;
             }
+            // The disk starts on each piece at once: the flush before the
+            // read-back then has only the last pieces left to wait for.
+            ::sync_file_range(out, total, n, SYNC_FILE_RANGE_WRITE);
         }
         total += n;
     }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ContentHash.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -17,6 +15,8 @@
 #include <vector>
 
 namespace lumora {
+
+class ContentHash;
 
 // Copies photos into the archive so that a name in the archive only ever
 // stands for a complete copy, and an existing file is never replaced.
@@ -104,7 +104,7 @@ public:
     // anything under target's name is left by this call. failure() says why.
     bool copy(const QString& source, const QString& target, Existing existing = Existing::Keep);
 
-    // The content hash (ContentHash) of the source of the last copy, as it
+    // The content hash (ContentHash.h) of the source of the last copy, as it
     // was read for the copy; nothing after a failed copy or one checked by
     // size only.
     std::optional<std::uint64_t> sourceHash() const { return sourceHash_; }
