@@ -375,9 +375,9 @@ bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill
         return false;
     }
     if (syncedLater) {
-        // Starts the write-out now (a no-op for a copy checked by content,
-        // whose data is on the disk already), so that it runs while the next photo is
-        // read and the flush at the end of the run has little left to wait for.
+        // Starts the write-out now, so that it runs while the next photo is
+        // read and the flush at the end of the run has little left to wait for
+        // (a copy checked by content is on the disk already).
         ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     } else if (system_.fsync(out.get()) != 0) {
         return abandon(Problem::Flush);
