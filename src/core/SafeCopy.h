@@ -31,8 +31,8 @@ class ContentHash;
 // fsynced before it gets its name instead.
 //
 // Under Check::Content a copy is vouched for by its content, too: the
-// source is hashed as it is read for the copy; the copy is flushed
-// (fdatasync), its pages are dropped from the page cache and it is read back
+// source is hashed as it is read for the copy; the copy's data is written
+// out to the disk and waited for, its pages are dropped from the page cache and it is read back
 // from the disk and hashed, and only when both hashes agree does it get its
 // name. Reading it back through the cache would only see the bytes the
 // program wrote, not those the disk holds.
@@ -76,7 +76,7 @@ public:
         int (*openFolder)(const char* path);
         int (*fsync)(int fd);
         int (*syncfs)(int fd);
-        int (*fdatasync)(int fd);  // before a copy is read back
+        int (*writeOut)(int fd);  // a copy's data to the disk, before it is read back
     };
     static const System kRealSystem;
 
@@ -149,7 +149,7 @@ private:
     // for one checked by size only.
     bool writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing,
                   const ContentHash* sourceHash);
-    // Flushes the temporary copy in fd, drops it from the page cache and
+    // Writes the temporary copy in fd out to the disk, drops it from the page cache and
     // hashes what the disk gives back; false with failure_ set when it cannot
     // be read or does not match.
     bool matchesOnDisk(int fd, off_t size, std::uint64_t expected, const QString& source,

@@ -87,7 +87,7 @@ struct LoopDisk {
     }
 };
 
-// The fdatasync of a copy that is about to be read back: the real one, and
+// The write-out of a copy that is about to be read back: the real one, and
 // then the copy's first block is changed on the disk, past the file's page
 // cache, which goes on holding the good bytes.
 struct DiskCorruption {
@@ -95,9 +95,9 @@ struct DiskCorruption {
     static inline char cachedFirstByte = 0;
     static inline char goodFirstByte = 0;
 
-    static int fdatasync(int fd)
+    static int writeOut(int fd)
     {
-        if (::fdatasync(fd) != 0)
+        if (SafeCopy::kRealSystem.writeOut(fd) != 0)
             return -1;
         // The first extent of the copy: where its first block lies on the device.
         alignas(fiemap) unsigned char request[sizeof(fiemap) + sizeof(fiemap_extent)] = {};
@@ -150,7 +150,7 @@ TEST(AVerifiedCopy, catchesACopyChangedOnTheDiskBehindTheCacheAfterItsFlush)
     DiskCorruption::image = QFile::encodeName(disk.image);
     DiskCorruption::goodFirstByte = DiskCorruption::cachedFirstByte = 0;
     SafeCopy::System system = SafeCopy::kRealSystem;
-    system.fdatasync = DiskCorruption::fdatasync;
+    system.writeOut = DiskCorruption::writeOut;
     SafeCopy copies(system);
     copies.setCheck(SafeCopy::Check::Content);
 

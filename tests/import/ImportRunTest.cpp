@@ -596,7 +596,7 @@ struct FailingSystem {
                     errno = fsyncError;
                     return -1;
                 },
-                ::syncfs, ::fdatasync};
+                ::syncfs, SafeCopy::kRealSystem.writeOut};
     }
     static SafeCopy::System syncfsFails()
     {
@@ -658,7 +658,7 @@ TEST(ASafeCopy, copiesAnEmptyFileAndRefusesAFolderAsSource)
     EXPECT_EQ(filesBelow(dir.path()), (QStringList{"leer", "leer2"}));
 }
 
-// The fdatasync before a copy is read back: counted, and from the given
+// The write-out before a copy is read back: counted, and from the given
 // call on followed by a change of the copy's first block on the disk,
 // written directly through a second descriptor.
 struct CorruptingSystem {
@@ -669,8 +669,8 @@ struct CorruptingSystem {
     static SafeCopy::System system()
     {
         SafeCopy::System system = SafeCopy::kRealSystem;
-        system.fdatasync = [](int fd) {
-            if (::fdatasync(fd) != 0)
+        system.writeOut = [](int fd) {
+            if (SafeCopy::kRealSystem.writeOut(fd) != 0)
                 return -1;
             if (++calls < corruptFrom || corruptFrom == 0)
                 return 0;
