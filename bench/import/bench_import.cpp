@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the import's copy phase: the "Import" button's run over a
 // generated card (every copy under a temporary name, renamed into place,
-// flushed to disk and size-checked) against `cp --preserve=timestamps`
-// followed by `sync` over the same files, interleaved in the same run so that
-// the noise of a shared machine hits both alike. Prints median throughputs
-// and their ratio; target: at least 0.9.
+// flushed to disk and size-checked), interleaved in the same run with its
+// references over the same files, so that the noise of a shared machine hits
+// all alike:
+//  - without the check by content ("ImportPruefen" = "0") against
+//    `cp --preserve=timestamps` followed by `sync`; target: at least 0.9;
+//  - with it (each copy flushed, dropped from the page cache, read back from
+//    the disk and compared) against the same `cp` + `sync` followed by a cold
+//    re-read of every copy, as `dd iflag=direct bs=4M` does it (done here in
+//    the program, so that the reference pays no process start per photo);
+//    target: at least 0.7, i.e. the check costs no more than the bare
+//    read-back.
+// Prints median throughputs and the ratios.
 //
 //   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]
 // The card and the copies go to a temporary folder below DIR (default: the
@@ -26,10 +34,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumora {
 
@@ -85,13 +95,14 @@ void settle()
     run(QStringLiteral("sync"), {});
 }
 
-double importRun(const Card& card, const QString& root)
+double importRun(const Card& card, const QString& root, bool checkContent)
 {
     bench::QuietDialogs dialogs;
     bench::NoDesktop shell;
     AppState app(dialogs, shell);
     app.store = SettingsStore(root + QStringLiteral(".ini"));
     app.settings.JpgOrdner = QStringLiteral("jpg");
+    app.settings.ImportPruefen = checkContent;
     for (const QString& path : card.paths) {
         TBildrecord& e = app.fileliste.append();
         e.Path = path;
@@ -126,6 +137,33 @@ double cpAndSync(const Card& card, const QString& root)
         !run(QStringLiteral("sync"), {})) {
         std::fprintf(stderr, "cp or sync failed\n");
         std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads every copy in root from the disk, past the page cache, in pieces of
+// 4 MB; returns the seconds it took.
+double coldReread(const Card& card, const QString& root)
+{
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
+    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::aligned_alloc(4096, kPiece)),
+                                                       &std::free);
+    const auto start = Clock::now();
+    for (const QString& path : card.paths) {
+        const QString copy = root + u'/' + QFileInfo(path).fileName();
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "cannot read %s directly\n", qPrintable(copy));
+            std::exit(1);
+        }
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer.get(), kPiece)) > 0) {
+        }
+        ::close(fd);
+        if (n < 0) {
+            std::fprintf(stderr, "cannot read %s directly\n", qPrintable(copy));
+            std::exit(1);
+        }
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -190,33 +228,47 @@ int main(int argc, char** argv)
     std::printf("card: %d photos, %.0f MB in %s\n", photos, double(card.bytes) / (1 << 20),
                 qPrintable(work.path()));
 
-    std::vector<double> ours;
-    std::vector<double> reference;
+    std::vector<double> plain;    // the import without the check by content
+    std::vector<double> checked;  // with it
+    std::vector<double> cpSync;
+    std::vector<double> cpSyncReread;
     for (int round = 0; round < rounds; ++round) {
-        const QString oursRoot = work.filePath(QStringLiteral("ours"));
+        const QString plainRoot = work.filePath(QStringLiteral("plain"));
+        const QString checkedRoot = work.filePath(QStringLiteral("checked"));
         const QString cpRoot = work.filePath(QStringLiteral("cp"));
-        // Alternate who goes first, so that neither always meets a warmer
-        // disk; each one's copies go before the other starts.
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool oursNow = (turn + round) % 2 == 0;
-            const QString root = oursNow ? oursRoot : cpRoot;
-            if (oursNow)
-                ours.push_back(importRun(card, root));
-            else
-                reference.push_back(cpAndSync(card, root));
+        // Rotate who goes first, so that none always meets a warmer disk;
+        // each one's copies go before the next starts.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int who = (turn + round) % 3;
+            QString root;
+            QString copies;
+            if (who == 0) {
+                root = copies = cpRoot;
+                cpSync.push_back(cpAndSync(card, root));
+                cpSyncReread.push_back(cpSync.back() + coldReread(card, root));
+            } else {
+                root = who == 1 ? plainRoot : checkedRoot;
+                copies = root + QStringLiteral("/import/jpg");
+                (who == 1 ? plain : checked).push_back(importRun(card, root, who == 2));
+            }
             if (round == 0)
-                verify(card, oursNow ? root + QStringLiteral("/import/jpg") : root);
+                verify(card, copies);
             QDir(root).removeRecursively();
         }
-        std::printf("round %d: import %.2f s, cp + sync %.2f s\n", round + 1, ours.back(), reference.back());
+        std::printf(
+            "round %d: import %.2f s, cp + sync %.2f s; checked import %.2f s, cp + sync + re-read "
+            "%.2f s\n",
+            round + 1, plain.back(), cpSync.back(), checked.back(), cpSyncReread.back());
         std::fflush(stdout);
     }
 
     const double mb = double(card.bytes) / (1 << 20);
-    const double oursRate = mb / bench::median(ours);
-    const double cpRate = mb / bench::median(reference);
-    std::printf("import run:        %8.1f MB/s (median of %d)\n", oursRate, rounds);
-    std::printf("cp + sync:         %8.1f MB/s (median of %d)\n", cpRate, rounds);
-    std::printf("throughput ratio:  %8.2f (target >= 0.90)\n", oursRate / cpRate);
+    const auto rate = [&](const std::vector<double>& seconds) { return mb / bench::median(seconds); };
+    std::printf("import run:                 %8.1f MB/s (median of %d)\n", rate(plain), rounds);
+    std::printf("cp + sync:                  %8.1f MB/s\n", rate(cpSync));
+    std::printf("throughput ratio:           %8.2f (target >= 0.90)\n", rate(plain) / rate(cpSync));
+    std::printf("checked import run:         %8.1f MB/s\n", rate(checked));
+    std::printf("cp + sync + cold re-read:   %8.1f MB/s\n", rate(cpSyncReread));
+    std::printf("throughput ratio, checked:  %8.2f (target >= 0.70)\n", rate(checked) / rate(cpSyncReread));
     return 0;
 }

@@ -65,6 +65,8 @@ QString CopyFailureReason(const SafeCopy::Failure& failure)
                 .arg(quoted(failure.source));
         case Problem::CopyChanged:
             return QStringLiteral("Die Kopie fehlt oder ist unvollständig.");
+        case Problem::ContentDiffers:
+            return QStringLiteral("Die Kopie stimmt nicht mit dem Original überein");
         case Problem::WriteTarget:
         case Problem::Flush:
             // A name too long concerns the file, everything else its folder.

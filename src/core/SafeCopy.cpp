@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SafeCopy.h"
 
+#include "ContentHash.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include <dirent.h>
@@ -19,6 +22,10 @@
 namespace lumora {
 
 namespace {
+// The piece in which a copy checked by content is read, hashed, written and
+// read back.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
 // Closes its descriptor when it goes; the copy has many ways out.
 class Fd {
 public:
@@ -114,6 +121,42 @@ off_t copyBytes(int in, int out, off_t expected)
     }
 }
 
+// Reads in from its current offset to its end in pieces of buffer's size,
+// adds each piece to hash and writes it to each of outs: one read of the
+// source serves every copy made of it. Returns the bytes read, or -1 with
+// errno set.
+off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vector<char>& buffer)
+{
+    off_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            return total;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        hash.add(buffer.data(), static_cast<std::size_t>(n));
+        for (const int out : outs) {
+            for (ssize_t written = 0; written < n;) {
+                const ssize_t w =
+                    ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return -1;
+                }
+                written += w;
+            }
+            // The disk starts on each piece at once: the flush before the
+            // read-back then has only the last pieces left to wait for.
+            ::sync_file_range(out, total, n, SYNC_FILE_RANGE_WRITE);
+        }
+        total += n;
+    }
+}
+
 QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -131,7 +174,8 @@ int createTemporary(const QByteArray& folder, QByteArray& name)
     const QByteArray prefix = folder + '/' + QFile::encodeName(SafeCopy::kTempPrefix);
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Readable too: a copy checked by content is read back through it.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -167,9 +211,21 @@ int openFolder(const char* path)
 {
     return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+// Writes a copy's data to the disk and waits until the disk has it, so that
+// its pages are clean and can be dropped before the read-back. Not
+// fdatasync: that also commits the file system's journal and empties the
+// disk's cache for every photo, which the syncfs at the end of the run does
+// once before any source is deleted; the read-back sees the same disk either
+// way. In bench_import (420 photos, 708 MB) the checked import reached 0.69
+// to 0.85 of cp + sync + a cold re-read with fdatasync and 1.13 with this.
+int writeDataOut(int fd)
+{
+    return ::sync_file_range(
+        fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
 }  // namespace
 
-const SafeCopy::System SafeCopy::kRealSystem = {openFolder, ::fsync, ::syncfs};
+const SafeCopy::System SafeCopy::kRealSystem = {openFolder, ::fsync, ::syncfs, writeDataOut};
 
 SafeCopy::~SafeCopy()
 {
@@ -226,6 +282,7 @@ void SafeCopy::removeLeftovers(const QByteArray& folder)
 bool SafeCopy::copy(const QString& source, const QString& target, Existing existing)
 {
     failure_ = {};
+    sourceHash_.reset();
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in || ::fstat(in.get(), &st) != 0)
@@ -234,8 +291,15 @@ bool SafeCopy::copy(const QString& source, const QString& target, Existing exist
         return fail(Problem::NotAFile, 0, source, target);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // A copy checked by content passes through the program, so that the
+    // source's hash comes from the very bytes that were written.
+    ContentHash hash;
+    const bool byContent = check_ == Check::Content;
+    if (byContent)
+        buffer_.resize(kPiece);
     const Fill fill = [&](int out, Failure& why) {
-        const off_t copied = copyBytes(in.get(), out, st.st_size);
+        const off_t copied = byContent ? copyHashing(in.get(), std::span(&out, 1), hash, buffer_)
+                                       : copyBytes(in.get(), out, st.st_size);
         if (copied < 0) {
             why = {Problem::WriteTarget, errno, {}, source, target};
             return false;
@@ -251,16 +315,49 @@ bool SafeCopy::copy(const QString& source, const QString& target, Existing exist
         }
         return true;
     };
-    return writeNew(source, target, fill, existing);
+    if (!writeNew(source, target, fill, existing, byContent ? &hash : nullptr))
+        return false;
+    if (byContent)
+        sourceHash_ = hash.value();
+    return true;
 }
 
 bool SafeCopy::copyWritten(const QString& source, const QString& target, const Fill& fill)
 {
     failure_ = {};
-    return writeNew(source, target, fill, Existing::Keep);
+    sourceHash_.reset();
+    return writeNew(source, target, fill, Existing::Keep, nullptr);
 }
 
-bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing)
+bool SafeCopy::matchesOnDisk(int fd, off_t size, std::uint64_t expected, const QString& source,
+                             const QString& target)
+{
+    if (system_.writeOut(fd) != 0)
+        return fail(Problem::Flush, errno, source, target);
+    // Only clean pages are dropped: after the write-out all of them are.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ContentHash hash;
+    off_t total = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), total);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(Problem::WriteTarget, errno, source, target);
+        }
+        hash.add(buffer_.data(), static_cast<std::size_t>(n));
+        total += n;
+    }
+    if (total != size || hash.value() != expected)
+        return fail(Problem::ContentDiffers, 0, source, target);
+    return true;
+}
+
+bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing,
+                        const ContentHash* sourceHash)
 {
     const QByteArray targetPath = QFile::encodeName(target);
     const QByteArray folder = folderOf(targetPath);
@@ -285,9 +382,14 @@ bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill
     struct stat st {};
     if (::fstat(out.get(), &st) != 0)
         return abandon(Problem::WriteTarget);
+    if (sourceHash && !matchesOnDisk(out.get(), st.st_size, sourceHash->value(), source, target)) {
+        ::unlink(temporary.constData());
+        return false;
+    }
     if (syncedLater) {
         // Starts the write-out now, so that it runs while the next photo is
-        // read and the flush at the end of the run has little left to wait for.
+        // read and the flush at the end of the run has little left to wait for
+        // (a copy checked by content is on the disk already).
         ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     } else if (system_.fsync(out.get()) != 0) {
         return abandon(Problem::Flush);

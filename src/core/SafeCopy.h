@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace lumora {
+
+class ContentHash;
 
 // Copies photos into the archive so that a name in the archive only ever
 // stands for a complete copy, and an existing file is never replaced.
@@ -26,6 +29,13 @@ namespace lumora {
 // copy's size with its source; only after that may a caller delete a source.
 // Where a file system cannot be opened for syncfs, each copy there is
 // fsynced before it gets its name instead.
+//
+// Under Check::Content a copy is vouched for by its content, too: the
+// source is hashed as it is read for the copy; the copy's data is written
+// out to the disk and waited for, its pages are dropped from the page cache and it is read back
+// from the disk and hashed, and only when both hashes agree does it get its
+// name. Reading it back through the cache would only see the bytes the
+// program wrote, not those the disk holds.
 //
 // A copy can also be written by the caller (copyWritten), for a copy that
 // differs from its source; it goes through the same temporary name, rename
@@ -44,13 +54,14 @@ public:
     // What went wrong in the last failed copy or flush.
     enum class Problem {
         None,
-        ReadSource,     // the source cannot be opened or read
-        NotAFile,       // the source is a folder or a device
-        WriteTarget,    // the temporary file cannot be made, written or named
-        TargetTaken,    // the target name is already taken
-        SourceChanged,  // the source changed its size while it was read
-        Flush,          // the copies cannot be written through to the disk
-        CopyChanged,    // a copy is missing or of another size after the flush
+        ReadSource,      // the source cannot be opened or read
+        NotAFile,        // the source is a folder or a device
+        WriteTarget,     // the temporary file cannot be made, written or named
+        TargetTaken,     // the target name is already taken
+        SourceChanged,   // the source changed its size while it was read
+        Flush,           // the copies cannot be written through to the disk
+        CopyChanged,     // a copy is missing or of another size after the flush
+        ContentDiffers,  // the copy read back from the disk is not the source's content
     };
     struct Failure {
         Problem problem = Problem::None;
@@ -65,6 +76,7 @@ public:
         int (*openFolder)(const char* path);
         int (*fsync)(int fd);
         int (*syncfs)(int fd);
+        int (*writeOut)(int fd);  // a copy's data to the disk, before it is read back
     };
     static const System kRealSystem;
 
@@ -74,14 +86,28 @@ public:
         Replace,  // the copy takes its place
     };
 
+    // What vouches for a copy before a caller may delete its source.
+    enum class Check {
+        Size,     // its size after the flush of the run
+        Content,  // also its content, read back from the disk before it gets its name
+    };
+
     explicit SafeCopy(const System& system = kRealSystem) : system_(system) {}
     ~SafeCopy();
     SafeCopy(const SafeCopy&) = delete;
     SafeCopy& operator=(const SafeCopy&) = delete;
 
+    // For the copies from now on; copyWritten's are checked by size only.
+    void setCheck(Check check) { check_ = check; }
+
     // False when the copy failed; then neither the temporary file nor
     // anything under target's name is left by this call. failure() says why.
     bool copy(const QString& source, const QString& target, Existing existing = Existing::Keep);
+
+    // The content hash (ContentHash.h) of the source of the last copy, as it
+    // was read for the copy; nothing after a failed copy or one checked by
+    // size only.
+    std::optional<std::uint64_t> sourceHash() const { return sourceHash_; }
 
     // Writes the content of a copy of source into out, the open temporary
     // file. False when it could not; then why says what went wrong.
@@ -119,11 +145,23 @@ private:
 
     bool fail(Problem problem, int errorNumber, const QString& source, const QString& target);
     // Makes the temporary file, lets fill write it, and names it target.
-    bool writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing);
+    // sourceHash: what fill hashed, for a copy checked by content; nullptr
+    // for one checked by size only.
+    bool writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing,
+                  const ContentHash* sourceHash);
+    // Writes the temporary copy in fd out to the disk, drops it from the page cache and
+    // hashes what the disk gives back; false with failure_ set when it cannot
+    // be read or does not match.
+    bool matchesOnDisk(int fd, off_t size, std::uint64_t expected, const QString& source,
+                       const QString& target);
     bool durableByFlush(int fd, const QString& target);
     void removeLeftovers(const QByteArray& folder);
 
     System system_;
+    Check check_ = Check::Size;
+    std::optional<std::uint64_t> sourceHash_;
+    // The pieces of a copy checked by content pass through here.
+    std::vector<char> buffer_;
     std::vector<Done> done_;
     std::map<dev_t, FileSystem> fileSystems_;
     std::set<QByteArray> cleanedFolders_;

@@ -41,6 +41,7 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
+        {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
@@ -164,6 +165,7 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     // Settings from before the viewer showed RAW files lack the value: they
     // get what a new user gets.
     values.RAWimVollbild = read(u"RAWimVollbild") != u"0";
+    values.ImportPruefen = read(u"ImportPruefen", QStringLiteral("1")) != u"0";
 
     window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;

@@ -32,6 +32,10 @@ struct SettingsValues {
     bool ShowNavigation = false;    // "Navigation" is "anzeigen"
     bool ExifDatumAendern = false;  // "1": the sync copy gets the new capture date
     bool RAWimVollbild = true;      // not "0": the viewer shows RAW files without a JPG
+    // "ImportPruefen": every import copy is read back from the disk and
+    // compared with its source by content. On unless "0": a settings file
+    // of an older version, without the value, gets the check too.
+    bool ImportPruefen = true;
     // Loaded by the first-start routine.
     bool ShowFirstSteps = true;  // "Ersteschritte" is not "N"
     QString Version;

@@ -257,6 +257,9 @@ ImportRunResult ImportRun::run()
     app_.ProgressCancelled = false;
     app_.dialogs.progressShow(kBilderWerdenImportiert, QString(), maximum_);
     setWindowEnabled(false);
+    // A source that goes may go only for a copy the disk was seen to hold.
+    copies_.setCheck(app_.settings.ImportPruefen || input_.QuelleLoeschen ? SafeCopy::Check::Content
+                                                                          : SafeCopy::Check::Size);
 
     importFolder_ = QDir::cleanPath(input_.Zielpfad + u'/' + naming_.ImportFolder);
     if (!makeFolder(importFolder_))

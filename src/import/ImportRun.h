@@ -49,7 +49,9 @@ struct ImportRunResult {
 // import folder and its RAW and JPG subfolders, with the progress window and
 // its "Abbruch". No copy ever replaces a file, and the sources are deleted
 // (when asked) only after every copy of the run is on disk and of its
-// source's size. Then carries the running number on and asks whether the
+// source's size. With "ImportPruefen" on, and always when the sources are
+// to be deleted, each copy is also read back from the disk and compared
+// with its source by content before it gets its name. Then carries the running number on and asks whether the
 // program shall end. A failure stops the run at once with its message;
 // nothing is undone.
 //

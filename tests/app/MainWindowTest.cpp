@@ -209,8 +209,13 @@ TEST_F(TheMainWindow, importsByteIdenticalCopiesWithTheSourcesTimesAndRescansOnN
     EXPECT_TRUE(form().isVisible());
 }
 
+// The first start's settings check every copy by content; the sources go
+// only after that, and the archive holds them byte for byte.
 TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
 {
+    const QByteArray jpg = contents(card.filePath("DCIM/IMG_0001.JPG"));
+    const QByteArray raw = contents(card.filePath("DCIM/IMG_0001.CR2"));
+    ASSERT_EQ(SettingsStore().read("ImportPruefen"), "1");
     start();
     key(3, Qt::Key_D);
     control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
@@ -218,6 +223,8 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
     control<QPushButton>(form(), "btnImport")->click();
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.JPG")));
     EXPECT_FALSE(QFile::exists(card.filePath("DCIM/IMG_0001.CR2")));
+    EXPECT_EQ(contents(target("jpg/2024-06-01-Hochzeit-0001.JPG")), jpg);
+    EXPECT_EQ(contents(target("raw/2024-06-01-Hochzeit-0001.CR2")), raw);
     EXPECT_TRUE(QFile::exists(card.filePath("DCIM/IMG_0002.JPG")));
     EXPECT_FALSE(QFile::exists(target("jpg/2024-06-01-Hochzeit-0002.JPG")));
     EXPECT_EQ(dialogs.questions.back().text, ImportSummary(2, 2));

@@ -107,6 +107,7 @@ struct SettingsDialog : ::testing::Test {
             {"VorschauAnzeigen", control<QCheckBox>(f, "CheckVorschauAnzeigen"), "1"},
             {"MarkierteImportieren", control<QCheckBox>(f, "CheckMarkierte"), "1"},
             {"QuelleLoeschen", control<QCheckBox>(f, "CheckQuelleLoeschen"), "1"},
+            {"ImportPruefen", control<QCheckBox>(f, "CheckImportPruefen"), "0"},
             {"VorlesenStop", control<QCheckBox>(f, "CheckVorlesenStop"), "1"},
             {"Hintergrundfarbe", control<QComboBox>(f, "ComboHintergrundfarbe"), "#333333"},
             {"Navigation", control<QComboBox>(f, "ComboNavigation"), "nicht anzeigen"},
@@ -251,6 +252,26 @@ TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
     EXPECT_TRUE(control<QCheckBox>(form, "CheckExifAnzeigen")->isChecked());
 }
 
+// The import checks its copies unless "ImportPruefen" is "0", also for a
+// file of an older version without the value: the box shows what happens.
+TEST_F(SettingsDialog, showsTheCheckOfCopiesTickedUnlessItIsOffAndSavesIt)
+{
+    app.store.write("Zielpfad", "/home/anna/Bilder");
+    form->show();
+    auto* check = control<QCheckBox>(form, "CheckImportPruefen");
+    EXPECT_EQ(check->text(), "Kopien nach dem Schreiben prüfen");
+    EXPECT_TRUE(check->isChecked());
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(app.store.read("ImportPruefen"), "1");
+
+    app.store.write("ImportPruefen", "0");
+    reshow();
+    EXPECT_FALSE(check->isChecked());
+    app.store.write("ImportPruefen", "ja");
+    reshow();
+    EXPECT_TRUE(check->isChecked());
+}
+
 TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
 {
     form->show();
@@ -337,6 +358,7 @@ TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
         {control<QComboBox>(form, "ComboHintergrundfarbe"), "hintergrundfarbe"},
         {control<QComboBox>(form, "ComboNavigation"), "navigationsfenster"},
         {control<QCheckBox>(form, "CheckQuelleLoeschen"), "quelleloeschen"},
+        {control<QCheckBox>(form, "CheckImportPruefen"), "importpruefen"},
         {control<QCheckBox>(form, "CheckExifDatumAendern"), "exifdatumaendern"},
         {control<QCheckBox>(form, "CheckRAWimVollbild"), "rawimvollbild"},
         {control<QPushButton>(form, "btnOK"), ""},

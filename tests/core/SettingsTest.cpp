@@ -325,6 +325,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("ExifAnzeigen"), QStringLiteral("1")},
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
+        {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
@@ -425,6 +426,7 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_FALSE(window.CheckMarkierte);
     EXPECT_FALSE(window.CheckUnterordner);
     EXPECT_EQ(window.ImportFormat, ImportFormatChoice::None);
+    EXPECT_TRUE(values.ImportPruefen);
 }
 
 TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
@@ -436,14 +438,17 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         bool subfolders;
         bool exifDatumAendern;
         QColor background;
+        // An older file has no "ImportPruefen": its imports are checked too.
+        bool importPruefen = true;
     } cases[] = {
         {"NaechsteNummer=abc\nAnzahlBilderVorlesen=\n", 1, 0, false, false, Qt::black},
         {"NaechsteNummer=-12\nAnzahlBilderVorlesen=2147483648\nUnterordner=ja\nExifDatumAendern=ja\n", -12, 0,
          false, false, Qt::black},
         {"naechstenummer=0815\nanzahlbildervorlesen=30\nunterordner=1\nhintergrundfarbe=#0000FF\n"
-         "exifdatumaendern=1\n",
+         "exifdatumaendern=1\nimportpruefen=1\n",
          815, 30, true, true, QColor(255, 0, 0)},
-        {"ExifDatumAendern=0\n", 1, 0, false, false, Qt::black},
+        {"ExifDatumAendern=0\nImportPruefen=0\n", 1, 0, false, false, Qt::black, false},
+        {"ImportPruefen=\n", 1, 0, false, false, Qt::black, true},
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
@@ -453,6 +458,7 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         EXPECT_EQ(window.CheckUnterordner, c.subfolders) << c.ini.constData();
         EXPECT_EQ(values.ExifDatumAendern, c.exifDatumAendern) << c.ini.constData();
         EXPECT_EQ(values.Hintergrundfarbe, c.background) << c.ini.constData();
+        EXPECT_EQ(values.ImportPruefen, c.importPruefen) << c.ini.constData();
     }
     EXPECT_EQ(unreadable, QStringList());
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -594,7 +596,7 @@ struct FailingSystem {
                     errno = fsyncError;
                     return -1;
                 },
-                ::syncfs};
+                ::syncfs, SafeCopy::kRealSystem.writeOut};
     }
     static SafeCopy::System syncfsFails()
     {
@@ -654,6 +656,95 @@ TEST(ASafeCopy, copiesAnEmptyFileAndRefusesAFolderAsSource)
     EXPECT_FALSE(copies.copy(dir.filePath("ordner"), dir.filePath("ordner2")));
     EXPECT_EQ(copies.flush(), std::nullopt);
     EXPECT_EQ(filesBelow(dir.path()), (QStringList{"leer", "leer2"}));
+}
+
+// The write-out before a copy is read back: counted, and from the given
+// call on followed by a change of the copy's first block on the disk,
+// written directly through a second descriptor.
+struct CorruptingSystem {
+    static inline int calls = 0;
+    static inline int corruptFrom = 0;  // 0: never
+
+    CorruptingSystem() { calls = corruptFrom = 0; }
+    static SafeCopy::System system()
+    {
+        SafeCopy::System system = SafeCopy::kRealSystem;
+        system.writeOut = [](int fd) {
+            if (SafeCopy::kRealSystem.writeOut(fd) != 0)
+                return -1;
+            if (++calls < corruptFrom || corruptFrom == 0)
+                return 0;
+            constexpr std::size_t kBlock = 4096;
+            std::unique_ptr<char, decltype(&std::free)> block(
+                static_cast<char*>(std::aligned_alloc(kBlock, kBlock)), &std::free);
+            EXPECT_EQ(::pread(fd, block.get(), kBlock, 0), ssize_t(kBlock));
+            for (std::size_t i = 0; i < kBlock; ++i)
+                block.get()[i] = char(~block.get()[i]);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            const int direct = ::open(self.constData(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+            EXPECT_GE(direct, 0) << std::strerror(errno);
+            EXPECT_EQ(::pwrite(direct, block.get(), kBlock, 0), ssize_t(kBlock)) << std::strerror(errno);
+            EXPECT_EQ(::fdatasync(direct), 0);
+            ::close(direct);
+            return 0;
+        };
+        return system;
+    }
+};
+
+// The second copy is changed on the disk after its flush: the run stops
+// with the reason, that copy never gets its name, and no source goes.
+TEST_F(AnImport, stopsAtACopyThatTheDiskDoesNotHoldAsWrittenAndKeepsEverySource)
+{
+    CorruptingSystem corrupting;
+    CorruptingSystem::corruptFrom = 2;
+    photo("A.JPG", kShotA);
+    photo("B.JPG", kShotB);
+    photo("C.JPG", kShotC);
+    nameAndCheck();
+    input.QuelleLoeschen = true;
+
+    const ImportRunResult result = run(CorruptingSystem::system());
+
+    EXPECT_EQ(dialogs.shown.last().toStdString(),
+              QString("File konnte nicht kopiert werden: " + target(2) +
+                      ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
+                      "Die Kopie stimmt nicht mit dem Original überein\n" +
+                      copiedLine("1 Foto"))
+                  .toStdString());
+    EXPECT_TRUE(QFile::exists(target(1)));
+    EXPECT_FALSE(QFile::exists(target(2)));
+    EXPECT_FALSE(QFile::exists(target(3)));
+    expectNoTemporaryFiles();
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_TRUE(QFile::exists(app.fileliste[row].Path)) << row;
+    EXPECT_EQ(result.deleted, 0);
+    expectStopped(result, WarnLevel::ImportFailed);
+}
+
+// "ImportPruefen" decides, but a run that deletes its sources always checks.
+TEST(AnImportRun, checksItsCopiesByContentWhenSetOrWhenItDeletesTheSources)
+{
+    const struct {
+        bool importPruefen;
+        bool quelleLoeschen;
+        int readBacks;
+    } cases[] = {{true, false, 2}, {false, false, 0}, {false, true, 2}, {true, true, 2}};
+    for (const auto& c : cases) {
+        ImportSetup t;
+        CorruptingSystem counting;
+        t.app.settings.ImportPruefen = c.importPruefen;
+        t.photo("A.JPG", kShotA);
+        t.photo("B.JPG", kShotB);
+        t.nameAndCheck();
+        t.input.QuelleLoeschen = c.quelleLoeschen;
+
+        const ImportRunResult result = t.run(CorruptingSystem::system());
+
+        EXPECT_EQ(result.copied, 2);
+        EXPECT_EQ(CorruptingSystem::calls, c.readBacks) << c.importPruefen << c.quelleLoeschen;
+        EXPECT_EQ(result.deleted, c.quelleLoeschen ? 2 : 0);
+    }
 }
 
 // Every copy has its name when the flush of the target folder fails: the

@@ -25,6 +25,13 @@ namespace {
 
 const QString kCaption = QStringLiteral("Voreinstellungen");
 
+// A value that the program takes as on unless it is "0", so that a settings
+// file of an older version, which lacks it, gets it on.
+bool onUnlessZero(const QString& name)
+{
+    return name == u"ImportPruefen" || name == u"RAWimVollbild";
+}
+
 // One entry of the colour list: the text at x 32 and, left of it, a swatch
 // of the colour in a one-pixel black frame.
 class ColourItemDelegate : public QStyledItemDelegate {
@@ -101,6 +108,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {QStringLiteral("VorschauAnzeigen"), ui->CheckVorschauAnzeigen},
         {QStringLiteral("MarkierteImportieren"), ui->CheckMarkierte},
         {QStringLiteral("QuelleLoeschen"), ui->CheckQuelleLoeschen},
+        {QStringLiteral("ImportPruefen"), ui->CheckImportPruefen},
         {QStringLiteral("ImportFormat"), ui->ImportformatButtons},
         {QStringLiteral("VorlesenStop"), ui->CheckVorlesenStop},
         {QStringLiteral("Hintergrundfarbe"), ui->ComboHintergrundfarbe},
@@ -141,6 +149,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {ui->CheckVorschauAnzeigen, QStringLiteral("vorschauanzeigen")},
         {ui->CheckUnterordner, QStringLiteral("unterordner")},
         {ui->CheckQuelleLoeschen, QStringLiteral("quelleloeschen")},
+        {ui->CheckImportPruefen, QStringLiteral("importpruefen")},
         {ui->CheckMarkierte, QStringLiteral("markierte")},
         {ui->CheckExifDatumAendern, QStringLiteral("exifdatumaendern")},
         {ui->CheckExifAnzeigen, QStringLiteral("exifanzeigen")},
@@ -210,9 +219,7 @@ void TFormVoreinstellungen::readSettings()
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
             showComboText(*combo, value);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            // Showing RAW files in the viewer is on unless switched off: a
-            // settings file from before it lacks the value.
-            check->setChecked(control == ui->CheckRAWimVollbild ? value != u"0" : value == u"1");
+            check->setChecked(onUnlessZero(name) ? value != u"0" : value == u"1");
         } else if (control == ui->DBArtButtons) {
             showDatabaseKind();
         } else if (control == ui->ImportformatButtons) {
