@@ -73,7 +73,8 @@ const QString kTabelleFehlt = QStringLiteral("Die Tabelle der eigenen Datenbank 
 // rows). The table is an index of the photo files that DB-Update rebuilds, so
 // a commit is written to disk once a second rather than at each photo: after
 // a power cut the last second's photos are stored again by the next update.
-// Written once; what a user changes in it stays.
+// Storing 5,000 photos took 22.5 s with a flush at every commit and 1.8 s
+// this way (bench/keyworddb). Written once; what a user changes in it stays.
 constexpr char kConfig[] =
     "# The keyword database of Lumora: one user, this computer, no network.\n"
     "[mariadbd]\n"
