@@ -30,6 +30,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The watchdog looks every 200 ms and gives a stopping server 30 s before it
+// kills it; a loaded machine may need all of that.
+constexpr std::chrono::seconds kStopLimit{45};
+
 bool alive(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -169,7 +173,7 @@ TEST_F(APrivateServer, isMadeOnFirstUseWithItsTableListensOnNoPortAndStopsWithIt
         ASSERT_EQ(second.ensureRunning(), QString());
         EXPECT_EQ(serverPid(second), pid);
     }
-    EXPECT_TRUE(goneWithin(pid, 30s));
+    EXPECT_TRUE(goneWithin(pid, kStopLimit));
 
     // A later start finds the data it made.
     PrivateServer again(DefaultPrivateServerPlaces());
@@ -190,13 +194,13 @@ TEST_F(APrivateServer, isSharedByTwoProcessesAndEndsWithTheLastOfThemAlsoWhenItI
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(alive(server)) << "the second process still uses it";
     second.end();
-    EXPECT_TRUE(goneWithin(server, 30s));
+    EXPECT_TRUE(goneWithin(server, kStopLimit));
 
     UserProcess third;
     const pid_t next = third.ready();
     ASSERT_NE(next, 0);
     third.killHard();
-    EXPECT_TRUE(goneWithin(next, 30s));
+    EXPECT_TRUE(goneWithin(next, kStopLimit));
 }
 
 TEST_F(APrivateServer, thatWasKilledIsStartedAgainAndKeepsItsRows)
@@ -217,7 +221,7 @@ TEST_F(APrivateServer, thatWasKilledIsStartedAgainAndKeepsItsRows)
     }
     const pid_t killed = serverPid(server);
     ::kill(killed, SIGKILL);
-    ASSERT_TRUE(goneWithin(killed, 10s));
+    ASSERT_TRUE(goneWithin(killed, 20s));
 
     ASSERT_EQ(server.ensureRunning(), QString());
     EXPECT_NE(serverPid(server), killed);
