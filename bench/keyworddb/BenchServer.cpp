@@ -18,13 +18,13 @@ namespace lumora {
 
 namespace bench {
 
-namespace {
-
 [[noreturn]] void die(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::exit(1);
 }
+
+namespace {
 
 std::string fotosTable()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DbClient.h"
+#include "HostEcho.h"
 #include "PrivateServer.h"
 
 #include <QString>
@@ -16,6 +17,15 @@ namespace lumora {
 class SettingsStore;
 
 namespace bench {
+
+// The benchmark's own servers answer the echo: none is measured.
+class AnsweringEcho : public HostEcho {
+public:
+    bool answers(const QString&, int) override { return true; }
+};
+
+// Ends the benchmark with the reason on the standard error output.
+[[noreturn]] void die(const std::string& text);
 
 // The server a keyword benchmark runs against: the one of scripts/test-db
 // when the environment names it, else a private server of its own whose

@@ -38,17 +38,8 @@ namespace lumora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
-[[noreturn]] void die(const std::string& text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::exit(1);
-}
+using bench::AnsweringEcho;
+using bench::die;
 
 // photos copies of one small JPEG that exiftool gave three keywords.
 QStringList makeFolder(const QString& folder, int photos)

@@ -34,11 +34,7 @@ namespace lumora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
+using bench::AnsweringEcho;
 
 double timed(const std::function<void()>& run)
 {

@@ -11,7 +11,7 @@
 //   build/release/bench/keyworddb/bench_privateserver [--rounds R]
 #include "AppState.h"
 #include "BenchOptions.h"
-#include "HostEcho.h"
+#include "BenchServer.h"
 #include "KeywordDatabase.h"
 #include "KeywordSearch.h"
 #include "QuietDesktop.h"
@@ -32,17 +32,8 @@ namespace lumora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class AnsweringEcho : public HostEcho {
-public:
-    bool answers(const QString&, int) override { return true; }
-};
-
-[[noreturn]] void die(const std::string& text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::exit(1);
-}
+using bench::AnsweringEcho;
+using bench::die;
 
 // The program opening the keyword window: the time until its first query
 // has answered; the server's process id.
