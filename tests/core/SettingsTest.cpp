@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,12 @@ protected:
         QFile file(iniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[General]\n" + text);
+        // The settings cache takes a file of the same size and time for the
+        // one it read: each text written gets a time of its own.
+        static int written = 0;
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(++written),
+                                     QFileDevice::FileModificationTime));
     }
 
     QTemporaryDir dir;
