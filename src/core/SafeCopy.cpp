@@ -37,6 +37,8 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&&) = delete;
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     // Closes now, so that an error of the last write-out is seen.
@@ -124,8 +126,10 @@ off_t copyBytes(int in, int out, off_t expected)
 // Reads in from its current offset to its end in pieces of buffer's size,
 // adds each piece to hash and writes it to each of outs: one read of the
 // source serves every copy made of it. Returns the bytes read, or -1 with
-// errno set.
-off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vector<char>& buffer)
+// errno set and failedOut the index of the out that could not be written
+// (outs.size() when the source could not be read).
+off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vector<char>& buffer,
+                  std::size_t& failedOut)
 {
     off_t total = 0;
     for (;;) {
@@ -135,16 +139,19 @@ off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vec
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            failedOut = outs.size();
             return -1;
         }
         hash.add(buffer.data(), static_cast<std::size_t>(n));
-        for (const int out : outs) {
+        for (std::size_t o = 0; o < outs.size(); ++o) {
+            const int out = outs[o];
             for (ssize_t written = 0; written < n;) {
                 const ssize_t w =
                     ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
                 if (w < 0) {
                     if (errno == EINTR)
                         continue;
+                    failedOut = o;
                     return -1;
                 }
                 written += w;
@@ -281,41 +288,60 @@ void SafeCopy::removeLeftovers(const QByteArray& folder)
 
 bool SafeCopy::copy(const QString& source, const QString& target, Existing existing)
 {
+    return copyTo(source, QStringList{target}, existing);
+}
+
+bool SafeCopy::copy(const QString& source, const QStringList& targets)
+{
+    // Taking back the first names when a later one cannot be given must
+    // never remove a file that a copy replaced.
+    return copyTo(source, targets, Existing::Keep);
+}
+
+bool SafeCopy::copyTo(const QString& source, const QStringList& targets, Existing existing)
+{
     failure_ = {};
     sourceHash_.reset();
+    const QString& first = targets.value(0);
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in || ::fstat(in.get(), &st) != 0)
-        return fail(Problem::ReadSource, errno, source, target);
+        return fail(Problem::ReadSource, errno, source, first);
     if (!S_ISREG(st.st_mode))
-        return fail(Problem::NotAFile, 0, source, target);
+        return fail(Problem::NotAFile, 0, source, first);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // A copy checked by content passes through the program, so that the
-    // source's hash comes from the very bytes that were written.
+    // source's hash comes from the very bytes that were written; so do the
+    // copies to several targets, so that one read of the source feeds them
+    // all. A single copy checked by size is left to the kernel.
     ContentHash hash;
     const bool byContent = check_ == Check::Content;
-    if (byContent)
+    const bool throughProgram = byContent || targets.size() > 1;
+    if (throughProgram)
         buffer_.resize(kPiece);
-    const Fill fill = [&](int out, Failure& why) {
-        const off_t copied = byContent ? copyHashing(in.get(), std::span(&out, 1), hash, buffer_)
-                                       : copyBytes(in.get(), out, st.st_size);
+    const FillAll fill = [&](std::span<const int> outs, Failure& why) {
+        std::size_t failedOut = 0;
+        const off_t copied = throughProgram ? copyHashing(in.get(), outs, hash, buffer_, failedOut)
+                                            : copyBytes(in.get(), outs[0], st.st_size);
         if (copied < 0) {
-            why = {Problem::WriteTarget, errno, {}, source, target};
+            why = {Problem::WriteTarget, errno, {}, source, targets.value(qsizetype(failedOut), first)};
             return false;
         }
         if (copied != st.st_size) {
-            why = {Problem::SourceChanged, 0, {}, source, target};
+            why = {Problem::SourceChanged, 0, {}, source, first};
             return false;
         }
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (::futimens(out, times) != 0) {
-            why = {Problem::WriteTarget, errno, {}, source, target};
-            return false;
+        for (std::size_t o = 0; o < outs.size(); ++o) {
+            if (::futimens(outs[o], times) != 0) {
+                why = {Problem::WriteTarget, errno, {}, source, targets[qsizetype(o)]};
+                return false;
+            }
         }
         return true;
     };
-    if (!writeNew(source, target, fill, existing, byContent ? &hash : nullptr))
+    if (!writeNew(source, targets, fill, existing, byContent ? &hash : nullptr))
         return false;
     if (byContent)
         sourceHash_ = hash.value();
@@ -326,7 +352,9 @@ bool SafeCopy::copyWritten(const QString& source, const QString& target, const F
 {
     failure_ = {};
     sourceHash_.reset();
-    return writeNew(source, target, fill, Existing::Keep, nullptr);
+    return writeNew(
+        source, QStringList{target},
+        [&](std::span<const int> outs, Failure& why) { return fill(outs[0], why); }, Existing::Keep, nullptr);
 }
 
 bool SafeCopy::matchesOnDisk(int fd, off_t size, std::uint64_t expected, const QString& source,
@@ -356,58 +384,103 @@ bool SafeCopy::matchesOnDisk(int fd, off_t size, std::uint64_t expected, const Q
     return true;
 }
 
-bool SafeCopy::writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing,
-                        const ContentHash* sourceHash)
+bool SafeCopy::writeNew(const QString& source, const QStringList& targets, const FillAll& fill,
+                        Existing existing, const ContentHash* sourceHash)
 {
-    const QByteArray targetPath = QFile::encodeName(target);
-    const QByteArray folder = folderOf(targetPath);
-    removeLeftovers(folder);
-    QByteArray temporary;
-    Fd out(createTemporary(folder, temporary));
-    if (!out)
-        return fail(Problem::WriteTarget, errno, source, target);
-    const bool syncedLater = durableByFlush(out.get(), target);
-
-    // From here on every way out removes the temporary file.
-    const auto abandon = [&](Problem problem) {
+    struct Temporary {
+        QByteArray targetPath;
+        QByteArray name;
+        Fd out;
+        bool syncedLater;
+        off_t size;
+    };
+    std::vector<Temporary> temporaries;
+    temporaries.reserve(std::size_t(targets.size()));
+    // From the first temporary file on, every way out removes all of them.
+    const auto removeAll = [&] {
         const int errorNumber = errno;
-        ::unlink(temporary.constData());
+        for (const Temporary& t : temporaries)
+            ::unlink(t.name.constData());
+        errno = errorNumber;
+    };
+    const auto abandon = [&](Problem problem, const QString& target) {
+        const int errorNumber = errno;
+        removeAll();
         return fail(problem, errorNumber, source, target);
     };
 
-    if (!fill(out.get(), failure_)) {
-        ::unlink(temporary.constData());
+    for (const QString& target : targets) {
+        const QByteArray targetPath = QFile::encodeName(target);
+        const QByteArray folder = folderOf(targetPath);
+        removeLeftovers(folder);
+        QByteArray name;
+        Fd out(createTemporary(folder, name));
+        if (!out)
+            return abandon(Problem::WriteTarget, target);
+        const bool syncedLater = durableByFlush(out.get(), target);
+        temporaries.push_back({targetPath, name, std::move(out), syncedLater, 0});
+    }
+    std::vector<int> outs;
+    for (const Temporary& t : temporaries)
+        outs.push_back(t.out.get());
+
+    if (!fill(outs, failure_)) {
+        removeAll();
         return false;
     }
-    struct stat st {};
-    if (::fstat(out.get(), &st) != 0)
-        return abandon(Problem::WriteTarget);
-    if (sourceHash && !matchesOnDisk(out.get(), st.st_size, sourceHash->value(), source, target)) {
-        ::unlink(temporary.constData());
-        return false;
+    for (std::size_t i = 0; i < temporaries.size(); ++i) {
+        Temporary& t = temporaries[i];
+        const QString& target = targets[qsizetype(i)];
+        struct stat st {};
+        if (::fstat(t.out.get(), &st) != 0)
+            return abandon(Problem::WriteTarget, target);
+        t.size = st.st_size;
+        if (sourceHash && !matchesOnDisk(t.out.get(), t.size, sourceHash->value(), source, target)) {
+            removeAll();
+            return false;
+        }
+        if (t.syncedLater) {
+            // Starts the write-out now, so that it runs while the next photo is
+            // read and the flush at the end of the run has little left to wait for
+            // (a copy checked by content is on the disk already).
+            ::sync_file_range(t.out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        } else if (system_.fsync(t.out.get()) != 0) {
+            return abandon(Problem::Flush, target);
+        }
     }
-    if (syncedLater) {
-        // Starts the write-out now, so that it runs while the next photo is
-        // read and the flush at the end of the run has little left to wait for
-        // (a copy checked by content is on the disk already).
-        ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    } else if (system_.fsync(out.get()) != 0) {
-        return abandon(Problem::Flush);
-    }
-    // Named while still open and locked: a clean-up elsewhere must not take
-    // the finished file for a leftover.
-    const bool named = existing == Existing::Replace
-                           ? ::rename(temporary.constData(), targetPath.constData()) == 0
-                           : publish(temporary, targetPath);
-    if (!named)
-        return abandon(errno == EEXIST ? Problem::TargetTaken : Problem::WriteTarget);
-    if (out.close() != 0) {
-        // The copy is ours and incomplete; its name must not stand for it.
+    // Every copy is good; now each gets its name. A name that cannot be
+    // given takes back those given before: a source must not stand copied
+    // in one archive only.
+    std::size_t named = 0;
+    const auto takeBack = [&](Problem problem, const QString& target) {
         const int errorNumber = errno;
-        ::unlink(targetPath.constData());
-        return fail(Problem::WriteTarget, errorNumber, source, target);
+        for (std::size_t i = 0; i < temporaries.size(); ++i)
+            ::unlink((i < named ? temporaries[i].targetPath : temporaries[i].name).constData());
+        return fail(problem, errorNumber, source, target);
+    };
+    for (; named < temporaries.size(); ++named) {
+        const Temporary& t = temporaries[named];
+        // Named while still open and locked: a clean-up elsewhere must not
+        // take the finished file for a leftover.
+        const bool given = existing == Existing::Replace
+                               ? ::rename(t.name.constData(), t.targetPath.constData()) == 0
+                               : publish(t.name, t.targetPath);
+        if (!given)
+            return takeBack(errno == EEXIST ? Problem::TargetTaken : Problem::WriteTarget,
+                            targets[qsizetype(named)]);
     }
-    done_.push_back({target, st.st_size});
+    for (std::size_t i = 0; i < temporaries.size(); ++i) {
+        if (temporaries[i].out.close() != 0) {
+            // The copy is ours and incomplete; no name may stand for it, nor
+            // for its fellow copies.
+            const int errorNumber = errno;
+            for (const Temporary& t : temporaries)
+                ::unlink(t.targetPath.constData());
+            return fail(Problem::WriteTarget, errorNumber, source, targets[qsizetype(i)]);
+        }
+    }
+    for (std::size_t i = 0; i < temporaries.size(); ++i)
+        done_.push_back({targets[qsizetype(i)], temporaries[i].size});
     return true;
 }
 

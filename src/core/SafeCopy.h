@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace lumora {
@@ -36,6 +38,11 @@ class ContentHash;
 // from the disk and hashed, and only when both hashes agree does it get its
 // name. Reading it back through the cache would only see the bytes the
 // program wrote, not those the disk holds.
+//
+// One source can go to several targets at once (a second archive): it is
+// read once, each piece written to every temporary file, and every copy is
+// checked on its own. None gets its name unless all of them are good, so a
+// source never stands copied in one archive only.
 //
 // A copy can also be written by the caller (copyWritten), for a copy that
 // differs from its source; it goes through the same temporary name, rename
@@ -103,6 +110,11 @@ public:
     // False when the copy failed; then neither the temporary file nor
     // anything under target's name is left by this call. failure() says why.
     bool copy(const QString& source, const QString& target, Existing existing = Existing::Keep);
+    // As copy, to each of targets from one read of the source; no copy
+    // replaces a file. False when any copy failed; then none of the
+    // temporary files and none of the targets' names is left by this call,
+    // and failure().target names the copy that failed.
+    bool copy(const QString& source, const QStringList& targets);
 
     // The content hash (ContentHash.h) of the source of the last copy, as it
     // was read for the copy; nothing after a failed copy or one checked by
@@ -143,11 +155,17 @@ private:
         QString firstTarget;
     };
 
+    // Writes the content of the copies into outs, the open temporary files
+    // in the order of the targets.
+    using FillAll = std::function<bool(std::span<const int> outs, Failure& why)>;
+
     bool fail(Problem problem, int errorNumber, const QString& source, const QString& target);
-    // Makes the temporary file, lets fill write it, and names it target.
-    // sourceHash: what fill hashed, for a copy checked by content; nullptr
-    // for one checked by size only.
-    bool writeNew(const QString& source, const QString& target, const Fill& fill, Existing existing,
+    bool copyTo(const QString& source, const QStringList& targets, Existing existing);
+    // Makes a temporary file for each target, lets fill write them, and
+    // names each after its target once all are good. sourceHash: what fill
+    // hashed, for copies checked by content; nullptr for those checked by
+    // size only.
+    bool writeNew(const QString& source, const QStringList& targets, const FillAll& fill, Existing existing,
                   const ContentHash* sourceHash);
     // Writes the temporary copy in fd out to the disk, drops it from the page cache and
     // hashes what the disk gives back; false with failure_ set when it cannot
