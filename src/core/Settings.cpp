@@ -42,6 +42,8 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
+        // No second archive until the user names one.
+        {QStringLiteral("Sicherungspfad"), QString()},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
@@ -132,6 +134,8 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     window.EditQuellpfad = read(u"Quellpfad");
     window.EditZielpfad = read(u"Zielpfad");
     values.TargetRoot = window.EditZielpfad;
+    // A file from before the second archive has none.
+    window.EditSicherungspfad = read(u"Sicherungspfad");
     window.EditPrefix = read(u"Prefix");
 
     values.Fileformat = read(u"Fileformat");

@@ -29,6 +29,7 @@ enum class ImportFormatChoice { None, Raw, Jpg, All };
 struct MainWindowSettings {
     QString EditQuellpfad;
     QString EditZielpfad;
+    QString EditSicherungspfad;  // the second archive's root; empty: none
     QString EditPrefix;
     QString ComboNummerierung;
     bool CheckVorschauAnzeigen = false;

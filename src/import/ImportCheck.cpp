@@ -17,6 +17,7 @@ const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
 const QString kWirdImportiert = QStringLiteral("wird importiert");
 const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
 const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
+const QString kZielnameImSicherungspfad = QStringLiteral("Zielname existiert bereits im Sicherungspfad.");
 
 const QColor kYellow{215, 215, 0};
 const QColor kBlue{0, 0, 255};
@@ -37,7 +38,8 @@ QString targetKey(const QString& path)
 }
 }  // namespace
 
-ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection)
+ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection,
+                              const ImportRoots& roots)
 {
     ImportCheckResult result;
     const int rows = std::min(gridRowCount, list.count());
@@ -67,8 +69,12 @@ ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSe
         // and, with the sources deleted afterwards, one photo would be lost.
         const bool duplicate = takenTargets.contains(key);
         takenTargets.insert(key);
-        if (duplicate || QFileInfo::exists(target)) {
-            warnung = kZielnameExistiert;
+        // The second archive gets the same names: a name taken there would
+        // leave the photo in one archive only.
+        const bool taken = duplicate || QFileInfo::exists(target);
+        const bool takenInSecond = !taken && roots.hasSecond() && QFileInfo::exists(roots.inSecond(target));
+        if (taken || takenInSecond) {
+            warnung = taken ? kZielnameExistiert : kZielnameImSicherungspfad;
             e.WarningLevel = WarnLevel::TargetExists;
             raise(result.ListWarningLevel, WarnLevel::TargetExists);
             continue;

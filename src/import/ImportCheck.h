@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Bildrecord.h"
+#include "ImportRoots.h"
 
 #include <QColor>
 #include <QString>
@@ -35,8 +36,10 @@ struct ImportCheckResult {
 // RAW without JPG, target exists) of each record. A selected photo whose target
 // file exists, or whose target another selected photo above it already
 // takes, blocks the whole import; a RAW file without its JPG is only
-// flagged.
-ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection);
+// flagged. With a second archive in roots, a target taken there blocks the
+// import as well.
+ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection,
+                              const ImportRoots& roots = {});
 
 // How the cell of the column "Warnung" is drawn; no value means the
 // grid's default.

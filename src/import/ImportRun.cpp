@@ -3,6 +3,7 @@
 
 #include "CopyFailureText.h"
 #include "Folders.h"
+#include "ImportRoots.h"
 #include "SafeCopy.h"
 #include "Settings.h"
 
@@ -47,6 +48,7 @@ public:
           window_(window),
           rows_(std::min(input.gridRowCount, app.fileliste.count())),
           maximum_(input.gridRowCount - 1),
+          roots_{input.Zielpfad, input.Sicherungspfad},
           copies_(system)
     {
     }
@@ -63,7 +65,9 @@ private:
     }
 
     bool makeFolder(const QString& folder);
-    QStringList recentImportFolders() const;
+    bool makeImportFolders(const QString& root);
+    bool checkSpace();
+    QStringList recentImportFolders(const QString& root) const;
     void removeStaleTemporaries();
     bool copyAll();
     bool deleteSources();
@@ -93,9 +97,13 @@ private:
     {
         const QString photos =
             result_.copied == 1 ? QStringLiteral("1 Foto") : QStringLiteral("%1 Fotos").arg(result_.copied);
-        return QStringLiteral(
-                   "Dieser Import hat %1 nach \"%2\" kopiert; nur diese stammen aus diesem Import.")
-            .arg(photos, importFolder_);
+        // With a second archive the same photos went there too.
+        const QString folders =
+            roots_.hasSecond()
+                ? QStringLiteral("\"%1\" und \"%2\"").arg(importFolder_, roots_.inSecond(importFolder_))
+                : u'"' + importFolder_ + u'"';
+        return QStringLiteral("Dieser Import hat %1 nach %2 kopiert; nur diese stammen aus diesem Import.")
+            .arg(photos, folders);
     }
     ImportRunResult stopped()
     {
@@ -109,6 +117,7 @@ private:
     const ImportRunWindow& window_;
     const int rows_;
     const int maximum_;
+    const ImportRoots roots_;
     SafeCopy copies_;
     QString importFolder_;
     ImportRunResult result_;
@@ -132,6 +141,37 @@ bool ImportRun::makeFolder(const QString& folder)
     return failure(kVerzeichnisNichtErstellt + folder + u'\n' + reason);
 }
 
+// The import folder below root with the RAW and JPG folders its photos need.
+bool ImportRun::makeImportFolders(const QString& root)
+{
+    const QString folder = QDir::cleanPath(root + u'/' + naming_.ImportFolder);
+    if (!makeFolder(folder))
+        return false;
+    bool rawNeeded = false;
+    bool jpgNeeded = false;
+    for (int i = 1; i < rows_; ++i) {
+        if (selected(i))
+            (app_.fileliste[i].Kind == FileKind::Raw ? rawNeeded : jpgNeeded) = true;
+    }
+    const SettingsValues& settings = app_.settings;
+    if (rawNeeded && !settings.RawOrdner.isEmpty() && !makeFolder(folder + u'/' + settings.RawOrdner))
+        return false;
+    return !jpgNeeded || settings.JpgOrdner.isEmpty() || makeFolder(folder + u'/' + settings.JpgOrdner);
+}
+
+// Both archives' disks must hold every photo before the first is copied:
+// a disk that runs full half way leaves a part of the card in the archive.
+bool ImportRun::checkSpace()
+{
+    QStringList sources;
+    for (int i = 1; i < rows_; ++i)
+        if (selected(i))
+            sources << app_.fileliste[i].Path;
+    if (const std::optional<QString> problem = SpaceProblem(roots_, naming_.ImportFolder, sources); problem)
+        return failure(*problem);
+    return true;
+}
+
 // A cancel ends the run wherever it arrived before the sources are touched.
 bool ImportRun::cancelled()
 {
@@ -146,7 +186,7 @@ bool ImportRun::cancelled()
 // temporary files there, and the user seldom imports into the same folder
 // again, where the first copy would remove them. Each with its RAW and JPG
 // subfolders; links to folders elsewhere are not followed.
-QStringList ImportRun::recentImportFolders() const
+QStringList ImportRun::recentImportFolders(const QString& root) const
 {
     const SettingsValues& settings = app_.settings;
     QStringList days;
@@ -157,11 +197,11 @@ QStringList ImportRun::recentImportFolders() const
             days << day;
     }
     QStringList folders;
-    const QDir root(input_.Zielpfad);
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    const QDir rootFolder(root);
+    for (const QString& name : rootFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (std::none_of(days.cbegin(), days.cend(), [&](const QString& day) { return name.contains(day); }))
             continue;
-        const QString folder = root.filePath(name);
+        const QString folder = rootFolder.filePath(name);
         folders << folder;
         for (const QString& kind : {settings.RawOrdner, settings.JpgOrdner})
             if (!kind.isEmpty())
@@ -175,9 +215,11 @@ void ImportRun::removeStaleTemporaries()
     QSet<QString> folders;
     for (int i = 1; i < rows_; ++i)
         if (selected(i))
-            folders.insert(QFileInfo(target(i)).path());
-    for (const QString& folder : recentImportFolders())
-        folders.insert(folder);
+            for (const QString& t : roots_.targetsOf(target(i)))
+                folders.insert(QFileInfo(t).path());
+    for (const QString& root : roots_.all())
+        for (const QString& folder : recentImportFolders(root))
+            folders.insert(folder);
     for (const QString& folder : folders)
         copies_.removeLeftoversIn(folder);
 }
@@ -192,9 +234,10 @@ bool ImportRun::copyAll()
         if (cancelled())
             return false;
         if (selected(i)) {
-            const QString t = target(i);
-            if (!copies_.copy(app_.fileliste[i].Path, t))
-                return failed(t);
+            const QStringList targets = roots_.targetsOf(target(i));
+            // The message names the copy that failed, in whichever archive.
+            if (!copies_.copy(app_.fileliste[i].Path, targets))
+                return failed(copies_.failure().target);
             ++result_.copied;
         }
         app_.dialogs.progressStep(i, QStringLiteral("%1 Nr.: %2 von möglichen %3. Erledigt: %4")
@@ -262,19 +305,14 @@ ImportRunResult ImportRun::run()
                                                                           : SafeCopy::Check::Size);
 
     importFolder_ = QDir::cleanPath(input_.Zielpfad + u'/' + naming_.ImportFolder);
-    if (!makeFolder(importFolder_))
+    if (const std::optional<QString> problem = SecondArchiveProblem(roots_); problem) {
+        failure(*problem);
         return stopped();
-
-    bool rawNeeded = false;
-    bool jpgNeeded = false;
-    for (int i = 1; i < rows_; ++i) {
-        if (selected(i))
-            (app_.fileliste[i].Kind == FileKind::Raw ? rawNeeded : jpgNeeded) = true;
     }
-    const SettingsValues& settings = app_.settings;
-    if (rawNeeded && !settings.RawOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.RawOrdner))
-        return stopped();
-    if (jpgNeeded && !settings.JpgOrdner.isEmpty() && !makeFolder(importFolder_ + u'/' + settings.JpgOrdner))
+    for (const QString& root : roots_.all())
+        if (!makeImportFolders(root))
+            return stopped();
+    if (!checkSpace())
         return stopped();
     removeStaleTemporaries();
 

@@ -18,6 +18,9 @@ struct ImportRunInput {
     QString Nummerierung;         // ComboNummerierung
     bool QuelleLoeschen = false;  // CheckQuelleLoeschen "Quelle nach Import löschen"
     int gridRowCount = 0;         // StringGrid1's rows, the title row included
+    // EditSicherungspfad: the root of a second archive that gets every photo
+    // too; empty: none.
+    QString Sicherungspfad = {};
 };
 
 // What the run asks of the main window while it runs. Every member may be
@@ -54,6 +57,12 @@ struct ImportRunResult {
 // with its source by content before it gets its name. Then carries the running number on and asks whether the
 // program shall end. A failure stops the run at once with its message;
 // nothing is undone.
+//
+// With a second archive each source is read once and copied to both, under
+// the same folder and file names; a photo gets its names only when both
+// copies are good, and a source goes only when both are on their disks.
+// Before the first copy the run checks the second archive (SecondArchiveProblem)
+// and the room on both disks (SpaceProblem), and stops with the message.
 //
 // Before the first copy the run removes the temporary files that killed
 // runs left (ours, and locked by no running copy) from every folder it

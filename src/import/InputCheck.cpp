@@ -54,6 +54,10 @@ EingabeResult checkInput(const EingabeInput& input)
         result.focus = EingabeFeld::Zielpfad;
         result.error = true;
     }
+    if (!input.Sicherungspfad.isEmpty() && !FolderExists(input.Sicherungspfad)) {
+        result.SicherungspfadFalsch = true;
+        result.focus = EingabeFeld::Sicherungspfad;
+    }
     if (input.Prefix.isEmpty()) {
         result.PrefixLeer = true;
         result.focus = EingabeFeld::Prefix;

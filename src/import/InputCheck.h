@@ -20,9 +20,11 @@ struct EingabeInput {
     QString Quellpfad;  // EditQuellpfad
     QString Zielpfad;   // EditZielpfad
     QString Prefix;     // EditPrefix
+    // EditSicherungspfad; empty: no second archive.
+    QString Sicherungspfad = {};
 };
 
-enum class EingabeFeld { Keines, Quellpfad, Zielpfad, Prefix };
+enum class EingabeFeld { Keines, Quellpfad, Zielpfad, Sicherungspfad, Prefix };
 
 // Which edits the window colours light red (the others get their normal
 // colour back) and which one gets the focus.
@@ -30,6 +32,9 @@ struct EingabeResult {
     bool error = false;  // a folder is missing: the scan must not run
     bool QuellpfadFalsch = false;
     bool ZielpfadFalsch = false;
+    // A second archive named but not there (a disk not plugged in): the list
+    // is still read, the import stops with its message.
+    bool SicherungspfadFalsch = false;
     bool PrefixLeer = false;  // coloured as a hint only; an empty prefix is allowed
     EingabeFeld focus = EingabeFeld::Keines;
 };

@@ -234,7 +234,7 @@ ScanResult scanSource(AppState& app, const ScanInput& input)
 
     ScanResult result;
     result.Quellpfad = input.Quellpfad;
-    result.eingabe = checkInput({input.Quellpfad, input.Zielpfad, input.Prefix});
+    result.eingabe = checkInput({input.Quellpfad, input.Zielpfad, input.Prefix, input.Sicherungspfad});
     if (result.eingabe.error)
         return result;
 

@@ -16,6 +16,7 @@ struct ScanInput {
     QString Prefix;            // EditPrefix
     bool Unterordner = false;  // CheckUnterordner
     FilterRange filter;        // EditFilterVon, EditFilterBis, FilterFromDate, FilterToDate
+    QString Sicherungspfad;    // EditSicherungspfad
 };
 
 enum class ScanEnd {
@@ -27,7 +28,7 @@ enum class ScanEnd {
 
 struct ScanResult {
     ScanEnd end = ScanEnd::InputError;
-    // How the window colours the three edits (from checkInput).
+    // How the window colours the four edits (from checkInput).
     EingabeResult eingabe;
     // The source text as the scan used it, without a trailing "/"; the
     // source edit shows it.

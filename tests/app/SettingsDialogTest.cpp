@@ -90,6 +90,7 @@ struct SettingsDialog : ::testing::Test {
             {"Quellpfad", control<QLineEdit>(f, "EditQuellpfad"), "/media/karte/DCIM"},
             {"Unterordner", control<QCheckBox>(f, "CheckUnterordner"), "1"},
             {"Zielpfad", control<QLineEdit>(f, "EditZielpfad"), "/home/anna/Bilder Archiv"},
+            {"Sicherungspfad", control<QLineEdit>(f, "EditSicherungspfad"), "/media/anna/Sicherung"},
             {"Prefix", control<QLineEdit>(f, "EditPrefix"), "Urlaub"},
             {"Fileformat", control<QComboBox>(f, "ComboFileformat"), "Prefix-Aufnahmedatum-Nummer"},
             {"Ordnerformat", control<QComboBox>(f, "ComboOrdnerformat"), "Prefix"},
@@ -353,6 +354,7 @@ TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
     form->show();
     const std::vector<std::pair<QWidget*, QString>> cases = {
         {control<QLineEdit>(form, "EditZielpfad"), "zielpfad"},
+        {control<QLineEdit>(form, "EditSicherungspfad"), "sicherungspfad"},
         {control<QLineEdit>(form, "EditAnzahlBilderVorlesen"), "bildervorlesen"},
         {control<QComboBox>(form, "ComboTrennzeichen"), "trennzeichen"},  // editable: its edit takes the keys
         {control<QComboBox>(form, "ComboHintergrundfarbe"), "hintergrundfarbe"},
@@ -461,6 +463,7 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
     const std::vector<std::pair<QPushButton*, QLineEdit*>> buttons = {
         {control<QPushButton>(form, "btnQuellpfad"), control<QLineEdit>(form, "EditQuellpfad")},
         {control<QPushButton>(form, "btnZielpfad"), control<QLineEdit>(form, "EditZielpfad")},
+        {control<QPushButton>(form, "btnSicherungspfad"), control<QLineEdit>(form, "EditSicherungspfad")},
         {control<QPushButton>(form, "btnAusgabeOrdner"), control<QLineEdit>(form, "EditAusgabeOrdner")},
         {control<QPushButton>(form, "btnBilderOrdner"), control<QLineEdit>(form, "EditBilderordner")},
     };
@@ -474,7 +477,8 @@ TEST_F(SettingsDialog, aFolderButtonStartsAtTheEditsTextAndPutsTheChosenFolderTh
     }
     EXPECT_EQ(dialogs.startFolders,
               (QStringList{"/start", "/gewählt/EditQuellpfad", "/start", "/gewählt/EditZielpfad", "/start",
-                           "/gewählt/EditAusgabeOrdner", "/start", "/gewählt/EditBilderordner"}));
+                           "/gewählt/EditSicherungspfad", "/start", "/gewählt/EditAusgabeOrdner", "/start",
+                           "/gewählt/EditBilderordner"}));
 }
 
 TEST_F(SettingsDialog, numberFieldsTakeDigitsOnlyAndThePasswordIsMasked)

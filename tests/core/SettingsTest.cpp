@@ -333,6 +333,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
+        {QStringLiteral("Sicherungspfad"), QString()},
         {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
@@ -434,6 +435,21 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_FALSE(window.CheckUnterordner);
     EXPECT_EQ(window.ImportFormat, ImportFormatChoice::None);
     EXPECT_TRUE(values.ImportPruefen);
+    EXPECT_EQ(window.EditSicherungspfad, QString());
+}
+
+// A file from before the second archive names none, and the import writes
+// to one archive as it always did.
+TEST_F(TheSettingsReader, readsTheSecondArchiveWhereOneIsNamed)
+{
+    for (const auto& [ini, root] :
+         {std::pair{QByteArray("Zielpfad=/fotos\n"), QString()},
+          std::pair{QByteArray("Sicherungspfad=/media/sicherung\n"), QStringLiteral("/media/sicherung")}}) {
+        writeIni(ini);
+        MainWindowSettings read;
+        ASSERT_TRUE(readMainWindowSettings(store, values, read, unreadable));
+        EXPECT_EQ(read.EditSicherungspfad, root) << ini.constData();
+    }
 }
 
 TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)

@@ -67,6 +67,33 @@ TEST(checkInput, coloursTheUnusableEditsAndFocusesTheLastOfThem)
         EXPECT_EQ(r.ZielpfadFalsch, c.zielFalsch) << c.what;
         EXPECT_EQ(r.PrefixLeer, c.prefixLeer) << c.what;
         EXPECT_EQ(r.focus, c.focus) << c.what;
+        EXPECT_FALSE(r.SicherungspfadFalsch) << c.what;
+    }
+}
+
+// A second archive that is not there is shown, but the card can still be
+// read and culled; the import itself refuses it with its message.
+TEST(checkInput, coloursASecondArchiveThatIsNoFolderWithoutStoppingTheScan)
+{
+    QTemporaryDir quelle;
+    QTemporaryDir ziel;
+    QTemporaryDir sicherung;
+    const QString file = sicherung.path() + QStringLiteral("/bild.jpg");
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const struct {
+        QString second;
+        bool falsch;
+    } cases[] = {{"", false},
+                 {sicherung.path(), false},
+                 {sicherung.path() + "/fehlt", true},
+                 {file, true},
+                 {"relativ", true}};
+    for (const auto& c : cases) {
+        const EingabeResult r = checkInput({quelle.path(), ziel.path(), "Hoch", c.second});
+        EXPECT_FALSE(r.error) << c.second.toStdString();
+        EXPECT_EQ(r.SicherungspfadFalsch, c.falsch) << c.second.toStdString();
+        EXPECT_EQ(r.focus, c.falsch ? EingabeFeld::Sicherungspfad : EingabeFeld::Keines)
+            << c.second.toStdString();
     }
 }
 

@@ -126,6 +126,7 @@ void TForm1::connectHandlers()
 {
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TForm1::btnQuellpfadClick);
     connect(ui->btnZielpfad, &QPushButton::clicked, this, &TForm1::btnZielpfadClick);
+    connect(ui->btnSicherungspfad, &QPushButton::clicked, this, &TForm1::btnSicherungspfadClick);
     connect(ui->btnVoreinstellungen, &QPushButton::clicked, this, &TForm1::btnVoreinstellungenClick);
     connect(ui->btnVollbild, &QPushButton::clicked, this, &TForm1::btnVollbildClick);
     connect(ui->btnReorg, &QPushButton::clicked, this, &TForm1::btnReorgClick);
@@ -141,8 +142,8 @@ void TForm1::connectHandlers()
     connect(ui->btnDoubleStep, &QPushButton::clicked, this, &TForm1::btnDoubleStepClick);
     connect(ui->btnRefine, &QPushButton::clicked, this, &TForm1::btnRefineClick);
 
-    for (QLineEdit* edit :
-         {ui->EditQuellpfad, ui->EditZielpfad, ui->EditPrefix, ui->EditImportdatum, ui->EditNaechsteNummer})
+    for (QLineEdit* edit : {ui->EditQuellpfad, ui->EditZielpfad, ui->EditSicherungspfad, ui->EditPrefix,
+                            ui->EditImportdatum, ui->EditNaechsteNummer})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EditEditingDone(edit); });
 
     // CheckUnterordner: scan without asking about marks.
@@ -291,6 +292,7 @@ void TForm1::ReadRegistry()
         return;
     ui->EditQuellpfad->setText(window.EditQuellpfad);
     ui->EditZielpfad->setText(window.EditZielpfad);
+    ui->EditSicherungspfad->setText(window.EditSicherungspfad);
     if (!window.EditPrefix.isEmpty())
         ui->EditPrefix->setText(window.EditPrefix);
     {
@@ -366,6 +368,7 @@ std::optional<ScanResult> TForm1::scanIntoList()
     input.Prefix = ui->EditPrefix->text();
     input.Unterordner = ui->CheckUnterordner->isChecked();
     input.filter = filter_;
+    input.Sicherungspfad = ui->EditSicherungspfad->text();
     // The scan lets events through for its progress window. A folder chosen
     // or a box ticked meanwhile would start no scan of its own (the guard
     // above), so the list would disagree with what the window shows: the
@@ -378,6 +381,7 @@ std::optional<ScanResult> TForm1::scanIntoList()
     }();
     ShowInputError(*ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
     ShowInputError(*ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
+    ShowInputError(*ui->EditSicherungspfad, result.eingabe.SicherungspfadFalsch);
     ShowInputError(*ui->EditPrefix, result.eingabe.PrefixLeer);
     switch (result.eingabe.focus) {
         case EingabeFeld::Quellpfad:
@@ -385,6 +389,9 @@ std::optional<ScanResult> TForm1::scanIntoList()
             break;
         case EingabeFeld::Zielpfad:
             ui->EditZielpfad->setFocus();
+            break;
+        case EingabeFeld::Sicherungspfad:
+            ui->EditSicherungspfad->setFocus();
             break;
         case EingabeFeld::Prefix:
             ui->EditPrefix->setFocus();
@@ -433,7 +440,7 @@ void TForm1::SG1CheckFiles()
     ui->btnImport->setEnabled(false);
     const ImportSelection selection{ui->CheckMarkierte->isChecked(), ui->RadioRAW->isChecked(),
                                     ui->RadioJPG->isChecked(), ui->RadioALLE->isChecked()};
-    const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection);
+    const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection, importRoots());
     const int warningColumn = ColumnByTitle(*grid_, import::kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
         grid_->setCell(warningColumn, row, result.Warnung[static_cast<std::size_t>(row)]);
@@ -448,14 +455,20 @@ void TForm1::SG1CheckFiles()
 bool TForm1::Eingabefehler()
 {
     const SilenceDriveErrors quiet;
-    const EingabeResult result =
-        checkInput({ui->EditQuellpfad->text(), ui->EditZielpfad->text(), ui->EditPrefix->text()});
+    const EingabeResult result = checkInput({ui->EditQuellpfad->text(), ui->EditZielpfad->text(),
+                                             ui->EditPrefix->text(), ui->EditSicherungspfad->text()});
     ShowInputError(*ui->EditQuellpfad, result.QuellpfadFalsch);
     ShowInputError(*ui->EditZielpfad, result.ZielpfadFalsch);
+    ShowInputError(*ui->EditSicherungspfad, result.SicherungspfadFalsch);
     ShowInputError(*ui->EditPrefix, result.PrefixLeer);
     if (result.focus == EingabeFeld::Prefix)
         ui->EditPrefix->setFocus();
     return result.error;
+}
+
+ImportRoots TForm1::importRoots() const
+{
+    return {ui->EditZielpfad->text(), ui->EditSicherungspfad->text()};
 }
 
 // ---- preview and metadata ----------------------------------------------------
@@ -572,7 +585,7 @@ void TForm1::EditEditingDone(QLineEdit* edit)
         return;
     }
     EnteredText = edit->text();
-    if (edit == ui->EditPrefix)
+    if (edit == ui->EditPrefix || edit == ui->EditSicherungspfad)
         Eingabefehler();
     FileListe_to_Stringrid();
 }
@@ -598,6 +611,18 @@ void TForm1::btnZielpfadClick()
     if (!folder)
         return;
     ui->EditZielpfad->setText(*folder);
+    FileListe_to_Stringrid();
+}
+
+void TForm1::btnSicherungspfadClick()
+{
+    const SilenceDriveErrors quiet;
+    const auto folder = app_.dialogs.chooseFolder(ui->EditSicherungspfad->text());
+    if (!folder)
+        return;
+    ui->EditSicherungspfad->setText(*folder);
+    Eingabefehler();
+    // A name taken in the new second archive shows in the grid at once.
     FileListe_to_Stringrid();
 }
 
@@ -680,6 +705,7 @@ void TForm1::btnImportClick()
     input.Nummerierung = ui->ComboNummerierung->currentText();
     input.QuelleLoeschen = ui->CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
+    input.Sicherungspfad = ui->EditSicherungspfad->text();
     ImportRunWindow window;
     window.disableImport = [this] { ui->btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
@@ -770,6 +796,7 @@ QString TForm1::helpTopicOf(const QWidget* focused) const
     const std::pair<const QWidget*, const char*> topics[] = {
         {ui->EditQuellpfad, "quellpfad"},
         {ui->EditZielpfad, "zielpfad"},
+        {ui->EditSicherungspfad, "sicherungspfad"},
         {ui->EditPrefix, "prefix"},
         {ui->EditImportdatum, "importdatum"},
         {ui->ComboNummerierung, "nummerierung"},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ImportRoots.h"
 #include "InputCheck.h"
 #include "Naming.h"
 #include "SourceScan.h"
@@ -52,11 +53,14 @@ public:
     void FileListe_to_Stringrid();
     void SG1CheckFiles();
     bool Eingabefehler();
+    // The archives the import writes to, as the edits name them.
+    ImportRoots importRoots() const;
     void BildAnzeigen(int row);
 
 public slots:
     void btnQuellpfadClick();
     void btnZielpfadClick();
+    void btnSicherungspfadClick();
     void btnVoreinstellungenClick();
     void btnVollbildClick();
     void btnReorgClick();

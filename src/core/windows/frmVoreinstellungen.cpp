@@ -91,6 +91,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {QStringLiteral("Quellpfad"), ui->EditQuellpfad},
         {QStringLiteral("Unterordner"), ui->CheckUnterordner},
         {QStringLiteral("Zielpfad"), ui->EditZielpfad},
+        {QStringLiteral("Sicherungspfad"), ui->EditSicherungspfad},
         {QStringLiteral("Prefix"), ui->EditPrefix},
         {QStringLiteral("Fileformat"), ui->ComboFileformat},
         {QStringLiteral("Ordnerformat"), ui->ComboOrdnerformat},
@@ -129,6 +130,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
 
     helpTopics_ = {
         {ui->EditZielpfad, QStringLiteral("zielpfad")},
+        {ui->EditSicherungspfad, QStringLiteral("sicherungspfad")},
         {ui->EditRawOrdner, QStringLiteral("rawordner")},
         {ui->EditRawExtension, QStringLiteral("rawextension")},
         {ui->EditQuellpfad, QStringLiteral("quellpfad")},
@@ -163,6 +165,8 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
     connect(ui->btnCancel, &QPushButton::clicked, this, &TFormVoreinstellungen::btnCancelClick);
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnQuellpfadClick);
     connect(ui->btnZielpfad, &QPushButton::clicked, this, &TFormVoreinstellungen::btnZielpfadClick);
+    connect(ui->btnSicherungspfad, &QPushButton::clicked, this,
+            &TFormVoreinstellungen::btnSicherungspfadClick);
     connect(ui->btnAusgabeOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnAusgabeOrdnerClick);
     connect(ui->btnBilderOrdner, &QPushButton::clicked, this, &TFormVoreinstellungen::btnBilderOrdnerClick);
     connect(ui->ComboHintergrundfarbe, &QComboBox::activated, this,
@@ -391,6 +395,11 @@ void TFormVoreinstellungen::btnQuellpfadClick()
 void TFormVoreinstellungen::btnZielpfadClick()
 {
     chooseFolderFor(*ui->EditZielpfad);
+}
+
+void TFormVoreinstellungen::btnSicherungspfadClick()
+{
+    chooseFolderFor(*ui->EditSicherungspfad);
 }
 
 void TFormVoreinstellungen::btnAusgabeOrdnerClick()

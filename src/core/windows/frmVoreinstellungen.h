@@ -35,6 +35,7 @@ public slots:
     void btnCancelClick();
     void btnQuellpfadClick();
     void btnZielpfadClick();
+    void btnSicherungspfadClick();
     void btnAusgabeOrdnerClick();
     void btnBilderOrdnerClick();
     void ComboHintergrundfarbeEditingDone();

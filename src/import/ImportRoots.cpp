@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImportRoots.h"
+
+#include "CopyFailureText.h"
+#include "InputCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace lumora {
+
+namespace {
+// The path the file system gives a folder, links resolved, so that two
+// spellings of one folder compare equal.
+QString realFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QLocale(QLocale::German).toString(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
+}
+
+// One disk the import writes to, and what it is asked to hold.
+struct Disk {
+    QStringList roots;  // "des Zielpfads "…"", in the order of the roots
+    qint64 blockSize = 0;
+    qint64 available = 0;
+    int copies = 0;  // of each source: two when both archives are on it
+};
+}  // namespace
+
+QString ImportRoots::inSecond(const QString& target) const
+{
+    const QString relative = QDir(QDir::cleanPath(Zielpfad)).relativeFilePath(QDir::cleanPath(target));
+    return QDir::cleanPath(Sicherungspfad + u'/' + relative);
+}
+
+QStringList ImportRoots::all() const
+{
+    return hasSecond() ? QStringList{Zielpfad, Sicherungspfad} : QStringList{Zielpfad};
+}
+
+QStringList ImportRoots::targetsOf(const QString& target) const
+{
+    return hasSecond() ? QStringList{target, inSecond(target)} : QStringList{target};
+}
+
+std::optional<QString> SecondArchiveProblem(const ImportRoots& roots)
+{
+    if (!roots.hasSecond())
+        return std::nullopt;
+    const QString& second = roots.Sicherungspfad;
+    if (!FolderExists(second))
+        return QStringLiteral(
+                   "Der Sicherungspfad \"%1\" ist kein vorhandener Ordner. Bitte schließen Sie den "
+                   "Datenträger an oder wählen Sie einen anderen Sicherungspfad.")
+            .arg(second);
+    if (::access(QFile::encodeName(second).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("In den Sicherungspfad \"%1\" kann nicht geschrieben werden.\n").arg(second) +
+               SystemFailureReason(errno, second);
+    const QString real = realFolder(second);
+    const QString target = realFolder(roots.Zielpfad);
+    if (real == target)
+        return QStringLiteral(
+                   "Der Sicherungspfad \"%1\" ist derselbe Ordner wie der Zielpfad \"%2\". Eine "
+                   "Sicherung gehört in einen eigenen Ordner, am besten auf einem anderen "
+                   "Datenträger.")
+            .arg(second, roots.Zielpfad);
+    if (real.startsWith(target.endsWith(u'/') ? target : target + u'/'))
+        return QStringLiteral(
+                   "Der Sicherungspfad \"%1\" liegt im Zielpfad \"%2\". Eine Sicherung gehört in "
+                   "einen eigenen Ordner, am besten auf einem anderen Datenträger.")
+            .arg(second, roots.Zielpfad);
+    return std::nullopt;
+}
+
+std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& importFolder,
+                                    const QStringList& sources)
+{
+    std::map<dev_t, Disk> disks;
+    const auto addRoot = [&](const QString& root, const QString& role) {
+        const QByteArray folder = QFile::encodeName(QDir::cleanPath(root + u'/' + importFolder));
+        struct stat st {};
+        struct statvfs fs {};
+        if (::stat(folder.constData(), &st) != 0 || ::statvfs(folder.constData(), &fs) != 0)
+            return;
+        Disk& disk = disks[st.st_dev];
+        disk.roots << role.arg(root);
+        disk.blockSize = qint64(fs.f_bsize > 0 ? fs.f_bsize : 1);
+        disk.available = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+        ++disk.copies;
+    };
+    addRoot(roots.Zielpfad, QStringLiteral("des Zielpfads \"%1\""));
+    if (roots.hasSecond())
+        addRoot(roots.Sicherungspfad, QStringLiteral("des Sicherungspfads \"%1\""));
+
+    std::vector<qint64> sizes;
+    if (!disks.empty()) {
+        sizes.reserve(std::size_t(sources.size()));
+        for (const QString& source : sources) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(source).constData(), &st) == 0)
+                sizes.push_back(qint64(st.st_size));
+        }
+    }
+    for (const auto& [device, disk] : disks) {
+        // Each file takes whole blocks.
+        qint64 needed = 0;
+        for (const qint64 size : sizes)
+            needed += (size + disk.blockSize - 1) / disk.blockSize * disk.blockSize;
+        needed *= disk.copies;
+        if (needed > disk.available)
+            return QStringLiteral(
+                       "Auf dem Datenträger %1 ist nicht genug Platz frei: Die Fotos brauchen %2, frei "
+                       "sind %3. Es wurde nichts kopiert.")
+                .arg(disk.roots.join(QStringLiteral(" und ")), megabytes(needed), megabytes(disk.available));
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumora
