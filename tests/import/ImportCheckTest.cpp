@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,36 @@ TEST_F(ACheckedImport, blocksTheWholeImportWhenOneTargetExists)
     const ImportCheckResult excluded = check();
     EXPECT_EQ(excluded.ListWarningLevel, WarnLevel::None);
     EXPECT_TRUE(excluded.importEnabled);
+}
+
+// The second archive gets the same names: a name taken there would leave
+// that photo in one archive only, so it blocks the import as one taken in
+// the first. A name taken in both reads as taken in the first.
+TEST_F(ACheckedImport, blocksTheImportWhenATargetIsTakenInTheSecondArchive)
+{
+    addPhoto(list, "A.JPG", kShotA);
+    addPhoto(list, "B.JPG", kShotB);
+    addPhoto(list, "C.JPG", kShotB);
+    name();
+    QTemporaryDir second;
+    const ImportRoots roots{root.path(), second.path()};
+    for (const int row : {1, 2}) {
+        const QString inSecond = roots.inSecond(list[row].TargetFolder + u'/' + list[row].TargetName);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(inSecond).path()));
+        ASSERT_TRUE(QFile(inSecond).open(QIODevice::WriteOnly));
+    }
+    createTarget(2);
+
+    const ImportCheckResult result = checkImport(list, list.count(), alle(), roots);
+    EXPECT_EQ(rows(result), QStringList({"Zielname existiert bereits im Sicherungspfad.", kZielnameExistiert,
+                                         kWirdImportiert}));
+    EXPECT_EQ(list[1].WarningLevel, WarnLevel::TargetExists);
+    EXPECT_EQ(result.ListWarningLevel, WarnLevel::TargetExists);
+    EXPECT_FALSE(result.importEnabled);
+
+    // Without a second archive its files are none of the import's business.
+    const ImportCheckResult one = checkImport(list, list.count(), alle(), {root.path(), QString()});
+    EXPECT_EQ(rows(one), QStringList({kWirdImportiert, kZielnameExistiert, kWirdImportiert}));
 }
 
 TEST_F(ACheckedImport, blocksTwoPhotosThatWouldLandOnOneTarget)

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -133,7 +135,7 @@ struct ImportSetup {
                                 QStringLiteral("1")};
         ASSERT_TRUE(NameAll(app.fileliste, namingInput, app.settings, naming, dialogs));
         input.gridRowCount = app.fileliste.count();
-        checkImport(app.fileliste, input.gridRowCount, selection);
+        checkImport(app.fileliste, input.gridRowCount, selection, {input.Zielpfad, input.Sicherungspfad});
     }
     // The read-ahead is attached for the run only: building the list in the
     // test stops it too, which is not the run's doing.
@@ -809,4 +811,253 @@ TEST_F(AnImport, removesTheLeftoversOfKilledImportsFromItsFoldersAndThoseOfTheLa
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     for (const QString& path : kept)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
+// ---- a second archive ("Sicherungspfad") ------------------------------------
+
+namespace {
+struct TwoArchiveImport : ImportSetup {
+    QTemporaryDir second;
+
+    TwoArchiveImport() { input.Sicherungspfad = second.path(); }
+    QString secondImportFolder() const
+    {
+        return QDir::cleanPath(input.Sicherungspfad + "/2024-06-01-Hochzeit");
+    }
+    QString secondTarget(int row) const
+    {
+        return secondImportFolder() + "/jpg/" + app.fileliste[row].TargetName;
+    }
+    QString copiedToBoth(const QString& photos) const
+    {
+        return "Dieser Import hat " + photos + " nach \"" + importFolder() + "\" und \"" +
+               secondImportFolder() + "\" kopiert; nur diese stammen aus diesem Import.";
+    }
+    QMap<QString, QByteArray> cardContents() const
+    {
+        QMap<QString, QByteArray> contents;
+        for (int row = 1; row < app.fileliste.count(); ++row)
+            contents[app.fileliste[row].Path] = contentOf(app.fileliste[row].Path);
+        return contents;
+    }
+    void expectCardAsBefore(const QMap<QString, QByteArray>& before) const
+    {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(contentOf(it.key()), it.value()) << it.key().toStdString();
+    }
+    // No temporary copy in either archive.
+    void expectNoTemporaryFilesInEither()
+    {
+        expectNoTemporaryFiles();
+        for (const QString& file : filesBelow(input.Sicherungspfad))
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(SafeCopy::kTempPrefix)) << file.toStdString();
+    }
+};
+
+// Writes into folder until its disk is full, as another program might.
+void fillUp(const QString& folder)
+{
+    QFile filler(folder + "/andere-daten.bin");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray chunk(64 * 1024, 'f');
+    while (filler.write(chunk) == chunk.size() && filler.flush()) {
+    }
+}
+}  // namespace
+
+// Through the run as the button starts it: both archives end up holding the
+// card byte for byte, and the card is emptied only once both are flushed.
+TEST(AnImportWithASecondArchive, copiesTheCardIntoBothAndEmptiesItOnlyAfterBoth)
+{
+    TwoArchiveImport t;
+    t.photo("IMG_0001.JPG", kShotA);
+    t.photo("IMG_0001.CR2", kShotA);
+    t.photo("IMG_0002.JPG", kShotB);
+    t.nameAndCheck();
+    t.input.QuelleLoeschen = true;
+    const QMap<QString, QByteArray> card = t.cardContents();
+    QStringList firstAtFirstDelete;
+    QStringList secondAtFirstDelete;
+    t.dialogs.onProgressStep = [&](int) {
+        if (t.dialogs.progressLabels.last().startsWith("Bilder werden gelöscht") &&
+            firstAtFirstDelete.isEmpty()) {
+            firstAtFirstDelete = filesBelow(t.archive.path());
+            secondAtFirstDelete = filesBelow(t.second.path());
+        }
+    };
+
+    const ImportRunResult result = t.run();
+
+    const QStringList expected{"2024-06-01-Hochzeit/jpg/2024-06-01-Hochzeit-0001.JPG",
+                               "2024-06-01-Hochzeit/jpg/2024-06-01-Hochzeit-0002.JPG",
+                               "2024-06-01-Hochzeit/raw/2024-06-01-Hochzeit-0001.CR2"};
+    EXPECT_EQ(firstAtFirstDelete, expected);
+    EXPECT_EQ(secondAtFirstDelete, expected);
+    EXPECT_EQ(filesBelow(t.archive.path()), expected);
+    EXPECT_EQ(filesBelow(t.second.path()), expected);
+    for (int row = 1; row <= 3; ++row) {
+        const QString relative = QDir(t.archive.path()).relativeFilePath(t.target(row));
+        EXPECT_EQ(contentOf(t.archive.filePath(relative)), card.value(t.app.fileliste[row].Path)) << row;
+        EXPECT_EQ(contentOf(t.second.filePath(relative)), card.value(t.app.fileliste[row].Path)) << row;
+        const struct timespec time = mtimeOf(t.second.filePath(relative));
+        EXPECT_EQ(time.tv_nsec, kCardTime.tv_nsec);
+    }
+    EXPECT_EQ(filesBelow(t.card.path()), QStringList());
+    EXPECT_EQ(result.copied, 3);
+    EXPECT_EQ(result.deleted, 3);
+    EXPECT_EQ(result.end, ImportRunEnd::Beenden);
+}
+
+// Refused with its reason before a folder is made or a photo copied.
+TEST(AnImportWithASecondArchive, refusesOneThatCannotTakeThePhotosBeforeAnythingIsCopied)
+{
+    struct Case {
+        const char* what;
+        // Sets up the second archive; false when this machine cannot.
+        std::function<bool(TwoArchiveImport&, std::unique_ptr<SmallDisk>&)> arrange;
+        QString message;  // %1: the second archive's text, %2: the target root
+    };
+    const QString elsewhere =
+        "Eine Sicherung gehört in einen eigenen Ordner, am besten auf einem anderen Datenträger.";
+    const std::vector<Case> cases = {
+        {"missing (a disk not plugged in)",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>&) {
+             t.input.Sicherungspfad = t.second.filePath("fehlt");
+             return true;
+         },
+         "Der Sicherungspfad \"%1\" ist kein vorhandener Ordner. Bitte schließen Sie den Datenträger an oder "
+         "wählen Sie einen anderen Sicherungspfad."},
+        {"the target root, spelt differently",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>&) {
+             t.input.Sicherungspfad = t.archive.path() + "/./";
+             return true;
+         },
+         "Der Sicherungspfad \"%1\" ist derselbe Ordner wie der Zielpfad \"%2\". " + elsewhere},
+        {"inside the target root, through a link",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>&) {
+             EXPECT_TRUE(QDir().mkpath(t.archive.filePath("Sicherung")));
+             EXPECT_TRUE(QFile::link(t.archive.filePath("Sicherung"), t.second.filePath("verweis")));
+             t.input.Sicherungspfad = t.second.filePath("verweis");
+             return true;
+         },
+         "Der Sicherungspfad \"%1\" liegt im Zielpfad \"%2\". " + elsewhere},
+        {"read-only",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>& disk) {
+             disk = std::make_unique<SmallDisk>(t.second.path(), "1m");
+             return disk->mounted() && disk->makeReadOnly();
+         },
+         "In den Sicherungspfad \"%1\" kann nicht geschrieben werden.\nDer Datenträger von \"%1\" ist "
+         "schreibgeschützt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoArchiveImport t;
+        t.photo("A.JPG", kShotA);
+        t.nameAndCheck();
+        t.input.QuelleLoeschen = true;
+        std::unique_ptr<SmallDisk> disk;
+        if (!c.arrange(t, disk)) {
+            std::cout << "skipped (no mount allowed here): " << c.what << "\n";
+            continue;
+        }
+
+        const ImportRunResult result = t.run();
+
+        EXPECT_EQ(t.dialogs.shown.last().toStdString(), QString(c.message)
+                                                            .replace("%1", t.input.Sicherungspfad)
+                                                            .replace("%2", t.archive.path())
+                                                            .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(t.importFolder()));
+        EXPECT_TRUE(QFileInfo::exists(t.app.fileliste[1].Path));
+        EXPECT_EQ(result.copied, 0);
+        t.expectStopped(result, WarnLevel::ImportFailed);
+    }
+}
+
+// A second archive on a small disk of its own (tmpfs). Too small from the
+// start, the run says so before the first copy; filled by another program
+// during the run, it stops at the copy that no longer fits. Either way the
+// card keeps every photo and the first archive holds only whole, checked
+// copies under their names, no temporary file and no part of a photo.
+TEST(AnImportWithASecondArchive, stopsAtAFullSecondArchiveAndKeepsTheCard)
+{
+    struct Case {
+        const char* what;
+        const char* size;
+        bool fillDuringTheRun;
+        int copiedBefore;
+    };
+    const Case cases[] = {{"too small from the start", "2m", false, 0},
+                          {"filled during the run", "5m", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoArchiveImport t;
+        SmallDisk disk(t.second.path(), c.size);
+        if (!disk.mounted())
+            GTEST_SKIP() << "this machine does not let the test mount a file system";
+        t.photo("A.JPG", kShotA);
+        t.photo("B.JPG", kShotB);
+        t.photo("C.JPG", kShotC);
+        t.nameAndCheck();
+        t.input.QuelleLoeschen = true;
+        const QMap<QString, QByteArray> card = t.cardContents();
+        if (c.fillDuringTheRun)
+            t.dialogs.onProgressStep = [&](int position) {
+                if (position == 1)
+                    fillUp(t.second.path());
+            };
+
+        const ImportRunResult result = t.run();
+
+        const QString message = t.dialogs.shown.last();
+        if (c.fillDuringTheRun) {
+            EXPECT_EQ(
+                message.toStdString(),
+                QString("File konnte nicht kopiert werden: " + t.secondTarget(2) +
+                        ". Bitte bereinigen Sie das erstellte Verzeichnis.\nAuf dem Datenträger von \"" +
+                        t.secondImportFolder() + "/jpg\" ist kein Platz mehr frei.\n" +
+                        t.copiedToBoth("1 Foto"))
+                    .toStdString());
+        } else {
+            EXPECT_TRUE(message.startsWith("Auf dem Datenträger des Sicherungspfads \"" + t.second.path() +
+                                           "\" ist nicht genug Platz frei: Die Fotos brauchen "))
+                << message.toStdString();
+            EXPECT_TRUE(message.endsWith(" MB. Es wurde nichts kopiert.")) << message.toStdString();
+        }
+        EXPECT_EQ(result.copied, c.copiedBefore);
+        EXPECT_EQ(filesBelow(t.importFolder()).size(), c.copiedBefore);
+        for (int row = 1; row <= c.copiedBefore; ++row)
+            t.expectCopied(row);
+        t.expectNoTemporaryFilesInEither();
+        t.expectCardAsBefore(card);
+        EXPECT_EQ(result.deleted, 0);
+        t.expectStopped(result, WarnLevel::ImportFailed);
+    }
+}
+
+// The room is checked per disk: two archives on one disk need it twice.
+TEST(AnImportWithASecondArchive, countsBothCopiesAgainstADiskThatHoldsBothArchives)
+{
+    TwoArchiveImport t;
+    QTemporaryDir shared;
+    SmallDisk disk(shared.path(), "4m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    ASSERT_TRUE(QDir().mkpath(shared.filePath("archiv")));
+    ASSERT_TRUE(QDir().mkpath(shared.filePath("sicherung")));
+    t.input.Zielpfad = shared.filePath("archiv");
+    t.input.Sicherungspfad = shared.filePath("sicherung");
+    t.photo("A.JPG", kShotA);
+    t.photo("B.JPG", kShotB);
+    t.nameAndCheck();
+
+    const ImportRunResult result = t.run();
+
+    const QString message = t.dialogs.shown.last();
+    EXPECT_TRUE(message.startsWith("Auf dem Datenträger des Zielpfads \"" + t.input.Zielpfad +
+                                   "\" und des Sicherungspfads \"" + t.input.Sicherungspfad +
+                                   "\" ist nicht genug Platz frei"))
+        << message.toStdString();
+    EXPECT_EQ(filesBelow(shared.path()), QStringList());
+    t.expectStopped(result, WarnLevel::ImportFailed);
 }
