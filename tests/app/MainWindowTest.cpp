@@ -232,6 +232,49 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
     EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
 }
 
+// The stored second archive shows below "Zielpfad"; a name taken there
+// blocks the import, a second archive chosen with "..." is checked at once,
+// and the import leaves both archives holding the card byte for byte and
+// the card empty.
+TEST_F(TheMainWindow, importsIntoBothArchivesAndEmptiesTheCard)
+{
+    QTemporaryDir taken;
+    QTemporaryDir second;
+    store("Sicherungspfad", taken.path());
+    const QStringList sources{"DCIM/IMG_0001.JPG", "DCIM/IMG_0001.CR2", "DCIM/IMG_0002.JPG"};
+    const QStringList copies{"jpg/2024-06-01-Hochzeit-0001.JPG", "raw/2024-06-01-Hochzeit-0001.CR2",
+                             "jpg/2024-06-01-Hochzeit-0002.JPG"};
+    QList<QByteArray> photos;
+    for (const QString& source : sources)
+        photos << contents(card.filePath(source));
+    ASSERT_TRUE(QDir().mkpath(taken.filePath("2024-06-01-Hochzeit/jpg")));
+    ASSERT_TRUE(QFile(taken.filePath("2024-06-01-Hochzeit/" + copies[2])).open(QIODevice::WriteOnly));
+    start();
+
+    EXPECT_EQ(control<QLineEdit>(form(), "EditSicherungspfad")->text(), taken.path());
+    EXPECT_EQ(column("Warnung"), (QStringList{"wird importiert", "wird importiert",
+                                              "Zielname existiert bereits im Sicherungspfad."}));
+    EXPECT_FALSE(control<QPushButton>(form(), "btnImport")->isEnabled());
+
+    dialogs.folders = {second.path()};
+    control<QPushButton>(form(), "btnSicherungspfad")->click();
+    EXPECT_EQ(control<QLineEdit>(form(), "EditSicherungspfad")->text(), second.path());
+    EXPECT_EQ(column("Warnung"), (QStringList{"wird importiert", "wird importiert", "wird importiert"}));
+    ASSERT_TRUE(control<QPushButton>(form(), "btnImport")->isEnabled());
+
+    control<QCheckBox>(form(), "CheckQuelleLoeschen")->setChecked(true);
+    dialogs.answers = {UserDialogs::Answer::No};
+    control<QPushButton>(form(), "btnImport")->click();
+
+    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 3));
+    for (int i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(contents(target(copies[i])), photos[i]) << copies[i].toStdString();
+        EXPECT_EQ(contents(second.filePath("2024-06-01-Hochzeit/" + copies[i])), photos[i])
+            << copies[i].toStdString();
+    }
+    EXPECT_EQ(QDir(card.filePath("DCIM")).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(TheMainWindow, answeringJaEndsTheProgram)
 {
     start();
@@ -373,6 +416,7 @@ TEST_F(TheMainWindow, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
     start();
     const std::pair<QWidget*, const char*> cases[] = {
         {control<QLineEdit>(form(), "EditPrefix"), "#prefix\""},
+        {control<QLineEdit>(form(), "EditSicherungspfad"), "#sicherungspfad\""},
         {control<QCheckBox>(form(), "CheckUnterordner"), "#unterordner\""},
         {control<QTableView>(form(), "StringGrid1"), "#\""}};
     for (const auto& [control, anchor] : cases) {
