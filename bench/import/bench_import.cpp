@@ -11,7 +11,13 @@
 //    re-read of every copy, as `dd iflag=direct bs=4M` does it (done here in
 //    the program, so that the reference pays no process start per photo);
 //    target: at least 0.7, i.e. the check costs no more than the bare
-//    read-back.
+//    read-back;
+//  - with a second archive ("Sicherungspfad"), without the check, against
+//    two `cp --preserve=timestamps` runs followed by one `sync`; target: at
+//    least 0.8. With the check, against the same followed by a cold re-read
+//    of both copies. The bytes the run read (rchar of /proc/self/io) show
+//    that each source is read once: the card once without the check, and
+//    once more for each copy's read-back with it.
 // Prints median throughputs and the ratios.
 //
 //   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]
@@ -95,7 +101,25 @@ void settle()
     run(QStringLiteral("sync"), {});
 }
 
-double importRun(const Card& card, const QString& root, bool checkContent)
+// The bytes this process has read so far through read calls of any kind.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+struct Timed {
+    double seconds = 0;
+    qint64 bytesRead = 0;
+};
+
+// second: the root of a second archive; empty: none.
+Timed importRun(const Card& card, const QString& root, bool checkContent, const QString& second = {})
 {
     bench::QuietDialogs dialogs;
     bench::NoDesktop shell;
@@ -113,10 +137,13 @@ double importRun(const Card& card, const QString& root, bool checkContent)
     }
     NamingState naming;
     naming.ImportFolder = QStringLiteral("import");
-    const ImportRunInput input{root, QStringLiteral("manuell"), false, app.fileliste.count()};
+    const ImportRunInput input{root, QStringLiteral("manuell"), false, app.fileliste.count(), second};
 
     QDir().mkpath(root);
+    if (!second.isEmpty())
+        QDir().mkpath(second);
     settle();
+    const qint64 readBefore = bytesRead();
     const auto start = Clock::now();
     const ImportRunResult result = runImport(app, input, naming, {});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -124,18 +151,25 @@ double importRun(const Card& card, const QString& root, bool checkContent)
         std::fprintf(stderr, "the import stopped after %d copies\n", result.copied);
         std::exit(1);
     }
-    return seconds;
+    return {seconds, bytesRead() - readBefore};
 }
 
-double cpAndSync(const Card& card, const QString& root)
+// One cp run into each of roots, then one sync.
+double cpAndSync(const Card& card, const QStringList& roots)
 {
-    QDir().mkpath(root);
+    for (const QString& root : roots)
+        QDir().mkpath(root);
     settle();
     const auto start = Clock::now();
-    if (!run(QStringLiteral("cp"),
-             QStringList{QStringLiteral("--preserve=timestamps")} + card.paths + QStringList{root}) ||
-        !run(QStringLiteral("sync"), {})) {
-        std::fprintf(stderr, "cp or sync failed\n");
+    for (const QString& root : roots) {
+        if (!run(QStringLiteral("cp"),
+                 QStringList{QStringLiteral("--preserve=timestamps")} + card.paths + QStringList{root})) {
+            std::fprintf(stderr, "cp failed\n");
+            std::exit(1);
+        }
+    }
+    if (!run(QStringLiteral("sync"), {})) {
+        std::fprintf(stderr, "sync failed\n");
         std::exit(1);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -232,33 +266,59 @@ int main(int argc, char** argv)
     std::vector<double> checked;  // with it
     std::vector<double> cpSync;
     std::vector<double> cpSyncReread;
+    std::vector<double> twoPlain;    // into two archives, without the check
+    std::vector<double> twoChecked;  // with it
+    std::vector<double> twoCpSync;   // two cp runs and one sync
+    std::vector<double> twoCpSyncReread;
+    qint64 twoPlainRead = 0;
+    qint64 twoCheckedRead = 0;
+    constexpr int kContenders = 6;
     for (int round = 0; round < rounds; ++round) {
         const QString plainRoot = work.filePath(QStringLiteral("plain"));
         const QString checkedRoot = work.filePath(QStringLiteral("checked"));
         const QString cpRoot = work.filePath(QStringLiteral("cp"));
+        const QString secondRoot = work.filePath(QStringLiteral("sicherung"));
+        const QString cpSecondRoot = work.filePath(QStringLiteral("cp2"));
         // Rotate who goes first, so that none always meets a warmer disk;
         // each one's copies go before the next starts.
-        for (int turn = 0; turn < 3; ++turn) {
-            const int who = (turn + round) % 3;
-            QString root;
-            QString copies;
+        for (int turn = 0; turn < kContenders; ++turn) {
+            const int who = (turn + round) % kContenders;
+            QStringList copies;  // the folders of the copies, to verify
+            QStringList roots;   // to remove afterwards
             if (who == 0) {
-                root = copies = cpRoot;
-                cpSync.push_back(cpAndSync(card, root));
-                cpSyncReread.push_back(cpSync.back() + coldReread(card, root));
+                roots = copies = {cpRoot};
+                cpSync.push_back(cpAndSync(card, roots));
+                cpSyncReread.push_back(cpSync.back() + coldReread(card, cpRoot));
+            } else if (who == 1 || who == 2) {
+                const QString root = who == 1 ? plainRoot : checkedRoot;
+                roots = {root};
+                copies = {root + QStringLiteral("/import/jpg")};
+                (who == 1 ? plain : checked).push_back(importRun(card, root, who == 2).seconds);
+            } else if (who == 3) {
+                roots = copies = {cpRoot, cpSecondRoot};
+                twoCpSync.push_back(cpAndSync(card, roots));
+                twoCpSyncReread.push_back(twoCpSync.back() + coldReread(card, cpRoot) +
+                                          coldReread(card, cpSecondRoot));
             } else {
-                root = who == 1 ? plainRoot : checkedRoot;
-                copies = root + QStringLiteral("/import/jpg");
-                (who == 1 ? plain : checked).push_back(importRun(card, root, who == 2));
+                roots = {plainRoot, secondRoot};
+                copies = {plainRoot + QStringLiteral("/import/jpg"),
+                          secondRoot + QStringLiteral("/import/jpg")};
+                const Timed timed = importRun(card, plainRoot, who == 5, secondRoot);
+                (who == 4 ? twoPlain : twoChecked).push_back(timed.seconds);
+                (who == 4 ? twoPlainRead : twoCheckedRead) = timed.bytesRead;
             }
             if (round == 0)
-                verify(card, copies);
-            QDir(root).removeRecursively();
+                for (const QString& folder : copies)
+                    verify(card, folder);
+            for (const QString& root : roots)
+                QDir(root).removeRecursively();
         }
         std::printf(
             "round %d: import %.2f s, cp + sync %.2f s; checked import %.2f s, cp + sync + re-read "
-            "%.2f s\n",
-            round + 1, plain.back(), cpSync.back(), checked.back(), cpSyncReread.back());
+            "%.2f s;\n         two archives %.2f s, two cp + sync %.2f s; checked %.2f s, two cp + sync + "
+            "re-reads %.2f s\n",
+            round + 1, plain.back(), cpSync.back(), checked.back(), cpSyncReread.back(), twoPlain.back(),
+            twoCpSync.back(), twoChecked.back(), twoCpSyncReread.back());
         std::fflush(stdout);
     }
 
@@ -270,5 +330,17 @@ int main(int argc, char** argv)
     std::printf("checked import run:         %8.1f MB/s\n", rate(checked));
     std::printf("cp + sync + cold re-read:   %8.1f MB/s\n", rate(cpSyncReread));
     std::printf("throughput ratio, checked:  %8.2f (target >= 0.70)\n", rate(checked) / rate(cpSyncReread));
+    std::printf("two archives:               %8.1f MB/s of the card\n", rate(twoPlain));
+    std::printf("two cp + sync:              %8.1f MB/s of the card\n", rate(twoCpSync));
+    std::printf("throughput ratio, two:      %8.2f (target >= 0.80)\n", rate(twoPlain) / rate(twoCpSync));
+    std::printf("two archives, checked:      %8.1f MB/s of the card\n", rate(twoChecked));
+    std::printf("two cp + sync + re-reads:   %8.1f MB/s of the card\n", rate(twoCpSyncReread));
+    std::printf("throughput ratio, two chk.: %8.2f\n", rate(twoChecked) / rate(twoCpSyncReread));
+    std::printf("bytes read, two archives:   %8.1f MB = %.2f x the card (one read of each source)\n",
+                double(twoPlainRead) / (1 << 20), double(twoPlainRead) / double(card.bytes));
+    std::printf(
+        "bytes read, two, checked:   %8.1f MB = %.2f x the card (the sources once, each copy once "
+        "from the disk)\n",
+        double(twoCheckedRead) / (1 << 20), double(twoCheckedRead) / double(card.bytes));
     return 0;
 }
