@@ -50,12 +50,18 @@ QString ImportRoots::inSecond(const QString& target) const
 
 QStringList ImportRoots::all() const
 {
-    return hasSecond() ? QStringList{Zielpfad, Sicherungspfad} : QStringList{Zielpfad};
+    QStringList roots{Zielpfad};
+    if (hasSecond())
+        roots << Sicherungspfad;
+    return roots;
 }
 
 QStringList ImportRoots::targetsOf(const QString& target) const
 {
-    return hasSecond() ? QStringList{target, inSecond(target)} : QStringList{target};
+    QStringList targets{target};
+    if (hasSecond())
+        targets << inSecond(target);
+    return targets;
 }
 
 std::optional<QString> SecondArchiveProblem(const ImportRoots& roots)
