@@ -42,6 +42,7 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("MarkierteImportieren"), QStringLiteral("0")},
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
+        {QStringLiteral("BereitsImportierteUeberspringen"), QStringLiteral("1")},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
@@ -166,6 +167,9 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     // get what a new user gets.
     values.RAWimVollbild = read(u"RAWimVollbild") != u"0";
     values.ImportPruefen = read(u"ImportPruefen", QStringLiteral("1")) != u"0";
+
+    // As for a new user also for settings from before the record of imports.
+    window.CheckBereitsImportierte = read(u"BereitsImportierteUeberspringen", QStringLiteral("1")) != u"0";
 
     window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;

@@ -17,6 +17,9 @@ struct ImportSelection {
     bool RadioRAW = false;
     bool RadioJPG = false;
     bool RadioALLE = false;
+    // "bereits importierte überspringen": photos found in the record of
+    // imports are left out.
+    bool CheckBereitsImportierte = false;
 };
 
 struct ImportCheckResult {
@@ -35,7 +38,9 @@ struct ImportCheckResult {
 // RAW without JPG, target exists) of each record. A selected photo whose target
 // file exists, or whose target another selected photo above it already
 // takes, blocks the whole import; a RAW file without its JPG is only
-// flagged.
+// flagged. A photo found in the record of imports says "bereits importiert"
+// where it would say whether it is imported; with CheckBereitsImportierte it
+// is not imported, and its target blocks nothing.
 ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection);
 
 // How the cell of the column "Warnung" is drawn; no value means the
