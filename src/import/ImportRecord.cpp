@@ -9,13 +9,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMultiHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 
 namespace lumora {
 
@@ -110,20 +113,41 @@ std::optional<QSqlError> run(QSqlDatabase& db, const QString& statement)
 }
 
 // The one table. The unique key lets the same photo, imported again on
-// purpose, stay one row; it starts with the name, which the scan looks up.
+// purpose, stay one row. key_hash stands for name, size and capture date
+// (KeyHash below): the scan looks photos up by it in memory.
 const QString kCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS imported ("
     " name TEXT NOT NULL, size INTEGER NOT NULL, captured TEXT NOT NULL,"
-    " quick_hash INTEGER NOT NULL, content_hash INTEGER NOT NULL,"
+    " quick_hash INTEGER NOT NULL, content_hash INTEGER NOT NULL, key_hash INTEGER NOT NULL,"
     " UNIQUE (name, size, captured, content_hash))");
-
-// SQLite binds at most 999 values in older versions; the scan's names go in
-// pieces well below that.
-constexpr int kNamesPerQuery = 500;
 
 qint64 asColumn(std::uint64_t hash)
 {
     return static_cast<qint64>(hash);
+}
+
+void append(QVarLengthArray<char16_t, 256>& key, QStringView text)
+{
+    key.append(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+// One number for name, size and capture date. captured may come in two
+// pieces (the date, then ".fraction"), so that a photo's key needs no text
+// put together.
+std::uint64_t KeyHash(QStringView name, std::int64_t size, QStringView date, QStringView subSeconds = {})
+{
+    QVarLengthArray<char16_t, 256> key;
+    append(key, name);
+    key.append(u'/');  // no file name holds it
+    char16_t sizeUnits[sizeof size / sizeof(char16_t)];
+    std::memcpy(sizeUnits, &size, sizeof size);
+    key.append(sizeUnits, std::size(sizeUnits));
+    append(key, date);
+    if (!subSeconds.isEmpty()) {
+        key.append(u'.');
+        append(key, subSeconds);
+    }
+    return ContentHash::of(key.constData(), static_cast<std::size_t>(key.size()) * sizeof(char16_t));
 }
 
 }  // namespace
@@ -137,19 +161,15 @@ QString CaptureKey(const TBildrecord& e)
 
 std::optional<std::uint64_t> QuickHash(const TBildrecord& e)
 {
-    ContentHash hash;
-    if (!e.Thumbnail.empty()) {
-        hash.add(e.Thumbnail.data(), e.Thumbnail.size());
-        return hash.value();
-    }
+    if (!e.Thumbnail.empty())
+        return ContentHash::of(e.Thumbnail.data(), e.Thumbnail.size());
     QFile file(e.Path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray head = file.read(qint64{64} * 1024);
     if (head.isEmpty() && file.error() != QFileDevice::NoError)
         return std::nullopt;
-    hash.add(head.constData(), static_cast<std::size_t>(head.size()));
-    return hash.value();
+    return ContentHash::of(head.constData(), static_cast<std::size_t>(head.size()));
 }
 
 ImportRecord::ImportRecord(UserDialogs& dialogs, QString path)
@@ -266,57 +286,48 @@ bool ImportRecord::open()
     return true;
 }
 
+bool ImportRecord::loadKnown()
+{
+    // Another Lumora may have added photos since the rows were read; this
+    // one's own additions are in known_ already.
+    QSqlQuery version(db_);
+    if (!version.exec(QStringLiteral("PRAGMA data_version")) || !version.next()) {
+        giveUp(kNichtBenutzbar.arg(path_, reasonOf(version.lastError())));
+        return false;
+    }
+    const qint64 current = version.value(0).toLongLong();
+    if (current == knownVersion_)
+        return true;
+    QSqlQuery rows(db_);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("SELECT key_hash, quick_hash FROM imported"))) {
+        giveUp(kNichtBenutzbar.arg(path_, reasonOf(rows.lastError())));
+        return false;
+    }
+    known_.clear();
+    while (rows.next())
+        known_.push_back({static_cast<std::uint64_t>(rows.value(0).toLongLong()),
+                          static_cast<std::uint64_t>(rows.value(1).toLongLong())});
+    std::sort(known_.begin(), known_.end());
+    knownVersion_ = current;
+    return true;
+}
+
 void ImportRecord::markImported(TPhotoList& list)
 {
     for (int i = 1; i <= list.lastIndex(); ++i)
         list[i].AlreadyImported = false;
-    if (list.isEmpty() || !ready())
+    if (list.isEmpty() || !ready() || !loadKnown())
         return;
-
-    QMultiHash<QString, int> photosByName;
-    photosByName.reserve(list.lastIndex());
-    for (int i = 1; i <= list.lastIndex(); ++i)
-        photosByName.insert(list[i].FileName, i);
-    const QStringList names = photosByName.uniqueKeys();
-
-    std::vector<std::optional<std::uint64_t>> quickHashes(static_cast<std::size_t>(list.count()));
-    const auto quickHashOf = [&](int i) {
-        std::optional<std::uint64_t>& hash = quickHashes[static_cast<std::size_t>(i)];
-        if (!hash)
-            hash = QuickHash(list[i]);
-        return hash;
-    };
-
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    for (qsizetype from = 0; from < names.size(); from += kNamesPerQuery) {
-        const qsizetype count = std::min<qsizetype>(kNamesPerQuery, names.size() - from);
-        QString statement =
-            QStringLiteral("SELECT name, size, captured, quick_hash FROM imported WHERE name IN (?");
-        statement += QStringLiteral(",?").repeated(count - 1) + u')';
-        if (!query.prepare(statement)) {
-            giveUp(kNichtBenutzbar.arg(path_, reasonOf(query.lastError())));
-            return;
-        }
-        for (qsizetype k = 0; k < count; ++k)
-            query.addBindValue(names[from + k]);
-        if (!query.exec()) {
-            giveUp(kNichtBenutzbar.arg(path_, reasonOf(query.lastError())));
-            return;
-        }
-        while (query.next()) {
-            const QString name = query.value(0).toString();
-            const qint64 size = query.value(1).toLongLong();
-            const QString captured = query.value(2).toString();
-            const auto quick = static_cast<std::uint64_t>(query.value(3).toLongLong());
-            for (auto it = photosByName.constFind(name); it != photosByName.cend() && it.key() == name;
-                 ++it) {
-                TBildrecord& e = list[it.value()];
-                if (e.AlreadyImported || e.FileSize != size || CaptureKey(e) != captured)
-                    continue;
-                e.AlreadyImported = quickHashOf(it.value()) == quick;
-            }
-        }
+    for (int i = 1; i <= list.lastIndex(); ++i) {
+        TBildrecord& e = list[i];
+        const std::uint64_t key = KeyHash(e.FileName, e.FileSize, e.AufnahmedatumZeit, e.SubSecTimeOriginal);
+        auto it = std::lower_bound(known_.cbegin(), known_.cend(), Known{key, 0});
+        if (it == known_.cend() || it->first != key)
+            continue;
+        const std::optional<std::uint64_t> quick = QuickHash(e);
+        for (; it != known_.cend() && it->first == key && !e.AlreadyImported; ++it)
+            e.AlreadyImported = quick == it->second;
     }
 }
 
@@ -334,7 +345,7 @@ void ImportRecord::add(const std::vector<ImportedPhoto>& photos)
     }
     QSqlQuery insert(db_);
     if (!insert.prepare(QStringLiteral("INSERT OR IGNORE INTO imported (name, size, captured, quick_hash, "
-                                       "content_hash) VALUES (?, ?, ?, ?, ?)"))) {
+                                       "content_hash, key_hash) VALUES (?, ?, ?, ?, ?, ?)"))) {
         failed(insert.lastError());
         return;
     }
@@ -344,13 +355,19 @@ void ImportRecord::add(const std::vector<ImportedPhoto>& photos)
         insert.addBindValue(photo.captured);
         insert.addBindValue(asColumn(photo.quickHash));
         insert.addBindValue(asColumn(photo.contentHash));
+        insert.addBindValue(asColumn(KeyHash(photo.name, photo.size, photo.captured)));
         if (!insert.exec()) {
             failed(insert.lastError());
             return;
         }
     }
-    if (!db_.commit())
+    if (!db_.commit()) {
         failed(db_.lastError());
+        return;
+    }
+    for (const ImportedPhoto& photo : photos)
+        known_.push_back({KeyHash(photo.name, photo.size, photo.captured), photo.quickHash});
+    std::sort(known_.begin(), known_.end());
 }
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumora {
@@ -34,13 +35,13 @@ QString CaptureKey(const TBildrecord& e);
 
 // The hash the scan can afford for every photo it finds in the record. The
 // whole content would mean reading the whole card again on every scan, and
-// even a read of each file's first 64 KiB costs about as much as the scan's
-// own read (it is one more open and read per file, where the scan does one
-// of each): measured with bench_importrecord, it took the lookup over the
-// 5 % the scan may grow. The embedded thumbnail is in memory already, unique
-// to the shot, and hashed in about a microsecond. A photo without thumbnail
-// falls back to the first 64 KiB of its file. Nothing when that cannot be
-// read.
+// even the first 64 KiB of each file, read and hashed, add about 70 % to a
+// scan (one more open and read per file, where the scan does one of each;
+// bench_importrecord). The embedded thumbnail is in memory already and
+// unique to the shot: hashing it and looking the photo up add about 3 % to
+// the scan of 1,000 photos that are all in a record of 101,000 rows. A photo
+// without thumbnail falls back to the first 64 KiB of its file. Nothing
+// when that cannot be read.
 std::optional<std::uint64_t> QuickHash(const TBildrecord& e);
 
 // The record of photos imported before: a small SQLite database in
@@ -77,6 +78,8 @@ private:
 
     bool ready();
     bool open();
+    // Reads the rows into known_ unless they are there already.
+    bool loadKnown();
     // Moves the damaged file (and its journal) aside; the name it got, or
     // nothing when it could not be moved.
     std::optional<QString> moveAside();
@@ -88,6 +91,14 @@ private:
     const QString connection_;
     QSqlDatabase db_;
     State state_ = State::Closed;
+    // Key hash and quick hash of every row, sorted: the scan looks a photo
+    // up in memory. Queries for the scan's names (with every row of those
+    // names) took about 40 % of a scan of 1,000 photos; reading the 101,000
+    // rows takes about 55 ms once per program run, and again only when
+    // another program has changed the file (PRAGMA data_version).
+    using Known = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Known> known_;
+    qint64 knownVersion_ = -1;
 };
 
 }  // namespace lumora

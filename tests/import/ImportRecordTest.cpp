@@ -360,4 +360,26 @@ TEST(AnImportRecord, findsAPhotoOnlyByItsWholeKey)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// Two Lumoras (two users' imports into one shared record, or a second
+// window) each see what the other noted, without a restart.
+TEST(AnImportRecord, seesWhatAnotherProgramNotedSinceItsLastScan)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("importiert.sqlite"));
+    ScriptedDialogs dialogs;
+    ImportRecord here(dialogs, path);
+    ImportRecord there(dialogs, path);
+    TPhotoList list;
+    TBildrecord& e = addPhoto(list, QStringLiteral("IMG_0001.JPG"), QStringLiteral("2024:05:30 10:00:00"));
+    e.FileSize = 4711;
+    e.Thumbnail = {1, 2, 3};
+    here.markImported(list);
+    EXPECT_FALSE(list[1].AlreadyImported);
+
+    there.add({{e.FileName, e.FileSize, CaptureKey(e), *QuickHash(e), 42}});
+    here.markImported(list);
+    EXPECT_TRUE(list[1].AlreadyImported);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 }  // namespace
