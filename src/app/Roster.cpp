@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FilterCondition.h"
 #include "HostEcho.h"
+#include "ImportRecord.h"
 #include "KeywordDatabase.h"
 #include "ReadAhead.h"
 #include "UserDialogs.h"
@@ -40,9 +41,10 @@ Window* create(std::unique_ptr<QWidget>& slot, Args&&... args)
 Roster::Roster(AppState& app, ReadAhead& readAhead)
     : keywordEcho_(std::make_unique<IcmpEcho>()),
       keywordDatabase_(std::make_unique<KeywordDatabase>(app.store, app.dialogs, *keywordEcho_)),
-      filterChoice_(std::make_unique<FilterChoice>())
+      filterChoice_(std::make_unique<FilterChoice>()),
+      importRecord_(std::make_unique<ImportRecord>(app.dialogs))
 {
-    Form1 = create<TForm1>(owned_[0], app, readAhead);
+    Form1 = create<TForm1>(owned_[0], app, readAhead, *importRecord_);
     FormVoreinstellungen = create<TFormVoreinstellungen>(owned_[1], app);
     FormFotoanzeige = create<TFormFotoanzeige>(owned_[2], app, readAhead);
     FormNavigation = create<TFormNavigation>(owned_[3], app, *FormFotoanzeige);

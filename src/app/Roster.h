@@ -9,6 +9,7 @@ namespace lumora {
 
 class AppState;
 class HostEcho;
+class ImportRecord;
 class KeywordDatabase;
 class ReadAhead;
 struct FilterChoice;
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<HostEcho> keywordEcho_;
     std::unique_ptr<KeywordDatabase> keywordDatabase_;
     std::unique_ptr<FilterChoice> filterChoice_;
+    // The record of imports, which the main window's scan and import use.
+    std::unique_ptr<ImportRecord> importRecord_;
 
     // Destroyed last to first, so the main window, which the others serve, goes last.
     std::unique_ptr<QWidget> owned_[kCount];

@@ -20,6 +20,9 @@ void copyFields(TBildrecord& to, Record&& from)
     to.ImportFlag = std::forward<Record>(from).ImportFlag;
     to.Kind = std::forward<Record>(from).Kind;
     to.AufnahmedatumZeit = std::forward<Record>(from).AufnahmedatumZeit;
+    to.SubSecTimeOriginal = std::forward<Record>(from).SubSecTimeOriginal;
+    to.FileSize = from.FileSize;
+    to.AlreadyImported = from.AlreadyImported;
     to.Keywords = std::forward<Record>(from).Keywords;
     to.Subject = std::forward<Record>(from).Subject;
     to.HierarchicalSubject = std::forward<Record>(from).HierarchicalSubject;

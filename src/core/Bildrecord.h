@@ -31,6 +31,12 @@ struct TBildrecord : PhotoMetadata {
     ImportChoice ImportFlag = ImportChoice::Skip;
     FileKind Kind = FileKind::Jpg;
     QString AufnahmedatumZeit;
+    // Copies of the metadata reader's fields of the same names: the scan
+    // knows a photo of the import record by them.
+    QString SubSecTimeOriginal;
+    std::int64_t FileSize = 0;
+    // Found in the record of earlier imports (the scan sets it).
+    bool AlreadyImported = false;
     QString Keywords;
     QString Subject;
     QString HierarchicalSubject;

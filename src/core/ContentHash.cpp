@@ -28,4 +28,9 @@ std::uint64_t ContentHash::value() const
     return XXH3_64bits_digest(&state_->xxh);
 }
 
+std::uint64_t ContentHash::of(const void* bytes, std::size_t size)
+{
+    return XXH3_64bits(bytes, size);
+}
+
 }  // namespace lumora

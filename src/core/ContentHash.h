@@ -29,6 +29,10 @@ public:
     // The hash of everything added so far.
     std::uint64_t value() const;
 
+    // The hash of bytes at hand in one piece: the same value as add() and
+    // value() give, without the state a stream of pieces needs.
+    static std::uint64_t of(const void* bytes, std::size_t size);
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,6 +38,14 @@ bool MakeFolder(const QString& path, FolderParents parents)
     if (::mkdir(native.constData(), 0777) == 0 || (errno == EEXIST && isFolder(native)))
         return true;
     return false;
+}
+
+QString UserDataFolder()
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(dataHome))
+        return QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome);
 }
 
 }  // namespace lumora

@@ -16,4 +16,8 @@ enum class FolderParents {
 // (EEXIST: a file stands there; ENOENT: a missing parent under MustExist).
 bool MakeFolder(const QString& path, FolderParents parents);
 
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is
+// unset or relative (a relative one is invalid). Without a trailing "/".
+QString UserDataFolder();
+
 }  // namespace lumora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecycleBin.h"
 
+#include "Folders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,11 +54,7 @@ int makeUserFolders(const QString& path)
 
 QString homeTrash()
 {
-    // A relative XDG_DATA_HOME is invalid and ignored.
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QDir::isAbsolutePath(dataHome))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(dataHome) + QStringLiteral("/Trash");
+    return UserDataFolder() + QStringLiteral("/Trash");
 }
 
 QString nearestExisting(QString path)

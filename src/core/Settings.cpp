@@ -44,6 +44,7 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         // No second archive until the user names one.
         {QStringLiteral("Sicherungspfad"), QString()},
+        {QStringLiteral("BereitsImportierteUeberspringen"), QStringLiteral("1")},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},
@@ -170,6 +171,9 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     // get what a new user gets.
     values.RAWimVollbild = read(u"RAWimVollbild") != u"0";
     values.ImportPruefen = read(u"ImportPruefen", QStringLiteral("1")) != u"0";
+
+    // As for a new user also for settings from before the record of imports.
+    window.CheckBereitsImportierte = read(u"BereitsImportierteUeberspringen", QStringLiteral("1")) != u"0";
 
     window.ImportFormat = importFormatChoice(read(u"ImportFormat"));
     return true;

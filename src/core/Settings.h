@@ -36,6 +36,7 @@ struct MainWindowSettings {
     bool CheckExifAnzeigen = false;
     bool CheckMarkierte = false;
     bool CheckUnterordner = false;
+    bool CheckBereitsImportierte = true;  // "BereitsImportierteUeberspringen" not "0"
     ImportFormatChoice ImportFormat = ImportFormatChoice::None;
 };
 

@@ -18,6 +18,7 @@ const QString kWirdImportiert = QStringLiteral("wird importiert");
 const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
 const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
 const QString kZielnameImSicherungspfad = QStringLiteral("Zielname existiert bereits im Sicherungspfad.");
+const QString kBereitsImportiert = QStringLiteral("bereits importiert");
 
 const QColor kYellow{215, 215, 0};
 const QColor kBlue{0, 0, 255};
@@ -49,7 +50,7 @@ ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSe
     for (int r = 1; r < rows; ++r) {
         TBildrecord& e = list[r];
         QString& warnung = result.Warnung[static_cast<std::size_t>(r)];
-        warnung = kWirdNichtImportiert;
+        warnung = e.AlreadyImported ? kBereitsImportiert : kWirdNichtImportiert;
         e.WarningLevel = WarnLevel::None;
         e.ImportFlag = ImportChoice::Skip;
 
@@ -58,10 +59,11 @@ ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSe
             (raw && selection.RadioRAW) || (!raw && selection.RadioJPG) || selection.RadioALLE;
         const bool chosen =
             selection.CheckMarkierte ? e.Mark == PhotoMark::Keep : e.Mark != PhotoMark::Delete;
-        if (!(chosen && kindFits))
+        if (!(chosen && kindFits) || (e.AlreadyImported && selection.CheckBereitsImportierte))
             continue;
         e.ImportFlag = ImportChoice::Import;
-        warnung = kWirdImportiert;
+        if (!e.AlreadyImported)
+            warnung = kWirdImportiert;
 
         const QString target = e.TargetFolder + u'/' + e.TargetName;
         const QString key = targetKey(target);

@@ -18,6 +18,9 @@ struct ImportSelection {
     bool RadioRAW = false;
     bool RadioJPG = false;
     bool RadioALLE = false;
+    // "bereits importierte überspringen": photos found in the record of
+    // imports are left out.
+    bool CheckBereitsImportierte = false;
 };
 
 struct ImportCheckResult {
@@ -37,7 +40,9 @@ struct ImportCheckResult {
 // file exists, or whose target another selected photo above it already
 // takes, blocks the whole import; a RAW file without its JPG is only
 // flagged. With a second archive in roots, a target taken there blocks the
-// import as well.
+// import as well. A photo found in the record of imports says "bereits importiert"
+// where it would say whether it is imported; with CheckBereitsImportierte it
+// is not imported, and its target blocks nothing.
 ImportCheckResult checkImport(TPhotoList& list, int gridRowCount, const ImportSelection& selection,
                               const ImportRoots& roots = {});
 

@@ -70,6 +70,8 @@ private:
     QStringList recentImportFolders(const QString& root) const;
     void removeStaleTemporaries();
     bool copyAll();
+    // The record's note of photo i, after its copy was compared by content.
+    void noteVerifiedCopy(int i, const QString& target);
     bool deleteSources();
     bool cancelled();
     void setWindowEnabled(bool enabled)
@@ -121,6 +123,7 @@ private:
     SafeCopy copies_;
     QString importFolder_;
     ImportRunResult result_;
+    std::vector<ImportedPhoto> verified_;
 };
 
 // A folder that cannot be made ends the run, its path in the message.
@@ -239,6 +242,7 @@ bool ImportRun::copyAll()
             if (!copies_.copy(app_.fileliste[i].Path, targets))
                 return failed(copies_.failure().target);
             ++result_.copied;
+            noteVerifiedCopy(i, targets.first());
         }
         app_.dialogs.progressStep(i, QStringLiteral("%1 Nr.: %2 von möglichen %3. Erledigt: %4")
                                          .arg(kBilderWerdenImportiert)
@@ -269,6 +273,18 @@ bool ImportRun::copyAll()
                        "unvollständig sein: Bitte bereinigen Sie das erstellte Verzeichnis und importieren "
                        "Sie erneut.") +
         u'\n' + copiedSoFar());
+}
+
+void ImportRun::noteVerifiedCopy(int i, const QString& target)
+{
+    const std::optional<std::uint64_t> content = copies_.sourceHash();
+    if (!input_.record || !content)
+        return;
+    const TBildrecord& e = app_.fileliste[i];
+    const std::optional<std::uint64_t> quick = QuickHash(e);
+    if (!quick)
+        return;
+    verified_.push_back({e.FileName, QFileInfo(target).size(), CaptureKey(e), *quick, *content});
 }
 
 // Not cancellable: once deleting has begun, stopping half way would only
@@ -316,7 +332,13 @@ ImportRunResult ImportRun::run()
         return stopped();
     removeStaleTemporaries();
 
-    if (!copyAll() || (input_.QuelleLoeschen && !deleteSources()))
+    if (!copyAll())
+        return stopped();
+    // Noted before the sources go: a copy on disk is imported, whatever
+    // becomes of its source.
+    if (input_.record)
+        input_.record->add(verified_);
+    if (input_.QuelleLoeschen && !deleteSources())
         return stopped();
 
     app_.dialogs.progressHide();

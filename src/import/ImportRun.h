@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "ImportRecord.h"
 #include "Naming.h"
 #include "SafeCopy.h"
 
@@ -21,6 +22,9 @@ struct ImportRunInput {
     // EditSicherungspfad: the root of a second archive that gets every photo
     // too; empty: none.
     QString Sicherungspfad = {};
+    // Where the photos of a complete run are noted, so that a later scan
+    // knows them; none: not noted.
+    ImportRecord* record = nullptr;
 };
 
 // What the run asks of the main window while it runs. Every member may be
@@ -54,9 +58,13 @@ struct ImportRunResult {
 // (when asked) only after every copy of the run is on disk and of its
 // source's size. With "ImportPruefen" on, and always when the sources are
 // to be deleted, each copy is also read back from the disk and compared
-// with its source by content before it gets its name. Then carries the running number on and asks whether the
-// program shall end. A failure stops the run at once with its message;
-// nothing is undone.
+// with its source by content before it gets its name. Once every copy is
+// on disk, and before any source is deleted, the photos whose copies were
+// compared by content are noted in input.record; a photo copied with the
+// size check alone ("ImportPruefen" off, sources kept) is not noted, since
+// a later scan that skipped it would trust a copy nobody compared. Then
+// carries the running number on and asks whether the program shall end. A failure stops the run at once with
+// its message; nothing is undone.
 //
 // With a second archive each source is read once and copied to both, under
 // the same folder and file names; a photo gets its names only when both

@@ -62,8 +62,8 @@ private:
 };
 
 struct SharedTexts {
-    SharedText AufnahmedatumZeit, Keywords, Subject, HierarchicalSubject, Make, Model, OrientationDesc,
-        Exposure, Fstops, MaxAperture, Aperture, FlashDesc, Lens, ShutterSpeed, Software;
+    SharedText AufnahmedatumZeit, SubSecTimeOriginal, Keywords, Subject, HierarchicalSubject, Make, Model,
+        OrientationDesc, Exposure, Fstops, MaxAperture, Aperture, FlashDesc, Lens, ShutterSpeed, Software;
     QString Folder;
     QString FoundExtension;  // as in the file name
     QString Extension;       // in the case of "Extensionformat"
@@ -82,6 +82,8 @@ void encodeFileName(std::string& out, QStringView path, QStringEncoder& encoder)
 void takeMetadata(TBildrecord& e, TExif& reader, SharedTexts& shared)
 {
     e.AufnahmedatumZeit = shared.AufnahmedatumZeit(reader.DateTimeOriginal);
+    e.SubSecTimeOriginal = shared.SubSecTimeOriginal(reader.SubSecTimeOriginal);
+    e.FileSize = reader.FileSize;
     e.Keywords = shared.Keywords(reader.Keywords);
     e.Subject = shared.Subject(reader.Keyword);
     e.HierarchicalSubject = shared.HierarchicalSubject(reader.HierarchicalSubject);

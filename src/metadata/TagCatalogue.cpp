@@ -174,6 +174,9 @@ void TExif::InterpretTag(const Entry& entry)
         case 0x920A:
             FocalLength = ReadFocalLength(at);
             break;
+        case 0x9291:
+            SubSecTimeOriginal = ReadAsciiValue(entry);
+            break;
         case 0xA002:
             PixelXDimension = entry.value;
             break;

@@ -49,6 +49,7 @@ void TExif::ClearFields()
     Orientation = 0;
     OrientationDesc.clear();
     DateTimeOriginal.clear();
+    SubSecTimeOriginal.clear();
     Software.clear();
     Exposure.clear();
     ExposureDez = 0.0;
@@ -71,6 +72,7 @@ void TExif::ClearFields()
     HierarchicalSubject.clear();
     Rating = '0';
     Motorola = false;
+    FileSize = 0;
 }
 
 std::vector<std::uint8_t> TExif::TakeThumbnail()
@@ -116,6 +118,7 @@ bool TExif::walk(const std::string& fileName, SetUp setUp)
 
     ByteCursor cursor(fileName, *type, window_);
     in_ = &cursor;
+    FileSize = cursor.size();
     visitedIfds_.clear();
     entriesLeft_ = kMaxEntries;
     patches_.clear();

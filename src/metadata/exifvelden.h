@@ -60,7 +60,8 @@ public:
     std::string Model;
     std::uint8_t Orientation = 0;
     std::string OrientationDesc;
-    std::string DateTimeOriginal;  // "yyyy:mm:dd hh:nn:ss" as stored
+    std::string DateTimeOriginal;    // "yyyy:mm:dd hh:nn:ss" as stored
+    std::string SubSecTimeOriginal;  // the fraction of that second, digits as stored; "" when none
     std::string Software;
     std::string Exposure;  // fraction as stored, e.g. "1/250"; "0" for x/1000000
     double ExposureDez = 0.0;
@@ -83,6 +84,7 @@ public:
     std::string HierarchicalSubject;  // XMP lightroom: or lr:hierarchicalSubject, joined by ","
     char Rating = '0';                // XMP rating digit; '-' for -1, '0' for anything else
     std::uint64_t TiffBase = 0;       // file position of the TIFF header
+    std::int64_t FileSize = 0;        // bytes of the file read last
     bool Motorola = false;            // TIFF data is big-endian
 
     // Empties every metadata field and releases a thumbnail nobody took.

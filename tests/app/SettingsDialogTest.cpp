@@ -109,6 +109,7 @@ struct SettingsDialog : ::testing::Test {
             {"MarkierteImportieren", control<QCheckBox>(f, "CheckMarkierte"), "1"},
             {"QuelleLoeschen", control<QCheckBox>(f, "CheckQuelleLoeschen"), "1"},
             {"ImportPruefen", control<QCheckBox>(f, "CheckImportPruefen"), "0"},
+            {"BereitsImportierteUeberspringen", control<QCheckBox>(f, "CheckBereitsImportierte"), "0"},
             {"VorlesenStop", control<QCheckBox>(f, "CheckVorlesenStop"), "1"},
             {"Hintergrundfarbe", control<QComboBox>(f, "ComboHintergrundfarbe"), "#333333"},
             {"Navigation", control<QComboBox>(f, "ComboNavigation"), "nicht anzeigen"},
@@ -253,24 +254,39 @@ TEST_F(SettingsDialog, aCheckBoxIsTickedOnlyForOne)
     EXPECT_TRUE(control<QCheckBox>(form, "CheckExifAnzeigen")->isChecked());
 }
 
-// The import checks its copies unless "ImportPruefen" is "0", also for a
-// file of an older version without the value: the box shows what happens.
+// The import checks its copies unless "ImportPruefen" is "0", and leaves
+// out photos imported before unless "BereitsImportierteUeberspringen" is,
+// also for a file of an older version without the values: the boxes show
+// what happens.
 TEST_F(SettingsDialog, showsTheCheckOfCopiesTickedUnlessItIsOffAndSavesIt)
 {
+    const struct {
+        const char* name;
+        const char* box;
+        const char* text;
+    } cases[] = {
+        {"ImportPruefen", "CheckImportPruefen", "Kopien nach dem Schreiben prüfen"},
+        {"BereitsImportierteUeberspringen", "CheckBereitsImportierte", "bereits importierte überspringen"},
+    };
     app.store.write("Zielpfad", "/home/anna/Bilder");
     form->show();
-    auto* check = control<QCheckBox>(form, "CheckImportPruefen");
-    EXPECT_EQ(check->text(), "Kopien nach dem Schreiben prüfen");
-    EXPECT_TRUE(check->isChecked());
+    for (const auto& c : cases) {
+        auto* check = control<QCheckBox>(form, c.box);
+        EXPECT_EQ(check->text(), c.text);
+        EXPECT_TRUE(check->isChecked()) << c.name;
+    }
     control<QPushButton>(form, "btnOK")->click();
-    EXPECT_EQ(app.store.read("ImportPruefen"), "1");
-
-    app.store.write("ImportPruefen", "0");
-    reshow();
-    EXPECT_FALSE(check->isChecked());
-    app.store.write("ImportPruefen", "ja");
-    reshow();
-    EXPECT_TRUE(check->isChecked());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* check = control<QCheckBox>(form, c.box);
+        EXPECT_EQ(app.store.read(c.name), "1");
+        app.store.write(c.name, "0");
+        reshow();
+        EXPECT_FALSE(check->isChecked());
+        app.store.write(c.name, "ja");
+        reshow();
+        EXPECT_TRUE(check->isChecked());
+    }
 }
 
 TEST_F(SettingsDialog, aMissingKeyLeavesTheControlsAsTheyWere)
@@ -361,6 +377,7 @@ TEST_F(SettingsDialog, f1OpensTheHelpAtTheTopicOfTheFocusedControl)
         {control<QComboBox>(form, "ComboNavigation"), "navigationsfenster"},
         {control<QCheckBox>(form, "CheckQuelleLoeschen"), "quelleloeschen"},
         {control<QCheckBox>(form, "CheckImportPruefen"), "importpruefen"},
+        {control<QCheckBox>(form, "CheckBereitsImportierte"), "bereitsimportierte"},
         {control<QCheckBox>(form, "CheckExifDatumAendern"), "exifdatumaendern"},
         {control<QCheckBox>(form, "CheckRAWimVollbild"), "rawimvollbild"},
         {control<QPushButton>(form, "btnOK"), ""},

@@ -334,6 +334,7 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("RAWimVollbild"), QStringLiteral("1")},
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         {QStringLiteral("Sicherungspfad"), QString()},
+        {QStringLiteral("BereitsImportierteUeberspringen"), QStringLiteral("1")},
         {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
@@ -463,6 +464,8 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         QColor background;
         // An older file has no "ImportPruefen": its imports are checked too.
         bool importPruefen = true;
+        // Nor "BereitsImportierteUeberspringen": a photo imported before is left out, as for a new user.
+        bool skipImported = true;
     } cases[] = {
         {"NaechsteNummer=abc\nAnzahlBilderVorlesen=\n", 1, 0, false, false, Qt::black},
         {"NaechsteNummer=-12\nAnzahlBilderVorlesen=2147483648\nUnterordner=ja\nExifDatumAendern=ja\n", -12, 0,
@@ -470,8 +473,9 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         {"naechstenummer=0815\nanzahlbildervorlesen=30\nunterordner=1\nhintergrundfarbe=#0000FF\n"
          "exifdatumaendern=1\nimportpruefen=1\n",
          815, 30, true, true, QColor(255, 0, 0)},
-        {"ExifDatumAendern=0\nImportPruefen=0\n", 1, 0, false, false, Qt::black, false},
-        {"ImportPruefen=\n", 1, 0, false, false, Qt::black, true},
+        {"ExifDatumAendern=0\nImportPruefen=0\nBereitsImportierteUeberspringen=0\n", 1, 0, false, false,
+         Qt::black, false, false},
+        {"ImportPruefen=\nbereitsimportierteueberspringen=1\n", 1, 0, false, false, Qt::black, true, true},
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
@@ -482,6 +486,7 @@ TEST_F(TheSettingsReader, substitutesForUnusableNumbersFlagsAndColours)
         EXPECT_EQ(values.ExifDatumAendern, c.exifDatumAendern) << c.ini.constData();
         EXPECT_EQ(values.Hintergrundfarbe, c.background) << c.ini.constData();
         EXPECT_EQ(values.ImportPruefen, c.importPruefen) << c.ini.constData();
+        EXPECT_EQ(window.CheckBereitsImportierte, c.skipImported) << c.ini.constData();
     }
     EXPECT_EQ(unreadable, QStringList());
 }

@@ -21,6 +21,7 @@ const QString kWirdNichtImportiert = QStringLiteral("wird nicht importiert");
 const QString kWirdImportiert = QStringLiteral("wird importiert");
 const QString kRawOhneJpg = QStringLiteral("RAW-Datei ohne zugehöriges JPG");
 const QString kZielnameExistiert = QStringLiteral("Zielname existiert bereits.");
+const QString kBereitsImportiert = QStringLiteral("bereits importiert");
 
 const QString kShotA = QStringLiteral("2024:05:30 14:12:00");
 const QString kShotB = QStringLiteral("2024:05:30 14:13:00");
@@ -188,6 +189,38 @@ TEST_F(ACheckedImport, blocksTheImportWhenATargetIsTakenInTheSecondArchive)
     // Without a second archive its files are none of the import's business.
     const ImportCheckResult one = checkImport(list, list.count(), alle(), {root.path(), QString()});
     EXPECT_EQ(rows(one), QStringList({kWirdImportiert, kZielnameExistiert, kWirdImportiert}));
+}
+
+// Re-imported into the same folder, an imported photo's target exists: with
+// "bereits importierte überspringen" that blocks nothing, without it the
+// import is what it was before the record (blocked by that target).
+TEST_F(ACheckedImport, leavesOutImportedPhotosWhenAskedAndStillSaysSoWhenNot)
+{
+    addPhoto(list, "A.JPG", kShotA).AlreadyImported = true;
+    addPhoto(list, "B.JPG", kShotB).AlreadyImported = true;
+    addPhoto(list, "C.JPG", kShotB);
+    addPhoto(list, "D.JPG", kShotB).AlreadyImported = true;
+    name();
+    createTarget(1);
+    list[4].Mark = PhotoMark::Delete;
+
+    ImportSelection skip = alle();
+    skip.CheckBereitsImportierte = true;
+    const ImportCheckResult skipped = checkImport(list, list.count(), skip);
+    EXPECT_EQ(rows(skipped),
+              QStringList({kBereitsImportiert, kBereitsImportiert, kWirdImportiert, kBereitsImportiert}));
+    EXPECT_EQ(flags(list), (std::vector{ImportChoice::Skip, ImportChoice::Skip, ImportChoice::Import,
+                                        ImportChoice::Skip}));
+    EXPECT_EQ(skipped.ok, 1);
+    EXPECT_EQ(skipped.ListWarningLevel, WarnLevel::None);
+    EXPECT_TRUE(skipped.importEnabled);
+
+    const ImportCheckResult taken = check();
+    EXPECT_EQ(rows(taken),
+              QStringList({kZielnameExistiert, kBereitsImportiert, kWirdImportiert, kBereitsImportiert}));
+    EXPECT_EQ(flags(list), (std::vector{ImportChoice::Import, ImportChoice::Import, ImportChoice::Import,
+                                        ImportChoice::Skip}));
+    EXPECT_FALSE(taken.importEnabled);
 }
 
 TEST_F(ACheckedImport, blocksTwoPhotosThatWouldLandOnOneTarget)

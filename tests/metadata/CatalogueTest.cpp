@@ -68,6 +68,8 @@ const std::vector<TagCase>& tagCases()
          {ascii(0x9003, "2009:03:14 15:09:26", 19)},
          field(&TExif::DateTimeOriginal),
          "2009:03:14 15:09:26"},
+        // The camera pads the fraction of the second to its field width.
+        {"SubSecTimeOriginal", {ascii(0x9291, "07  ")}, field(&TExif::SubSecTimeOriginal), "07"},
         {"ModelCountStopsBeforeTheText", {ascii(0x0110, "EOS R5 II", 6)}, field(&TExif::Model), "EOS R5"},
         {"MakeCount0", {ascii(0x010F, "", 0)}, field(&TExif::Make), ""},
         {"MakePastTheEnd",

@@ -9,6 +9,7 @@
 #include "Help.h"
 #include "Helpers.h"
 #include "ImportCheck.h"
+#include "ImportRecord.h"
 #include "ImportRun.h"
 #include "ImageLoader.h"
 #include "Logs.h"
@@ -68,7 +69,8 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(AppState& app, ReadAhead& readAhead) : app_(app), readAhead_(readAhead)
+TForm1::TForm1(AppState& app, ReadAhead& readAhead, ImportRecord& record)
+    : app_(app), readAhead_(readAhead), record_(record)
 {
     ui = std::make_unique<Ui::TForm1>();
     ui->setupUi(this);
@@ -160,8 +162,8 @@ void TForm1::connectHandlers()
         ui->StringGrid1->setFocus();
     });
     connect(ui->CheckVorschauAnzeigen, &QCheckBox::toggled, this, &TForm1::previewChoiceChanged);
-    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{ui->CheckMarkierte, ui->RadioRAW,
-                                                                        ui->RadioJPG, ui->RadioALLE})
+    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
+             ui->CheckMarkierte, ui->RadioRAW, ui->RadioJPG, ui->RadioALLE, ui->CheckBereitsImportierte})
         connect(box, &QAbstractButton::toggled, this, [this] {
             SG1CheckFiles();
             ui->StringGrid1->setFocus();
@@ -303,6 +305,7 @@ void TForm1::ReadRegistry()
     ui->CheckVorschauAnzeigen->setChecked(window.CheckVorschauAnzeigen);
     ui->CheckExifAnzeigen->setChecked(window.CheckExifAnzeigen);
     ui->CheckMarkierte->setChecked(window.CheckMarkierte);
+    ui->CheckBereitsImportierte->setChecked(window.CheckBereitsImportierte);
     {
         // Setting the box must not start a scan.
         const QSignalBlocker quiet(ui->CheckUnterordner);
@@ -379,6 +382,8 @@ std::optional<ScanResult> TForm1::scanIntoList()
                                      ui->EditFilterBis, ui->btnFilterLoeschen, ui->btnVoreinstellungen};
         return scanSource(app_, input);
     }();
+    if (result.end == ScanEnd::Done)
+        record_.markImported(app_.fileliste);
     ShowInputError(*ui->EditQuellpfad, result.eingabe.QuellpfadFalsch);
     ShowInputError(*ui->EditZielpfad, result.eingabe.ZielpfadFalsch);
     ShowInputError(*ui->EditSicherungspfad, result.eingabe.SicherungspfadFalsch);
@@ -439,7 +444,8 @@ void TForm1::SG1CheckFiles()
         app_.bindActiveList(app_.fileliste);
     ui->btnImport->setEnabled(false);
     const ImportSelection selection{ui->CheckMarkierte->isChecked(), ui->RadioRAW->isChecked(),
-                                    ui->RadioJPG->isChecked(), ui->RadioALLE->isChecked()};
+                                    ui->RadioJPG->isChecked(), ui->RadioALLE->isChecked(),
+                                    ui->CheckBereitsImportierte->isChecked()};
     const ImportCheckResult result = checkImport(app_.fileliste, grid_->rowCount(), selection, importRoots());
     const int warningColumn = ColumnByTitle(*grid_, import::kSpalteWarnung);
     for (int row = 1; row < grid_->rowCount() && row < static_cast<int>(result.Warnung.size()); ++row)
@@ -706,6 +712,7 @@ void TForm1::btnImportClick()
     input.QuelleLoeschen = ui->CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     input.Sicherungspfad = ui->EditSicherungspfad->text();
+    input.record = &record_;
     ImportRunWindow window;
     window.disableImport = [this] { ui->btnImport->setEnabled(false); };
     window.setEnabled = [this](bool enabled) { setEnabled(enabled); };
@@ -807,6 +814,7 @@ QString TForm1::helpTopicOf(const QWidget* focused) const
         {ui->CheckVorschauAnzeigen, "vorschauanzeigen"},
         {ui->CheckMarkierte, "markierte"},
         {ui->CheckQuelleLoeschen, "quelleloeschen"},
+        {ui->CheckBereitsImportierte, "bereitsimportierte"},
         {ui->CheckUnterordner, "unterordner"},
     };
     for (const auto& [control, topic] : topics)

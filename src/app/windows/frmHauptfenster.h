@@ -23,6 +23,7 @@ class TForm1;
 namespace lumora {
 
 class AppState;
+class ImportRecord;
 class MainGridDelegate;
 class PhotoGrid;
 class ReadAhead;
@@ -35,7 +36,8 @@ class ReadAhead;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    TForm1(AppState& app, ReadAhead& readAhead);
+    // record: where the import notes its photos and the scan looks them up.
+    TForm1(AppState& app, ReadAhead& readAhead, ImportRecord& record);
     ~TForm1() override;
 
     PhotoGrid& grid() { return *grid_; }
@@ -132,6 +134,7 @@ private:
 
     AppState& app_;
     ReadAhead& readAhead_;
+    ImportRecord& record_;
     std::unique_ptr<PhotoGrid> grid_;
     MainGridDelegate* delegate_ = nullptr;
     QMenu* popup_ = nullptr;

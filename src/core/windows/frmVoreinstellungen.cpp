@@ -29,7 +29,7 @@ const QString kCaption = QStringLiteral("Voreinstellungen");
 // file of an older version, which lacks it, gets it on.
 bool onUnlessZero(const QString& name)
 {
-    return name == u"ImportPruefen" || name == u"RAWimVollbild";
+    return name == u"ImportPruefen" || name == u"RAWimVollbild" || name == u"BereitsImportierteUeberspringen";
 }
 
 // One entry of the colour list: the text at x 32 and, left of it, a swatch
@@ -110,6 +110,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {QStringLiteral("MarkierteImportieren"), ui->CheckMarkierte},
         {QStringLiteral("QuelleLoeschen"), ui->CheckQuelleLoeschen},
         {QStringLiteral("ImportPruefen"), ui->CheckImportPruefen},
+        {QStringLiteral("BereitsImportierteUeberspringen"), ui->CheckBereitsImportierte},
         {QStringLiteral("ImportFormat"), ui->ImportformatButtons},
         {QStringLiteral("VorlesenStop"), ui->CheckVorlesenStop},
         {QStringLiteral("Hintergrundfarbe"), ui->ComboHintergrundfarbe},
@@ -152,6 +153,7 @@ TFormVoreinstellungen::TFormVoreinstellungen(AppState& app) : app_(app)
         {ui->CheckUnterordner, QStringLiteral("unterordner")},
         {ui->CheckQuelleLoeschen, QStringLiteral("quelleloeschen")},
         {ui->CheckImportPruefen, QStringLiteral("importpruefen")},
+        {ui->CheckBereitsImportierte, QStringLiteral("bereitsimportierte")},
         {ui->CheckMarkierte, QStringLiteral("markierte")},
         {ui->CheckExifDatumAendern, QStringLiteral("exifdatumaendern")},
         {ui->CheckExifAnzeigen, QStringLiteral("exifanzeigen")},

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record of imports through the real windows on a desktop of their own
+// (scripts/with-desktop), driven by real clicks.
+#include "Controls.h"
+#include "CoreTexts.h"
+#include "DemoCard.h"
+#include "Marks.h"
+#include "PhotoGrid.h"
+#include "ProgramStart.h"
+#include "RealInput.h"
+#include "Settings.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    return files;
+}
+
+QStringList warnings(PhotoGrid& grid)
+{
+    const int column = ColumnByTitle(grid, QStringLiteral("Warnung"));
+    QStringList texts;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        texts << grid.cell(column, row);
+    return texts;
+}
+
+// A card imported; the same card scanned again shows every photo as
+// imported before and "Import" copies nothing; a photo added to the card is
+// the only one imported next.
+TEST(TheImportRecordOnADesktop, importsACardOnceAndThenOnlyItsNewPhoto)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    const QDir dcim(card.filePath(QStringLiteral("DCIM")));
+    for (quint32 n = 1; n <= 3; ++n)
+        camera::put(
+            dcim, QStringLiteral("IMG_000%1.JPG").arg(n),
+            camera::cameraJpg({"2024:06:01 10:00:0" + std::to_string(n)}, camera::noiseJpeg(16, 12, n)));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    ASSERT_EQ(store.read(QStringLiteral("BereitsImportierteUeberspringen")), QStringLiteral("1"));
+    store.write({{QStringLiteral("Quellpfad"), dcim.path()},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    ProgramStart program;
+    // "Möchten Sie das Programm beenden?" after each import: "Nein", which
+    // scans the card again.
+    program.dialogs.answers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
+    TForm1& form = *program.roster->Form1;
+    auto* importButton = control<QPushButton>(form, "btnImport");
+    auto* skip = control<QCheckBox>(form, "CheckBereitsImportierte");
+    RealInput input;
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 4; }, 10000));
+    EXPECT_TRUE(skip->isChecked());
+    EXPECT_EQ(warnings(form.grid()), QStringList(3, QStringLiteral("wird importiert")));
+
+    input.click(importButton);
+    ASSERT_TRUE(waitUntil([&] { return program.dialogs.questions.size() == 1; }, 10000));
+    EXPECT_EQ(filesBelow(archive.path()).size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 4; }, 10000));
+    EXPECT_EQ(warnings(form.grid()), QStringList(3, QStringLiteral("bereits importiert")));
+    EXPECT_FALSE(importButton->isEnabled());
+    input.click(importButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.dialogs.questions.size(), 1u);
+    EXPECT_EQ(filesBelow(archive.path()).size(), 3);
+
+    camera::put(dcim, QStringLiteral("IMG_0004.JPG"),
+                camera::cameraJpg({"2024:06:01 10:00:04"}, camera::noiseJpeg(16, 12, 4)));
+    input.click(control<QPushButton>(form, "btnRefresh"));
+    ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 5; }, 10000));
+    EXPECT_EQ(warnings(form.grid()), (QStringList{"bereits importiert", "bereits importiert",
+                                                  "bereits importiert", "wird importiert"}));
+    ASSERT_TRUE(waitUntil([&] { return importButton->isEnabled(); }, 5000));
+    input.click(importButton);
+    ASSERT_TRUE(waitUntil([&] { return program.dialogs.questions.size() == 2; }, 10000));
+    EXPECT_EQ(program.dialogs.questions[1].text.section(u'\n', 1, 1).trimmed(), "importierte Files: 1");
+    EXPECT_EQ(filesBelow(archive.path()).size(), 4);
+
+    // Unticked, the photos imported before are offered again, still named so.
+    ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 5; }, 10000));
+    input.click(skip);
+    ASSERT_TRUE(waitUntil([&] { return !skip->isChecked() && importButton->isEnabled(); }, 5000));
+    EXPECT_EQ(warnings(form.grid()), QStringList(4, QStringLiteral("bereits importiert")));
+    EXPECT_TRUE(program.dialogs.shown.filter(QStringLiteral("Liste der bereits importierten")).isEmpty());
+}
+
+}  // namespace
