@@ -121,11 +121,13 @@ void exiftoolCr3(const std::string& path, ByteOrder order)
     runExiftool(typicalCamera(order == ByteOrder::Motorola ? "MM" : "II"), path);
 }
 
-// A RAF around the JPEG exiftool wrote, thumbnail, XMP and IPTC included.
+// A RAF around the JPEG exiftool wrote, thumbnail, XMP and IPTC included,
+// its EXIF right behind SOI as a camera writes it (no JFIF segment).
 void exiftoolRaf(const std::string& path, const std::string& scratch)
 {
     const std::string embedded = scratch + "/embedded.jpg";
     exiftoolJpeg(embedded, scratch, "MM", true);
+    exiftool::run({"-q", "-overwrite_original", "-JFIF:all=", embedded});
     RafContent content;
     content.jpeg = readFile(embedded);
     content.sensorSize = 256 * 1024;
