@@ -60,7 +60,7 @@ constexpr std::array<std::uint8_t, 16> kCanonUuid = {0x85, 0xc0, 0xb6, 0x87, 0x8
 constexpr int kMaxBoxesPerLevel = 64;
 
 struct Box {
-    std::string_view type;  // points into the cursor's window: compare at once
+    std::string_view type;  // points into the walk's buffer: valid while the box is visited
     std::int64_t payload = 0;
     std::int64_t end = 0;
 };
