@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoxedRawLayouts.h"
 
+#include "RawLayouts.h"
+
 #include <stdexcept>
 
 namespace lumora::fixture {
@@ -24,14 +26,6 @@ Bytes typeBytes(std::string_view type)
     if (type.size() != 4)
         throw std::invalid_argument("a box type has four characters");
     return Bytes(type.begin(), type.end());
-}
-
-Bytes filler(std::size_t size)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = static_cast<std::uint8_t>(i * 2654435761U >> 11);
-    return out;
 }
 
 // A full box's head: version and three bytes of flags.
@@ -137,7 +131,7 @@ Bytes cr3File(const Cr3Content& content)
     Bytes out = concat({cr3FileType(), box("moov", concat({canonMetadataBox(content), movieHeader()}))});
     if (!content.preview.empty())
         out = concat({out, previewBox(content.preview)});
-    return concat({out, box("mdat", filler(content.sensorSize))});
+    return concat({out, box("mdat", sensorFiller(content.sensorSize))});
 }
 
 Bytes rafFile(const RafContent& content)
@@ -167,7 +161,7 @@ Bytes rafFile(const RafContent& content)
     header.resize(kRafJpegOffset, 0);
     Bytes out = concat({header, content.jpeg});
     out.resize(directoryOffset, 0);
-    return concat({out, directory, filler(content.sensorSize)});
+    return concat({out, directory, sensorFiller(content.sensorSize)});
 }
 
 }  // namespace lumora::fixture
