@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of the metadata fuzzer: small files of every layout
 // the reader knows, good and broken, so that the fuzzer starts deep inside
-// the segment walk, the IFD walk, the XMP search and the IPTC loop.
+// the segment walk, the IFD walk, the XMP search, the IPTC loop and the CR3
+// boxes and RAF header around them.
 //
 //   fuzz_seeds FOLDER
+#include "BoxedRawLayouts.h"
 #include "FixtureBuilder.h"
 #include "RawLayouts.h"
 
@@ -126,6 +128,13 @@ int main(int argc, char** argv)
         {"cr2-preview-thumbnail-sensor", cr2File(rawContent(thumb))},
         {"nef-rgb-strip-and-subifds", nefFile(rawContent(thumb))},
         {"arw-preview-and-thumbnail", arwFile(rawContent(thumb))},
+        {"cr3-boxes", cr3File({.cmt1 = tiff(camera(thumb)),
+                               .cmt2 = tiff(camera(thumb), options(ByteOrder::Motorola, 8)),
+                               .thumbnail = thumb,
+                               .preview = thumb,
+                               .sensorSize = 256})},
+        {"raf-header-and-jpeg",
+         rafFile({.jpeg = cameraJpeg(ByteOrder::Motorola, 8, camera(thumb)), .sensorSize = 256})},
     };
     const std::size_t whole = seeds.size();
     for (std::size_t i = 0; i < whole; ++i)

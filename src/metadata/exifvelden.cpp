@@ -128,19 +128,24 @@ bool TExif::walk(const std::string& fileName, SetUp setUp)
         ~Forget() { cursor = nullptr; }
     } forget{in_};
 
-    // A file shorter than two bytes is simply not an image.
-    std::uint8_t soi[2] = {0, 0};
-    cursor.readSome(soi, 2);
+    // A file shorter than two bytes is simply not an image. The first 12
+    // bytes tell a RAF or CR3 from the rest.
+    std::uint8_t head[16] = {};
+    const std::size_t headLength = cursor.readSome(head, sizeof head);
+    const std::uint8_t* soi = head;
     if (tracing())
         trace({"SOI gelesen: ", Hex{get16(soi, false), 4}});
 
     const bool tiff = (soi[0] == 'I' && soi[1] == 'I') || (soi[0] == 'M' && soi[1] == 'M');
     const bool jpeg = soi[0] == 0xFF && soi[1] == 0xD8;
+    bool known = tiff || jpeg;
     if (tiff)
         readTiffRaw();
     else if (jpeg)
-        readJpegSegments();
-    if (tiff || jpeg)
+        readJpegSegments(0);
+    else
+        known = readRawContainer({head, headLength});
+    if (known)
         readThumbnail();
     if (Mode == ExifMode::Write)
         writeOutput();
@@ -199,14 +204,15 @@ void TExif::readTiffRaw()
     ReadIFD(static_cast<std::int32_t>(get32(header + 4, Motorola)), 0, 0);
 }
 
-// JPEG segments, from the one behind SOI up to and including the first
-// quantisation table:
+// JPEG segments, from the one behind SOI (at soi: 0 for a JPEG file, further
+// in for the JPEG inside a RAF) up to and including the first quantisation
+// table:
 //   FF xx   marker
 //   hi lo   length, counting itself but not the marker
 //   ...     data; APP1 "Exif\0\0" + TIFF header at segment start + 10
-void TExif::readJpegSegments()
+void TExif::readJpegSegments(std::int64_t soi)
 {
-    std::int64_t segmentStart = 0;
+    std::int64_t segmentStart = soi;
     std::int64_t segmentLength = 0;
     int app1Count = 0;
     for (int segments = 0;; ++segments) {

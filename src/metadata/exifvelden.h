@@ -2,7 +2,8 @@
 #pragma once
 
 // The metadata reader: capture date, camera data, thumbnail, keywords and
-// rating straight from the bytes of JPEG and TIFF-based RAW files.
+// rating straight from the bytes of JPEG and TIFF-based RAW files, and of the
+// EXIF that RAF and CR3 files carry inside structures of their own.
 //
 // Reading one file:
 //
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,7 +132,12 @@ private:
     template <typename SetUp>
     bool walk(const std::string& fileName, SetUp setUp);
     void readTiffRaw();
-    void readJpegSegments();
+    void readJpegSegments(std::int64_t soi);
+    // RAF and CR3; false when head begins neither.
+    bool readRawContainer(std::span<const std::uint8_t> head);
+    void readRafHeader();
+    void readCr3Boxes();
+    void readCanonBox(std::string_view type, std::int64_t payload, std::int64_t end);
     void ReadTiffHeader(std::int64_t position);
     void ReadIFD(std::int32_t offset, std::int16_t count, int depth);
     bool ReadEntry(Entry& entry);

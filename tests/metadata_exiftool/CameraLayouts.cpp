@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraLayouts.h"
 
+#include "BoxedRawLayouts.h"
 #include "CameraFiles.h"
 #include "Exiftool.h"
 #include "FixtureBuilder.h"
@@ -103,6 +104,36 @@ void unterminatedTextsJpeg(const std::string& path)
     writeFile(path, jpeg({app1Exif(exif)}));
 }
 
+// A CR3 whose CMT1 and CMT2 hold a placeholder each, as built; exiftool then
+// writes the camera's values into them, in the blocks' byte order.
+void exiftoolCr3(const std::string& path, ByteOrder order)
+{
+    Cr3Content content;
+    const TiffOptions options = layout(order, 8);
+    content.cmt1 = tiff(ifd({ascii(0x010F, "Placeholder")}), options);
+    content.cmt2 = tiff(ifd({ascii(0x9003, "2000:01:01 00:00:00")}), options);
+    content.cmt3 = tiff(ifd({}), options);
+    content.cmt4 = tiff(ifd({}), options);
+    content.thumbnail = makeCameraJpeg(160, 120, 7);
+    content.preview = makeCameraJpeg(320, 240, 3);
+    content.sensorSize = 256 * 1024;
+    writeFile(path, cr3File(content));
+    runExiftool(typicalCamera(order == ByteOrder::Motorola ? "MM" : "II"), path);
+}
+
+// A RAF around the JPEG exiftool wrote, thumbnail, XMP and IPTC included,
+// its EXIF right behind SOI as a camera writes it (no JFIF segment).
+void exiftoolRaf(const std::string& path, const std::string& scratch)
+{
+    const std::string embedded = scratch + "/embedded.jpg";
+    exiftoolJpeg(embedded, scratch, "MM", true);
+    exiftool::run({"-q", "-overwrite_original", "-JFIF:all=", embedded});
+    RafContent content;
+    content.jpeg = readFile(embedded);
+    content.sensorSize = 256 * 1024;
+    writeFile(path, rafFile(content));
+}
+
 }  // namespace
 
 CameraSettings typicalCamera(const std::string& byteOrder)
@@ -160,6 +191,11 @@ std::vector<CameraLayout> cameraLayouts()
                                      sensorData(256 * 1024)}));
              runExiftool(typicalCamera("MM"), path);
          }},
+        // CR3: the EXIF in TIFF blocks inside ISO base media boxes.
+        {"Cr3LittleEndian", ".cr3", "II", [](Path path, Path) { exiftoolCr3(path, ByteOrder::Intel); }},
+        {"Cr3BigEndian", ".cr3", "MM", [](Path path, Path) { exiftoolCr3(path, ByteOrder::Motorola); }},
+        // RAF: a header of its own, then the camera's JPEG with its EXIF.
+        {"RafWithEmbeddedJpeg", ".raf", "MM", [](Path path, Path scratch) { exiftoolRaf(path, scratch); }},
         // IFD0 behind the sensor data, as some RAW formats have it.
         {"LittleEndianTiffRawIfd0BehindData", ".dng", "II",
          [](Path path, Path) {

@@ -107,9 +107,18 @@ void expectCameraFieldsAgree(const TExif& ours, const exiftool::Tags& tags)
     EXPECT_EQ(ours.Motorola, tagOr(tags, "File:ExifByteOrder") == "MM");
 }
 
-// exiftool says where the thumbnail lies; our copy must be those bytes.
+// exiftool says where the thumbnail lies; our copy must be those bytes. A
+// CR3 keeps it in a box of its own (THMB), which exiftool hands out whole.
 void expectThumbnailAgrees(const TExif& ours, const exiftool::Tags& tags, const std::string& file)
 {
+    if (tags.contains("Canon:ThumbnailImage")) {
+        const std::string theirs = exiftool::run({"-b", "-Canon:ThumbnailImage", file});
+        ASSERT_FALSE(theirs.empty());
+        EXPECT_TRUE(ours.ThumbValid);
+        EXPECT_EQ(ours.ThumbLength, theirs.size());
+        EXPECT_EQ(ours.Thumbnail, fixture::Bytes(theirs.begin(), theirs.end()));
+        return;
+    }
     const auto offset = static_cast<std::uint32_t>(numberOr0(tags, "IFD1:ThumbnailOffset"));
     const auto length = static_cast<std::uint32_t>(numberOr0(tags, "IFD1:ThumbnailLength"));
     EXPECT_EQ(ours.ThumbOffset, offset);

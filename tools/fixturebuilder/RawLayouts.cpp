@@ -19,19 +19,6 @@ std::uint32_t sizeOf(const Bytes& bytes)
     return static_cast<std::uint32_t>(bytes.size());
 }
 
-Bytes filler(std::size_t size)
-{
-    Bytes out(size);
-    std::uint32_t state = 0x2545F491;
-    for (auto& b : out) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = static_cast<std::uint8_t>(state);
-    }
-    return out;
-}
-
 // The preview's offset entry: the bytes placed by the builder, or, when the
 // preview goes last, the offset the caller worked out.
 using PreviewEntry = std::function<Entry(std::uint16_t tag)>;
@@ -55,6 +42,19 @@ Bytes place(const RawContent& content, const std::function<Bytes(const PreviewEn
 }
 
 }  // namespace
+
+Bytes sensorFiller(std::size_t size)
+{
+    Bytes out(size);
+    std::uint32_t state = 0x2545F491;
+    for (auto& b : out) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<std::uint8_t>(state);
+    }
+    return out;
+}
 
 PixelSize jpegFrameSize(const Bytes& jpeg)
 {
@@ -87,7 +87,7 @@ Bytes losslessJpegSensor(std::uint32_t width, std::uint32_t height, std::size_t 
     const Bytes sos{2, 1, 0x00, 2, 0x00, 1, 0, 0};
     const Bytes header =
         concat({Bytes{0xFF, 0xD8}, segment(0xC4, dht), segment(0xC3, sof), segment(0xDA, sos)});
-    Bytes out = filler(size);
+    Bytes out = sensorFiller(size);
     std::copy(header.begin(), header.end(), out.begin());
     return out;
 }
@@ -125,7 +125,7 @@ Bytes cr2File(const RawContent& content)
 
 Bytes nefFile(const RawContent& content)
 {
-    const Bytes sensor = filler(std::size_t{content.sensorWidth} * content.sensorHeight * 12 / 8);
+    const Bytes sensor = sensorFiller(std::size_t{content.sensorWidth} * content.sensorHeight * 12 / 8);
     return place(content, [&](const PreviewEntry& preview) {
         const Ifd jpgFromRaw = ifd({
             longValue(0x00FE, 1),
@@ -171,7 +171,7 @@ Bytes nefFile(const RawContent& content)
 
 Bytes arwFile(const RawContent& content)
 {
-    const Bytes sensor = filler(std::size_t{content.sensorWidth} * content.sensorHeight * 2);
+    const Bytes sensor = sensorFiller(std::size_t{content.sensorWidth} * content.sensorHeight * 2);
     return place(content, [&](const PreviewEntry& preview) {
         const Ifd sensorIfd = ifd({
             longValue(0x00FE, 0),

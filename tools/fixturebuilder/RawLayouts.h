@@ -47,6 +47,10 @@ struct PixelSize {
 };
 PixelSize jpegFrameSize(const Bytes& jpeg);
 
+// Bytes that stand in for sensor data: noise-like, so that nothing in them
+// looks like a structure by chance.
+Bytes sensorFiller(std::size_t size);
+
 // What cr2File puts where its sensor data begins: the frame header of a
 // lossless JPEG (SOF3) of the sensor size, then filler.
 Bytes losslessJpegSensor(std::uint32_t width, std::uint32_t height, std::size_t size);
