@@ -14,8 +14,11 @@
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,22 @@ QStringList warnings(PhotoGrid& grid)
     for (int row = 1; row < grid.rowCount(); ++row)
         texts << grid.cell(column, row);
     return texts;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below folder by its name, with its bytes: the names an import
+// gives differ from the card's, the contents must not.
+QMultiMap<QByteArray, QString> contentsBelow(const QString& folder)
+{
+    QMultiMap<QByteArray, QString> found;
+    for (const QString& file : filesBelow(folder))
+        found.insert(contents(file), QFileInfo(file).suffix());
+    return found;
 }
 
 // A card imported; the same card scanned again shows every photo as
@@ -103,6 +122,74 @@ TEST(TheImportRecordOnADesktop, importsACardOnceAndThenOnlyItsNewPhoto)
     ASSERT_TRUE(waitUntil([&] { return !skip->isChecked() && importButton->isEnabled(); }, 5000));
     EXPECT_EQ(warnings(form.grid()), QStringList(4, QStringLiteral("bereits importiert")));
     EXPECT_TRUE(program.dialogs.shown.filter(QStringLiteral("Liste der bereits importierten")).isEmpty());
+}
+
+// The photographer with one card and no other copy: the card goes into two
+// archives and is emptied; put back as it was, it is known photo by photo and
+// nothing is copied; a photo shot since is the only one to go, to both.
+TEST(TheImportRecordOnADesktop, knowsACardEmptiedIntoTwoArchivesWhenItComesBack)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    QTemporaryDir backup;
+    const QDir dcim(card.filePath(QStringLiteral("DCIM")));
+    std::map<QString, camera::Bytes> shots;
+    for (quint32 n = 1; n <= 3; ++n) {
+        const QString name = QStringLiteral("IMG_000%1.JPG").arg(n);
+        shots[name] =
+            camera::cameraJpg({"2024:06:01 10:00:0" + std::to_string(n)}, camera::noiseJpeg(16, 12, n));
+        camera::put(dcim, name, shots[name]);
+    }
+    const QMultiMap<QByteArray, QString> cardContents = contentsBelow(dcim.path());
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), dcim.path()},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("Sicherungspfad"), backup.path()},
+                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    ProgramStart program;
+    program.dialogs.answers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
+    TForm1& form = *program.roster->Form1;
+    auto* importButton = control<QPushButton>(form, "btnImport");
+    auto* deleteSources = control<QCheckBox>(form, "CheckQuelleLoeschen");
+    RealInput input;
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 4; }, 10000));
+    input.click(deleteSources);
+    ASSERT_TRUE(waitUntil([&] { return deleteSources->isChecked(); }, 5000));
+
+    input.click(importButton);
+    ASSERT_TRUE(waitUntil([&] { return program.dialogs.questions.size() == 1; }, 10000));
+    EXPECT_EQ(contentsBelow(archive.path()), cardContents);
+    EXPECT_EQ(contentsBelow(backup.path()), cardContents);
+    EXPECT_EQ(dcim.entryList(QDir::Files), QStringList());
+
+    // The card put back as it was, with new file times as a copy gives them.
+    for (const auto& [name, bytes] : shots)
+        camera::put(dcim, name, bytes);
+    input.click(control<QPushButton>(form, "btnRefresh"));
+    ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 4; }, 10000));
+    EXPECT_EQ(warnings(form.grid()), QStringList(3, QStringLiteral("bereits importiert")));
+    EXPECT_FALSE(importButton->isEnabled());
+
+    const QByteArray newShot =
+        contents(camera::put(dcim, QStringLiteral("IMG_0004.JPG"),
+                             camera::cameraJpg({"2024:06:01 10:00:04"}, camera::noiseJpeg(16, 12, 4))));
+    input.click(control<QPushButton>(form, "btnRefresh"));
+    ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 5 && importButton->isEnabled(); }, 10000));
+    input.click(importButton);
+    ASSERT_TRUE(waitUntil([&] { return program.dialogs.questions.size() == 2; }, 10000));
+    EXPECT_EQ(program.dialogs.questions[1].text.section(u'\n', 1, 1).trimmed(), "importierte Files: 1");
+    QMultiMap<QByteArray, QString> expected = cardContents;
+    expected.insert(newShot, QStringLiteral("JPG"));
+    EXPECT_EQ(contentsBelow(archive.path()), expected);
+    EXPECT_EQ(contentsBelow(backup.path()), expected);
+    EXPECT_EQ(contentsBelow(dcim.path()), cardContents);
 }
 
 }  // namespace
