@@ -108,8 +108,8 @@ int main(int argc, char** argv)
 
     Row decode{"tjDecompress2 of the preview", {}, ""};
     Row readDecode{"read + tjDecompress2", {}, ""};
-    Row readAhead{"next RAW photo, read ahead", {}, "<= 16 ms, <= 0.15x tjDecompress2"};
-    Row onDemand{"next RAW photo, not read ahead", {}, "<= 1.15x read + tjDecompress2"};
+    Row readAhead{"next RAW photo, read ahead", {}, "<= 16 ms, <= 0.15x decode"};
+    Row onDemand{"next RAW photo, not read ahead", {}, "<= 1.15x read+decode"};
 
     Viewer viewer(raws);
     const auto readAheadAll = [&] {
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
         "RAW files of %.0f MB, 24-megapixel preview at the end, at 1920 x 1080, %d rounds "
         "(offscreen, synchronous repaint):\n",
         static_cast<double>(kRawFileSize) / 1e6, rounds);
-    std::printf("  %-32s %10s %28s   %s\n", "", "median", "ratio to tjDecompress2 | read+", "target");
+    std::printf("  %-32s %10s %14s %14s   %s\n", "", "median", "x decode", "x read+decode", "target");
     for (const Row* row : {&decode, &readDecode, &readAhead, &onDemand})
         std::printf("  %-32s %7.1f ms %13.3fx %13.3fx   %s\n", row->name, bench::median(row->ms),
                     bench::median(row->ms) / bench::median(decode.ms),
