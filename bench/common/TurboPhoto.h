@@ -50,14 +50,10 @@ inline QByteArray makePhoto(int width, int height)
     return bytes;
 }
 
-// The reference: read the file and decode it into a plain 32-bit buffer with
-// the flags the loader uses, nothing else.
-inline bool decodePlain(const QString& path)
+// The reference decode: the JPEG's bytes into a plain 32-bit buffer with the
+// flags the loader uses, nothing else.
+inline bool decodePlainBytes(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
     const TjHandle tj(tjInitDecompress());
     auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto size = static_cast<unsigned long>(bytes.size());
@@ -68,6 +64,15 @@ inline bool decodePlain(const QString& path)
         new unsigned char[static_cast<std::size_t>(width) * height * 4]);
     return tjDecompress2(tj.get(), data, size, pixels.get(), width, width * 4, height, TJPF_BGRA,
                          TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) == 0;
+}
+
+// The reference for a JPG file: read it whole and decode it as above.
+inline bool decodePlain(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return decodePlainBytes(file.readAll());
 }
 
 }  // namespace bench

@@ -15,123 +15,25 @@
 // thread and reports the most decoded images held at once.
 //
 //   bench_viewer [--rounds N]
-#include "AppState.h"
-#include "BenchOptions.h"
-#include "PhotoGrid.h"
-#include "QuietDesktop.h"
-#include "ReadAhead.h"
-#include "Roster.h"
 #include "TurboPhoto.h"
-#include "ViewerImage.h"
-#include "frmFotoanzeige.h"
-#include "frmnavigation.h"
+#include "ViewerBench.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace lumora;
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The offscreen platform with one 1920 x 1080 screen; set before the
-// application object reads the platform.
-void useFullHdScreen(const QTemporaryDir& dir)
-{
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                       "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})") < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(config));
-        std::exit(1);
-    }
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-}
-
-QString writePhoto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return path;
-}
-
-// The viewer and its navigation window over the main list, as the roster
-// wires them, with read-ahead off unless a count is set.
-struct Viewer {
-    bench::QuietDialogs dialogs;
-    bench::NoDesktop desktop;
-    AppState app{dialogs, desktop};
-    ReadAhead readAhead{app};
-    PhotoGrid grid{
-        QStringLiteral("StringGrid1"), app.fileliste, {{QStringLiteral("Mark"), 36, Qt::AlignCenter, {}}}};
-    TFormFotoanzeige window{app, readAhead};
-    TFormNavigation navigation{app, window};
-
-    explicit Viewer(const std::vector<QString>& photos)
-    {
-        Roster::wireViewer(window, navigation);
-        for (const QString& path : photos) {
-            TBildrecord& e = app.fileliste.append();
-            e.Path = path;
-            e.FileName = path.section(u'/', -1);
-            e.Kind = FileKind::Jpg;
-            e.Orientation = 1;
-        }
-        grid.setRowCount(app.fileliste.count());
-        app.bindActive(app.fileliste, &grid);
-    }
-    void open()
-    {
-        grid.setCurrentRow(1);
-        window.show();
-        while (window.isVisible() && window.visibleImage()->picture().isNull())
-            QApplication::processEvents();
-        if (!window.isVisible()) {
-            std::fprintf(stderr, "the viewer could not show the first photo\n");
-            std::exit(1);
-        }
-        window.repaint();
-    }
-    // One step forward, or back once the end is reached; the frame painted.
-    void step()
-    {
-        const bool atEnd = grid.currentRow() >= app.fileliste.lastIndex();
-        QTest::keyClick(&window, atEnd ? Qt::Key_Left : Qt::Key_Right);
-        window.repaint();
-    }
-};
-
-struct Row {
-    const char* name;
-    std::vector<double> ms;
-    const char* target;
-};
-
-}  // namespace
+using bench::Clock;
+using bench::msSince;
+using bench::Row;
+using bench::Viewer;
 
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    useFullHdScreen(dir);
+    bench::useFullHdScreen(dir);
     QApplication application(argc, argv);
     const int rounds = bench::intOption(argc, argv, "--rounds", 15);
     if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1920, 1080)) {
@@ -142,7 +44,7 @@ int main(int argc, char** argv)
     const QByteArray photo = bench::makePhoto(6000, 4000);
     std::vector<QString> photos;
     for (int i = 1; i <= 4; ++i)
-        photos.push_back(writePhoto(dir, QStringLiteral("IMG_%1.JPG").arg(i), photo));
+        photos.push_back(bench::writePhoto(dir, QStringLiteral("IMG_%1.JPG").arg(i), photo));
 
     Row reference{"tjDecompress2 of the photo", {}, ""};
     Row readAhead{"next photo, read ahead", {}, "<= 16 ms, <= 0.15x"};

@@ -4,9 +4,11 @@
 #include "Controls.h"
 #include "CoreTexts.h"
 #include "DemoCard.h"
+#include "ImportRun.h"
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "ProgramStart.h"
+#include "QtPrinters.h"
 #include "RealInput.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -17,7 +19,9 @@
 #include "frmVoreinstellungen.h"
 #include "frmnavigation.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,9 +191,10 @@ TEST(TheProgramOnADesktop, opensTheViewerAboveTheWindowThatAsksAndAppliesTheSett
 }
 
 // A card of RAW files only: "Vollbild" shows the first from its embedded
-// preview, the arrow key steps through all of them, "M" marks the RAW file,
-// Escape returns, and the main grid shows the mark.
-TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewer)
+// preview, the arrow key steps through all of them, "M" marks the RAW files,
+// Escape returns, the main grid shows the marks, and "nur markierte
+// importieren" with "Import" copies exactly the marked RAW files.
+TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewerAndImportsTheMarkedOnes)
 {
     if (!onRealDesktop())
         GTEST_SKIP() << "needs scripts/with-desktop";
@@ -205,6 +210,7 @@ TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewer)
     firstrun(store, firstStart, core::kVersionText);
     store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
                  {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
                  {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
                  {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
     RealInput input;
@@ -224,6 +230,7 @@ TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewer)
     input.key(QStringLiteral("m"));
     input.key(QStringLiteral("Right"));
     ASSERT_TRUE(waitUntil([&] { return fileName->text() == u"IMG_0003.CR2"; }, 5000));
+    input.key(QStringLiteral("m"));
     input.key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && form.isActiveWindow(); }, 5000));
 
@@ -232,9 +239,43 @@ TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewer)
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(form.grid().cell(file, row), QLatin1String(names[row - 1]));
-        EXPECT_EQ(form.grid().cell(mark, row), row == 2 ? QStringLiteral("M") : QString());
+        EXPECT_EQ(form.grid().cell(mark, row), row == 1 ? QString() : QStringLiteral("M"));
     }
     EXPECT_EQ(program.app.fileliste[2].Mark, PhotoMark::Keep);
+    EXPECT_EQ(program.app.fileliste[3].Mark, PhotoMark::Keep);
+
+    // On the box's square: the empty rest of its row takes no click.
+    auto* onlyMarked = control<QCheckBox>(form, "CheckMarkierte");
+    input.click(onlyMarked, QPoint(8, onlyMarked->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return onlyMarked->isChecked(); }, 5000));
+    program.dialogs.answers = {UserDialogs::Answer::No};  // to the summary: go on, not end
+    input.click(control<QPushButton>(form, "btnImport"));
+    ASSERT_TRUE(waitUntil([&] { return !program.dialogs.questions.empty(); }, 20000));
+    ASSERT_EQ(program.dialogs.questions.size(), 1u);
+    EXPECT_EQ(program.dialogs.questions[0].text, ImportSummary(2, 0));
+
+    // The archive holds byte-identical copies of the two marked RAW files and
+    // nothing of the unmarked one.
+    const auto contents = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    QList<QByteArray> archived;
+    QStringList archivedNames;
+    for (QDirIterator it(archive.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        archived << contents(path);
+        archivedNames << path.section(u'/', -1);
+    }
+    ASSERT_EQ(archived.size(), 2) << archivedNames.join(u' ').toStdString();
+    for (const QString& name : archivedNames)
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".CR2"))) << name.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        const QByteArray source = contents(card.filePath(QStringLiteral("DCIM/") + QLatin1String(names[i])));
+        ASSERT_FALSE(source.isEmpty());
+        EXPECT_EQ(archived.count(source), i == 0 ? 0 : 1);
+    }
 }
 
 // A new user's settings dialog: the own database is chosen and the server's

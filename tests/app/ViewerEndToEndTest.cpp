@@ -11,6 +11,7 @@
 #include "PhotoGrid.h"
 #include "PhotoSteps.h"
 #include "QtDialogs.h"
+#include "QtPrinters.h"
 #include "ReadAhead.h"
 #include "Roster.h"
 #include "ScriptedDialogs.h"
@@ -191,6 +192,54 @@ TEST(TheViewersNotices, standAboveTheFullScreenViewer)
     EXPECT_EQ(owner, viewer.windowHandle());
     viewer.hide();
     roster.Form1->close();
+}
+
+// The setting read from the settings file at the start decides whether the
+// viewer shows a RAW file that has no JPG: on, it is stepped to; "0" steps
+// over every RAW row, as the viewer did before it showed RAW files at all.
+TEST(TheSettingRawImVollbild, decidesAtTheStartWhetherTheViewerShowsARawFileWithoutAJpg)
+{
+    struct Case {
+        const char* stored;
+        const char* second;  // the file the arrow key steps to from the first
+    };
+    for (const Case c : {Case{"1", "IMG_0002.CR2"}, Case{"0", "IMG_0003.JPG"}}) {
+        SCOPED_TRACE(c.stored);
+        TempHome home;
+        QTemporaryDir card;
+        const QDir folder(card.path());
+        camera::put(folder, "DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
+        camera::put(folder, "DCIM/IMG_0002.CR2", camera::cameraRaw({"2024:06:01 10:01:00"}));
+        camera::put(folder, "DCIM/IMG_0003.JPG", camera::cameraJpg({"2024:06:01 10:02:00"}));
+        SettingsStore store;
+        SettingsValues firstStart;
+        firstrun(store, firstStart, core::kVersionText);
+        store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                     {QStringLiteral("Zielpfad"), card.path()},
+                     {QStringLiteral("RAWimVollbild"), QString::fromLatin1(c.stored)},
+                     {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+        ScriptedDialogs dialogs;
+        FakeDesktopShell shell;
+        AppState app{dialogs, shell};
+        ReadAhead readAhead{app};
+        Roster roster(app, readAhead);
+        roster.Form1->show();
+        QApplication::setActiveWindow(roster.Form1);
+        ASSERT_EQ(roster.Form1->grid().rowCount(), 4);
+        TFormFotoanzeige& viewer = *roster.FormFotoanzeige;
+        auto* fileName = control<QLabel>(*roster.FormNavigation, "lblFilename");
+
+        QTest::mouseClick(control<QPushButton>(*roster.Form1, "btnVollbild"), Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([&] { return viewer.isVisible() && fileName->text() == u"IMG_0001.JPG"; }, 5000));
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        EXPECT_EQ(fileName->text(), QLatin1String(c.second));
+        EXPECT_FALSE(viewer.visibleImage()->picture().isNull());
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+        viewer.hide();
+        roster.FormNavigation->hide();
+        roster.Form1->close();
+    }
 }
 
 }  // namespace
