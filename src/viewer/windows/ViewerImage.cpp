@@ -5,8 +5,27 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace lumora {
+
+namespace {
+
+// Giving a magnified photo's whole picture back to the system (96 MB at 24
+// megapixels) took 5 to 6 ms of the step to the next photo, more than
+// painting that photo. Pictures of that size are let go on a pool thread;
+// QImage's sharing is thread-safe, so this only drops a reference there.
+void letGo(QImage picture)
+{
+    constexpr qsizetype kLargePicture = 32 * 1024 * 1024;
+    if (picture.sizeInBytes() < kLargePicture)
+        return;
+    QThreadPool::globalInstance()->start([held = std::move(picture)]() mutable { held = QImage(); });
+}
+
+}  // namespace
 
 ViewerImage::ViewerImage(QWidget* parent) : QWidget(parent)
 {
@@ -16,7 +35,7 @@ ViewerImage::ViewerImage(QWidget* parent) : QWidget(parent)
 
 void ViewerImage::setPicture(const QImage& picture)
 {
-    picture_ = picture;
+    letGo(std::exchange(picture_, picture));
     copied_ = false;  // the screen copy shows the photo before
     if (picture_.isNull())
         screenCopy_ = QImage();
