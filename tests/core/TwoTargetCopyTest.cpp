@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DiskCorruption.h"
 #include "ContentHash.h"
 #include "CopyFailureText.h"
 #include "QtPrinters.h"
@@ -130,17 +131,7 @@ struct SecondCopyCorrupted {
     {
         if (SafeCopy::kRealSystem.writeOut(fd) != 0 || ++calls != 2)
             return 0;
-        constexpr std::size_t kBlock = 4096;
-        std::unique_ptr<char, decltype(&std::free)> block(
-            static_cast<char*>(std::aligned_alloc(kBlock, kBlock)), &std::free);
-        EXPECT_EQ(::pread(fd, block.get(), kBlock, 0), ssize_t(kBlock));
-        for (std::size_t i = 0; i < kBlock; ++i)
-            block.get()[i] = char(~block.get()[i]);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        const int direct = ::open(self.constData(), O_WRONLY | O_DIRECT | O_CLOEXEC);
-        EXPECT_GE(direct, 0) << std::strerror(errno);
-        EXPECT_EQ(::pwrite(direct, block.get(), kBlock, 0), ssize_t(kBlock)) << std::strerror(errno);
-        ::close(direct);
+        corruptFirstBlockOnDisk(fd);
         return 0;
     }
 };
