@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,8 +27,9 @@ inline void corruptFirstBlockOnDisk(int fd)
         block.get()[i] = char(~block.get()[i]);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     const int direct = ::open(self.constData(), O_WRONLY | O_DIRECT | O_CLOEXEC);
-    EXPECT_GE(direct, 0) << std::strerror(errno);
-    EXPECT_EQ(::pwrite(direct, block.get(), kBlock, 0), ssize_t(kBlock)) << std::strerror(errno);
+    EXPECT_GE(direct, 0) << std::generic_category().message(errno);
+    EXPECT_EQ(::pwrite(direct, block.get(), kBlock, 0), ssize_t(kBlock))
+        << std::generic_category().message(errno);
     EXPECT_EQ(::fdatasync(direct), 0);
     ::close(direct);
 }
