@@ -57,6 +57,26 @@ QMultiMap<QByteArray, QString> contentsBelow(const QString& folder)
     return found;
 }
 
+// Photo n of the cards below, shot a second apart.
+camera::Bytes shot(quint32 n)
+{
+    return camera::cameraJpg({"2024:06:01 10:00:0" + std::to_string(n)}, camera::noiseJpeg(16, 12, n));
+}
+
+// A new user's first start, then the card and the archives chosen.
+void settingsFor(const QDir& card, const QString& archive, const QString& backup = {})
+{
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.path()},
+                 {QStringLiteral("Zielpfad"), archive},
+                 {QStringLiteral("Sicherungspfad"), backup},
+                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+}
+
 // A card imported; the same card scanned again shows every photo as
 // imported before and "Import" copies nothing; a photo added to the card is
 // the only one imported next.
@@ -69,18 +89,9 @@ TEST(TheImportRecordOnADesktop, importsACardOnceAndThenOnlyItsNewPhoto)
     QTemporaryDir archive;
     const QDir dcim(card.filePath(QStringLiteral("DCIM")));
     for (quint32 n = 1; n <= 3; ++n)
-        camera::put(
-            dcim, QStringLiteral("IMG_000%1.JPG").arg(n),
-            camera::cameraJpg({"2024:06:01 10:00:0" + std::to_string(n)}, camera::noiseJpeg(16, 12, n)));
-    SettingsStore store;
-    SettingsValues firstStart;
-    firstrun(store, firstStart, core::kVersionText);
-    ASSERT_EQ(store.read(QStringLiteral("BereitsImportierteUeberspringen")), QStringLiteral("1"));
-    store.write({{QStringLiteral("Quellpfad"), dcim.path()},
-                 {QStringLiteral("Zielpfad"), archive.path()},
-                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
-                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
-                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+        camera::put(dcim, QStringLiteral("IMG_000%1.JPG").arg(n), shot(n));
+    settingsFor(dcim, archive.path());
+    ASSERT_EQ(SettingsStore().read(QStringLiteral("BereitsImportierteUeberspringen")), QStringLiteral("1"));
     ProgramStart program;
     // "Möchten Sie das Programm beenden?" after each import: "Nein", which
     // scans the card again.
@@ -104,8 +115,7 @@ TEST(TheImportRecordOnADesktop, importsACardOnceAndThenOnlyItsNewPhoto)
     EXPECT_EQ(program.dialogs.questions.size(), 1u);
     EXPECT_EQ(filesBelow(archive.path()).size(), 3);
 
-    camera::put(dcim, QStringLiteral("IMG_0004.JPG"),
-                camera::cameraJpg({"2024:06:01 10:00:04"}, camera::noiseJpeg(16, 12, 4)));
+    camera::put(dcim, QStringLiteral("IMG_0004.JPG"), shot(4));
     input.click(control<QPushButton>(form, "btnRefresh"));
     ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 5; }, 10000));
     EXPECT_EQ(warnings(form.grid()), (QStringList{"bereits importiert", "bereits importiert",
@@ -139,20 +149,11 @@ TEST(TheImportRecordOnADesktop, knowsACardEmptiedIntoTwoArchivesWhenItComesBack)
     std::map<QString, camera::Bytes> shots;
     for (quint32 n = 1; n <= 3; ++n) {
         const QString name = QStringLiteral("IMG_000%1.JPG").arg(n);
-        shots[name] =
-            camera::cameraJpg({"2024:06:01 10:00:0" + std::to_string(n)}, camera::noiseJpeg(16, 12, n));
+        shots[name] = shot(n);
         camera::put(dcim, name, shots[name]);
     }
     const QMultiMap<QByteArray, QString> cardContents = contentsBelow(dcim.path());
-    SettingsStore store;
-    SettingsValues firstStart;
-    firstrun(store, firstStart, core::kVersionText);
-    store.write({{QStringLiteral("Quellpfad"), dcim.path()},
-                 {QStringLiteral("Zielpfad"), archive.path()},
-                 {QStringLiteral("Sicherungspfad"), backup.path()},
-                 {QStringLiteral("Prefix"), QStringLiteral("Hochzeit")},
-                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
-                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    settingsFor(dcim, archive.path(), backup.path());
     ProgramStart program;
     program.dialogs.answers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
     TForm1& form = *program.roster->Form1;
@@ -177,9 +178,7 @@ TEST(TheImportRecordOnADesktop, knowsACardEmptiedIntoTwoArchivesWhenItComesBack)
     EXPECT_EQ(warnings(form.grid()), QStringList(3, QStringLiteral("bereits importiert")));
     EXPECT_FALSE(importButton->isEnabled());
 
-    const QByteArray newShot =
-        contents(camera::put(dcim, QStringLiteral("IMG_0004.JPG"),
-                             camera::cameraJpg({"2024:06:01 10:00:04"}, camera::noiseJpeg(16, 12, 4))));
+    const QByteArray newShot = contents(camera::put(dcim, QStringLiteral("IMG_0004.JPG"), shot(4)));
     input.click(control<QPushButton>(form, "btnRefresh"));
     ASSERT_TRUE(waitUntil([&] { return form.grid().rowCount() == 5 && importButton->isEnabled(); }, 10000));
     input.click(importButton);
