@@ -10,14 +10,11 @@
 //
 //   bench_importrecord [--shots N] [--rounds N] [--others N]
 #include "BenchOptions.h"
-#include "Card.h"
-#include "QuietDesktop.h"
+#include "ScanBench.h"
 
 #include "AppState.h"
 #include "ContentHash.h"
 #include "ImportRecord.h"
-#include "ReadAhead.h"
-#include "Settings.h"
 #include "SourceScan.h"
 
 #include <QCoreApplication>
@@ -50,22 +47,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString((card.root() / "cache").string())));
     QCoreApplication application(argc, argv);
 
-    bench::QuietDialogs dialogs;
-    bench::NoDesktop desktop;
-    AppState app(dialogs, desktop);
-    app.settings.Extensionformat = ExtensionCase::Upper;
-    app.settings.RawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
-    BuildRawExtensionList(app.settings);
-    app.logs.StartExifLog();
-    ReadAhead readAhead(app);
+    ScanBench bench(card);
+    AppState& app = bench.app;
+    const ScanInput& input = bench.input;
 
-    ScanInput input;
-    input.Quellpfad = QString::fromStdString(card.folder().string());
-    input.Zielpfad = QString::fromStdString(card.archive().string());
-    input.Prefix = QStringLiteral("Bench");
-    input.Unterordner = true;
-
-    ImportRecord record(dialogs,
+    ImportRecord record(bench.dialogs,
                         QString::fromStdString((card.root() / "record" / "importiert.sqlite").string()));
     const auto fillStart = Clock::now();
     scanSource(app, input);
@@ -87,7 +73,7 @@ int main(int argc, char** argv)
     // The first lookup of a program run opens the record and reads its rows.
     double firstLookup = 0;
     {
-        ImportRecord fresh(dialogs,
+        ImportRecord fresh(bench.dialogs,
                            QString::fromStdString((card.root() / "record" / "importiert.sqlite").string()));
         scanSource(app, input);
         const auto start = Clock::now();

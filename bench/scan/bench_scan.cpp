@@ -7,15 +7,9 @@
 //
 //   bench_scan [--shots N] [--rounds N] [--raw-kib N]
 #include "BenchOptions.h"
-#include "QuietDesktop.h"
-#include "Card.h"
+#include "ScanBench.h"
 
-#include "AppState.h"
-#include "DesktopShell.h"
-#include "ReadAhead.h"
-#include "Settings.h"
 #include "SourceScan.h"
-#include "UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,20 +53,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString((card.root() / "cache").string())));
     QCoreApplication application(argc, argv);
 
-    bench::QuietDialogs dialogs;
-    bench::NoDesktop desktop;
-    AppState app(dialogs, desktop);
-    app.settings.Extensionformat = ExtensionCase::Upper;
-    app.settings.RawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
-    BuildRawExtensionList(app.settings);
-    app.logs.StartExifLog();
-    ReadAhead readAhead(app);
-
-    ScanInput input;
-    input.Quellpfad = QString::fromStdString(card.folder().string());
-    input.Zielpfad = QString::fromStdString(card.archive().string());
-    input.Prefix = QStringLiteral("Bench");
-    input.Unterordner = true;
+    ScanBench bench(card);
+    AppState& app = bench.app;
+    const ScanInput& input = bench.input;
 
     int dated = 0;
     const auto bareReads = [&] {

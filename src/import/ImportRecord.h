@@ -38,8 +38,9 @@ QString CaptureKey(const TBildrecord& e);
 // even the first 64 KiB of each file, read and hashed, add about 70 % to a
 // scan (one more open and read per file, where the scan does one of each;
 // bench_importrecord). The embedded thumbnail is in memory already and
-// unique to the shot: hashing it and looking the photo up add about 3 % to
-// the scan of 1,000 photos that are all in a record of 101,000 rows. A photo
+// unique to the shot: its length and the last KiB of its compressed picture
+// are hashed. Looking the photo up adds about 2 to 4 % to the scan of 1,000
+// photos that are all in a record of 101,000 rows. A photo
 // without thumbnail falls back to the first 64 KiB of its file. Nothing
 // when that cannot be read.
 std::optional<std::uint64_t> QuickHash(const TBildrecord& e);

@@ -337,6 +337,8 @@ TEST(AnImportRecord, findsAPhotoOnlyByItsWholeKey)
         {"other sub-seconds", [](TBildrecord& e) { e.SubSecTimeOriginal = QStringLiteral("26"); }, false},
         {"no sub-seconds", [](TBildrecord& e) { e.SubSecTimeOriginal.clear(); }, false},
         {"another thumbnail", [](TBildrecord& e) { e.Thumbnail[3] = 9; }, false},
+        {"a thumbnail ending alike", [](TBildrecord& e) { e.Thumbnail.insert(e.Thumbnail.begin(), 0); },
+         false},
     };
     QTemporaryDir data;
     ScriptedDialogs dialogs;
