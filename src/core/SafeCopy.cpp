@@ -83,6 +83,34 @@ KernelCopy copyInKernel(Transfer transfer, off_t& total, off_t expected)
     }
 }
 
+// One read of up to buffer's size from in, tried again when a signal
+// interrupts it: the bytes read, 0 at the end, or -1 with errno set.
+ssize_t readPiece(int in, std::vector<char>& buffer)
+{
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// Writes all size bytes of data to out, going on after short writes and
+// interruptions; false with errno set when it cannot.
+bool writeAll(int out, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(out, data, size);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 // Copies from the current offsets to the end of in. The kernel does the work
 // where it can (copy_file_range may even share blocks on file systems that
 // can); file systems that refuse it, or report an early end as some do, are
@@ -102,23 +130,11 @@ off_t copyBytes(int in, int out, off_t expected)
         return -1;
     std::vector<char> buffer(std::size_t(1) << 20);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n == 0)
-            return total;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = readPiece(in, buffer);
+        if (n <= 0)
+            return n == 0 ? total : -1;
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
             return -1;
-        }
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -1;
-            }
-            written += w;
-        }
         total += n;
     }
 }
@@ -133,28 +149,19 @@ off_t copyHashing(int in, std::span<const int> outs, ContentHash& hash, std::vec
 {
     off_t total = 0;
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = readPiece(in, buffer);
         if (n == 0)
             return total;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             failedOut = outs.size();
             return -1;
         }
         hash.add(buffer.data(), static_cast<std::size_t>(n));
         for (std::size_t o = 0; o < outs.size(); ++o) {
             const int out = outs[o];
-            for (ssize_t written = 0; written < n;) {
-                const ssize_t w =
-                    ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
-                if (w < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    failedOut = o;
-                    return -1;
-                }
-                written += w;
+            if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+                failedOut = o;
+                return -1;
             }
             // The disk starts on each piece at once: the flush before the
             // read-back then has only the last pieces left to wait for.
