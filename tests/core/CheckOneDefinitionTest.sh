@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/check-one-definition on small source trees: a clash is two inline
 # constants of one name in one namespace, however the namespace is spelled;
-# one name in two namespaces, or in a class, is none.
-#   CheckOneDefinitionTest.sh PATH_TO_check-one-definition
+# one name in two namespaces, or in a class, is none. The group "scopes"
+# spells the namespaces in every way; the group "forms" spells the
+# definition itself in every way a header may write it.
+#   CheckOneDefinitionTest.sh PATH_TO_check-one-definition scopes|forms
 set -uo pipefail
 check=$1
+group=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -28,6 +31,7 @@ expect() {
   fi
 }
 
+scopes() {
 expect sameNamespace CLASH \
   'namespace lumora {
 inline const QString kText = QStringLiteral("eins");
@@ -91,6 +95,43 @@ inline const QColor kColour{233, 182, 182};
   'namespace lumora {
 inline const QColor kColour{1, 2, 3};
 }' lumora::kColour
+
+}
+
+# Each form is defined once in a header of its own and once in the plain
+# form beside it; every pair is one object at link time.
+forms() {
+  local plain='namespace lumora {
+inline const QString kText = QStringLiteral("zwei");
+}'
+  expect oneLineNamespace CLASH \
+    'namespace lumora { inline const QString kText = QStringLiteral("eins"); }' "$plain" lumora::kText
+  expect notConst CLASH \
+    'namespace lumora {
+inline QString kText = QStringLiteral("eins");
+}' "$plain" lumora::kText
+  expect constBeforeInline CLASH \
+    'namespace lumora {
+const inline QString kText = QStringLiteral("eins");
+}' "$plain" lumora::kText
+  expect nameOnTheNextLine CLASH \
+    'namespace lumora {
+inline const QString
+    kText = QStringLiteral("eins");
+}' "$plain" lumora::kText
+  expect functionsAndFileOwnConstantsOfOneName NONE \
+    'namespace lumora {
+inline QString kText(int count) { return QString::number(count); }
+static inline const QString kOther = QStringLiteral("eins");
+inline constexpr int twice(int value) { return 2 * value; }
+}' 'namespace lumora {
+inline QString kText(const QString& text) { return text; }
+static inline const QString kOther = QStringLiteral("zwei");
+inline constexpr int twice(long value) { return 2 * value; }
+}'
+}
+
+"$group"
 
 if [ $failures -ne 0 ]; then
   echo "$failures case(s) failed"
