@@ -124,7 +124,7 @@ TEST_F(MessagesOnADesktop, standAboveTheWindowTheUserWorksInAndGiveItTheActivati
     dialogs.progressStep(1, QStringLiteral("1 von 2"));
     // A long update: the window manager has long since activated the
     // progress window when it closes and the message follows at once.
-    waitUntil([&] { return QApplication::activeWindow() == &progress; }, kLimitMs);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &progress; }, kLimitMs));
     dialogs.progressHide();
     {
         KeyAnswer answer(*input, QStringLiteral("Return"));

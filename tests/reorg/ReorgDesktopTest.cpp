@@ -97,7 +97,7 @@ TEST_F(TheReorgWindowOnADesktop, keepsATypedRawFolderWhenTheUserClicksIntoTheMas
     auto* grid = control<QTableView>(window, "SGReorg");
     input.click(grid->viewport(), grid->visualRect(grid->model()->index(1, 0)).center());
     ASSERT_TRUE(waitUntil([&] { return !masterField->hasFocus(); }, 5000));
-    waitUntil([] { return false; }, 200);
+    letEventsRun(200);
 
     EXPECT_EQ(rawField->text(), root.filePath("Master/RAW2"));
     EXPECT_EQ(paths(), QStringList({master, raw2}));

@@ -79,7 +79,7 @@ void RealInput::flush()
 {
     XSync(x_->display, False);
     // Let Qt take in what the server has sent it by now.
-    waitUntil([] { return false; }, 60);
+    letEventsRun(60);
 }
 
 void RealInput::moveTo(QPoint global)

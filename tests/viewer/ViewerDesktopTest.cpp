@@ -94,10 +94,7 @@ protected:
     QImage picture() { return viewer.visibleImage()->picture(); }
     QRect shownAt() { return viewer.visibleImage()->geometry(); }
     QPushButton* button(const char* name) { return control<QPushButton>(navigation, name); }
-    static void settle()
-    {
-        waitUntil([] { return false; }, 300);
-    }
+    static void settle() { letEventsRun(300); }
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
