@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CopyableAtomic.h"
 #include "PhotoMetadata.h"
 #include "RecordValues.h"
 
 #include <QImage>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace lumora {
@@ -18,7 +19,8 @@ namespace lumora {
 // reader's fields of the same name. The read-ahead thread writes Image,
 // ImageLoaded, ImageLocked and ImageFailed; the flags are atomics so that a
 // claim is one test-and-set and a loaded image (or a failure) is published
-// only after it is complete.
+// only after it is complete. The compiler copies and moves the record, every
+// field of it.
 struct TBildrecord : PhotoMetadata {
     QString FileName;
     QString NameStem;
@@ -48,25 +50,21 @@ struct TBildrecord : PhotoMetadata {
     // The whole picture's size, upright. Image may be smaller: a photo much
     // bigger than the screen is held at a reduced scale for the fitted view.
     QSize ImageFullSize;
-    std::atomic<bool> ImageLoaded{false};
-    std::atomic<bool> ImageLocked{false};
+    CopyableAtomic<bool> ImageLoaded{false};
+    CopyableAtomic<bool> ImageLocked{false};
     // Decoding the file failed: nobody waits for the image or tries again.
-    std::atomic<bool> ImageFailed{false};
+    CopyableAtomic<bool> ImageFailed{false};
     WarnLevel WarningLevel = WarnLevel::None;
     QString Keyword;
     QString Rating;
     ReorgRole MasterFlag = ReorgRole::Companion;
     ReorgVerdict ReorgStatus = ReorgVerdict::None;
     ReorgDeletion DeleteMark = ReorgDeletion::None;
-
-    TBildrecord() = default;
-    // The assignments copy every field, the camera data included (the
-    // copy takes it twice: cheap, shared texts).
-    TBildrecord(const TBildrecord& other) : PhotoMetadata(other) { *this = other; }
-    TBildrecord(TBildrecord&& other) noexcept : PhotoMetadata() { *this = std::move(other); }
-    TBildrecord& operator=(const TBildrecord& other);
-    TBildrecord& operator=(TBildrecord&& other) noexcept;
 };
+// The lists move every record when they grow; a move that could throw would
+// make std::vector copy them instead.
+static_assert(std::is_nothrow_move_constructible_v<TBildrecord> &&
+              std::is_nothrow_move_assignable_v<TBildrecord>);
 
 // A photo list: element 0 is the header element whose Path holds the list's
 // name; photos are elements 1 .. size()-1, and grid row i shows element i.

@@ -69,8 +69,8 @@ TEST(PhotoLists, startWithTheirHeaderElementOnly)
     EXPECT_EQ(&app.activeList(), &app.fileliste);
 }
 
-// A record's copy and move are written field by field (its flags are
-// atomics): the camera data must come along with the rest.
+// A record's flags are atomics shared with the read-ahead thread; its copy and
+// move must still carry them, the camera data and its own fields.
 TEST(APhotoRecord, keepsItsCameraDataAndItsOwnFieldsWhenCopiedOrMoved)
 {
     TBildrecord original;
