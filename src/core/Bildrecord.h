@@ -32,20 +32,8 @@ struct TBildrecord : PhotoMetadata {
     PhotoMark Mark = PhotoMark::None;
     ImportChoice ImportFlag = ImportChoice::Skip;
     FileKind Kind = FileKind::Jpg;
-    QString AufnahmedatumZeit;
-    // Copies of the metadata reader's fields of the same names: the scan
-    // knows a photo of the import record by them.
-    QString SubSecTimeOriginal;
-    std::int64_t FileSize = 0;
     // Found in the record of earlier imports (the scan sets it).
     bool AlreadyImported = false;
-    QString Keywords;
-    QString Subject;
-    QString HierarchicalSubject;
-    QString Fstops;
-    // The embedded preview JPEG as the metadata reader handed it over; empty: none.
-    std::vector<std::uint8_t> Thumbnail;
-    bool ThumbValid = false;
     QImage Image;  // null: none
     // The whole picture's size, upright. Image may be smaller: a photo much
     // bigger than the screen is held at a reduced scale for the fitted view.
@@ -56,7 +44,6 @@ struct TBildrecord : PhotoMetadata {
     CopyableAtomic<bool> ImageFailed{false};
     WarnLevel WarningLevel = WarnLevel::None;
     QString Keyword;
-    QString Rating;
     ReorgRole MasterFlag = ReorgRole::Companion;
     ReorgVerdict ReorgStatus = ReorgVerdict::None;
     ReorgDeletion DeleteMark = ReorgDeletion::None;

@@ -41,29 +41,8 @@ const QString kPfadZuLang = QStringLiteral("der Pfad ist länger, als das System
 
 enum class ReadOutcome { Read, Unreadable };
 
-// The photos of a card come from one camera, and the JPG and RAW file of a
-// shot carry the same metadata: most texts of a photo equal the previous
-// photo's. Such photos share one copy of the text, which saves an allocation
-// now and a free when the list is rebuilt.
-class SharedText {
-public:
-    const QString& operator()(const std::string& raw)
-    {
-        if (raw != raw_) {
-            raw_ = raw;
-            text_ = raw.empty() ? QString() : QString::fromStdString(raw);
-        }
-        return text_;
-    }
-
-private:
-    std::string raw_;
-    QString text_;
-};
-
 struct SharedTexts {
-    SharedText AufnahmedatumZeit, SubSecTimeOriginal, Keywords, Subject, HierarchicalSubject, Make, Model,
-        OrientationDesc, Exposure, Fstops, MaxAperture, Aperture, FlashDesc, Lens, ShutterSpeed, Software;
+    MetadataTexts metadata;
     QString Folder;
     QString FoundExtension;  // as in the file name
     QString Extension;       // in the case of "Extensionformat"
@@ -77,34 +56,6 @@ void encodeFileName(std::string& out, QStringView path, QStringEncoder& encoder)
     out.resize(static_cast<std::size_t>(encoder.requiredSpace(path.size())));
     const char* end = encoder.appendToBuffer(out.data(), path);
     out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-void takeMetadata(TBildrecord& e, TExif& reader, SharedTexts& shared)
-{
-    e.AufnahmedatumZeit = shared.AufnahmedatumZeit(reader.DateTimeOriginal);
-    e.SubSecTimeOriginal = shared.SubSecTimeOriginal(reader.SubSecTimeOriginal);
-    e.FileSize = reader.FileSize;
-    e.Keywords = shared.Keywords(reader.Keywords);
-    e.Subject = shared.Subject(reader.Keyword);
-    e.HierarchicalSubject = shared.HierarchicalSubject(reader.HierarchicalSubject);
-    e.Make = shared.Make(reader.Make);
-    e.Model = shared.Model(reader.Model);
-    e.OrientationDesc = shared.OrientationDesc(reader.OrientationDesc);
-    e.Exposure = shared.Exposure(reader.Exposure);
-    e.Fstops = shared.Fstops(reader.Fstops);
-    e.MaxAperture = shared.MaxAperture(reader.MaxAperture);
-    e.Aperture = shared.Aperture(reader.Aperture);
-    e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
-    e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
-    e.FlashDesc = shared.FlashDesc(reader.FlashDesc);
-    e.ISO = reader.ISO;
-    e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
-    e.Lens = shared.Lens(reader.Lens);
-    e.ShutterSpeed = shared.ShutterSpeed(reader.ShutterSpeed);
-    e.Orientation = reader.Orientation;
-    e.Thumbnail = reader.TakeThumbnail();
-    e.ThumbValid = reader.ThumbValid;
-    e.Software = shared.Software(reader.Software);
 }
 
 const QString& formattedExtension(QStringView found, ExtensionCase format, SharedTexts& shared)
@@ -156,7 +107,7 @@ ReadOutcome fillRecord(TBildrecord& e, const QString& path, QStringView fileName
         // trusted for a damaged file.
         return ReadOutcome::Unreadable;
     }
-    takeMetadata(e, reader, shared);
+    takeMetadata(e, reader, shared.metadata);
     return ReadOutcome::Read;
 }
 

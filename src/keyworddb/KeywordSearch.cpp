@@ -7,6 +7,7 @@
 #include "Logs.h"
 #include "HierarchicalSubject.h"
 #include "NameStem.h"
+#include "SharedText.h"
 
 #include <sys/stat.h>
 
@@ -37,25 +38,6 @@ bool samePrefix(const QString& a, const QString& b, qsizetype length)
     }
     return true;
 }
-
-// The texts of one column. Camera, lens and keyword repeat from row to row:
-// a value equal to the last one shares its text instead of making a new one,
-// which spares most of the allocations of a long result.
-class ColumnText {
-public:
-    const QString& operator()(std::string_view text)
-    {
-        if (text != last_) {
-            last_.assign(text);
-            value_ = fromDb(text);
-        }
-        return value_;
-    }
-
-private:
-    std::string last_;
-    QString value_;
-};
 
 }  // namespace
 
@@ -105,7 +87,8 @@ std::optional<QString> buildSearchList(AppState& app, KeywordDatabase& database,
             app.dialogs.showMsg(keyworddb::kKeineTreffer + statement->shown);
         list.clear();
         list.reserve(static_cast<int>(query.rowCount()));
-        ColumnText makeText, modelText, orientationText, exposureText, fstopsText, apertureText,
+        // Camera, lens and keywords repeat from row to row: one text each.
+        SharedText makeText, modelText, orientationText, exposureText, fstopsText, apertureText,
             maxApertureText, flashText, lensText, shutterText, keywordsText, keywordText, ratingText;
         std::string storedPath;
         for (; any; any = query.next()) {

@@ -52,32 +52,6 @@ bool matchesAny(QStringView fileName, const QStringList& endings)
     return false;
 }
 
-void takeMetadata(TBildrecord& e, const TExif& reader)
-{
-    const auto text = [](const std::string& raw) {
-        return raw.empty() ? QString() : QString::fromStdString(raw);
-    };
-    e.AufnahmedatumZeit = text(reader.DateTimeOriginal);
-    e.Make = text(reader.Make);
-    e.Model = text(reader.Model);
-    e.OrientationDesc = text(reader.OrientationDesc);
-    e.Exposure = text(reader.Exposure);
-    e.Fstops = text(reader.Fstops);
-    e.Aperture = text(reader.Aperture);
-    e.MaxAperture = text(reader.MaxAperture);
-    e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
-    e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
-    e.FlashDesc = text(reader.FlashDesc);
-    e.ISO = reader.ISO;
-    e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
-    e.Lens = text(reader.Lens);
-    e.ShutterSpeed = text(reader.ShutterSpeed);
-    e.Orientation = reader.Orientation;
-    e.Keywords = text(reader.Keywords);
-    e.HierarchicalSubject = text(reader.HierarchicalSubject);
-    e.Rating = QString(QChar::fromLatin1(reader.Rating));
-}
-
 TBildrecord& appendFile(TPhotoList& list, const QString& path, ReorgRole role)
 {
     TBildrecord& e = list.append();
@@ -174,12 +148,13 @@ ReorgBuildResult buildReorgList(AppState& app, const ReorgFolders& folders)
     list.reserve(static_cast<int>(masters.paths.size() + raws.size() + jpgs.size()));
 
     std::string localPath;
+    MetadataTexts texts;
     for (const QString& path : masters.paths) {
         TBildrecord& e = appendFile(list, path, ReorgRole::Master);
         localPath = QFile::encodeName(path).toStdString();
         try {
             if (ReadExifFile(app.ExifReader, localPath, ExifMode::ReadMin))
-                takeMetadata(e, app.ExifReader);
+                takeMetadata(e, app.ExifReader, texts);
         } catch (const ExifError&) {
             // A damaged master is still a master; it only shows no metadata.
         }

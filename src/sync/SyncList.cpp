@@ -40,28 +40,6 @@ std::optional<FileKind> acceptedKind(QStringView extension, const SettingsValues
     return std::nullopt;
 }
 
-void takeMetadata(SyncRecord& e, TExif& reader)
-{
-    e.DateTimeOriginal = QString::fromStdString(reader.DateTimeOriginal);
-    e.Make = QString::fromStdString(reader.Make);
-    e.Model = QString::fromStdString(reader.Model);
-    e.OrientationDesc = QString::fromStdString(reader.OrientationDesc);
-    e.Exposure = QString::fromStdString(reader.Exposure);
-    e.Aperture = QString::fromStdString(reader.Aperture);
-    e.MaxAperture = QString::fromStdString(reader.MaxAperture);
-    e.PixelXDimension = static_cast<std::int32_t>(reader.PixelXDimension);
-    e.PixelYDimension = static_cast<std::int32_t>(reader.PixelYDimension);
-    e.FlashDesc = QString::fromStdString(reader.FlashDesc);
-    e.ISO = reader.ISO;
-    e.FocalLength = static_cast<std::int32_t>(reader.FocalLength);
-    e.Lens = QString::fromStdString(reader.Lens);
-    e.ShutterSpeed = QString::fromStdString(reader.ShutterSpeed);
-    e.Orientation = reader.Orientation;
-    e.Software = QString::fromStdString(reader.Software);
-    e.Thumbnail = reader.TakeThumbnail();
-    e.ThumbValid = reader.ThumbValid;
-}
-
 // The picture of a RAW file that has no EXIF thumbnail: from its embedded
 // previews, as stored (a JPG's thumbnail is not turned either), and no
 // larger than a JPG's thumbnail, so that the cell shows it whole.
@@ -80,6 +58,7 @@ bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, 
     const QStringList paths = SourceFiles(input.folder, input.subfolders).paths;
     const int n = static_cast<int>(paths.size());
     app.dialogs.progressShow(label, QString(), n);
+    MetadataTexts texts;
     for (int i = 0; i < n; ++i) {
         const QString& path = paths[i];
         const qsizetype slash = path.lastIndexOf(u'/');
@@ -98,14 +77,14 @@ bool readSource(AppState& app, const SyncSourceInput& input, SyncSource source, 
             e.IsRaw = *kind;
             try {
                 if (ReadExifFile(app.ExifReader, QFile::encodeName(path).toStdString(), ExifMode::ReadMin))
-                    takeMetadata(e, app.ExifReader);
+                    takeMetadata(e, app.ExifReader, texts);
             } catch (const ExifError& error) {
                 app.dialogs.progressHide();
                 app.dialogs.showMsg(sync::kFotoNichtLesbar.arg(path, QString::fromStdString(error.what())));
                 return false;
             }
             if (source == SyncSource::Two)
-                e.NewDate = e.DateTimeOriginal;
+                e.NewDate = e.AufnahmedatumZeit;
         }
         app.dialogs.progressStep(i + 1, label);
     }
@@ -189,7 +168,7 @@ bool readSyncSources(AppState& app, const SyncSourceInput& source1, const SyncSo
 
 bool makeNewDate(SyncRecord& photo, const SyncOffset& offset)
 {
-    const std::optional<std::int64_t> date = readExifDate(photo.DateTimeOriginal);
+    const std::optional<std::int64_t> date = readExifDate(photo.AufnahmedatumZeit);
     if (!date) {
         photo.NewDate = sync::kUnbekannt;
         photo.NewDateTime = 0;
@@ -240,7 +219,7 @@ SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, co
 
         // A JPG and its RAW file share one number, so both keep one name.
         if (!previous || e.NameUpper != previous->NameUpper ||
-            e.DateTimeOriginal != previous->DateTimeOriginal)
+            e.AufnahmedatumZeit != previous->AufnahmedatumZeit)
             ++number;
         previous = &e;
         QString name = BuildFileName(settings, e.NewDate, input.Importdatum, input.Prefix, number);

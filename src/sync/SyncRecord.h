@@ -17,7 +17,7 @@ namespace lumora {
 enum class SyncSource { One, Two };
 
 // The synchronisation window's own short photo record, with the camera data
-// every photo record holds.
+// every photo record holds (its capture date as read: AufnahmedatumZeit).
 struct SyncRecord : PhotoMetadata {
     QString FileName;
     QString NameUpper;  // the name stem in upper case
@@ -29,16 +29,13 @@ struct SyncRecord : PhotoMetadata {
     QString TargetDir;
     QString TargetName;
     FileKind IsRaw = FileKind::Jpg;
-    QString DateTimeOriginal;  // "yyyy:mm:dd hh:nn:ss" as read
-    QString NewDate;           // shifted capture date, or " unbekannt"
+    QString NewDate;  // shifted capture date, or " unbekannt"
     // NewDate in seconds since 1899-12-30 00:00:00, the epoch of the date
     // values the offsets and differences have always been counted from; 0
     // for a photo without a readable date.
     std::int64_t NewDateTime = 0;
     // Seconds since the preceding photo of the other source; 0 for none.
     std::int64_t Difference = 0;
-    std::vector<std::uint8_t> Thumbnail;
-    bool ThumbValid = false;
     QImage ThumbPicture;  // null: no thumbnail to draw
     // Another photo of the list gets the same target path.
     bool TargetTaken = false;

@@ -65,7 +65,7 @@ std::optional<WizardOffset> SyncWizard::photoClicked(const SyncRecord& photo, Us
                 dialogs.showMsg(kKeinBildAusQuelle1);
                 return std::nullopt;
             }
-            WizardDate1 = photo.DateTimeOriginal;
+            WizardDate1 = photo.AufnahmedatumZeit;
             state_ = State::WaitingForSource2;
             askWeiter(dialogs, kWizardQuelle2);
             return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<WizardOffset> SyncWizard::photoClicked(const SyncRecord& photo, Us
         dialogs.showMsg(kKeinBildAusQuelle2);
         return std::nullopt;
     }
-    WizardDate2 = photo.DateTimeOriginal;
+    WizardDate2 = photo.AufnahmedatumZeit;
     if (!askWeiter(dialogs, kWizardBerechnet))
         return std::nullopt;
     const WizardOffset offset = measureOffset(WizardDate1, WizardDate2);

@@ -126,7 +126,7 @@ TEST_F(ASyncCopy, writesTheNewDateIntoSourceTwoCopiesAndKeepsSourceOneAsItWas)
             EXPECT_EQ(bytes(target(i)), bytes(e.FullPath));
             EXPECT_EQ(fileTime, kOldTime.toString("yyyy:MM:dd HH:mm:ss"));
         } else {
-            EXPECT_NE(e.NewDate, e.DateTimeOriginal);
+            EXPECT_NE(e.NewDate, e.AufnahmedatumZeit);
             EXPECT_EQ(bytes(target(i)).size(), bytes(e.FullPath).size());
             // The copy was written now, not on the day of the shot.
             EXPECT_GT(fileTime, kOldTime.toString("yyyy:MM:dd HH:mm:ss"));

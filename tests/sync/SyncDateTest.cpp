@@ -27,7 +27,7 @@ TEST_P(ADateShift, givesTheShiftedDateToTheSecond)
 {
     SyncRecord photo;
     photo.Source = SyncSource::Two;
-    photo.DateTimeOriginal = QString::fromLatin1(GetParam().date);
+    photo.AufnahmedatumZeit = QString::fromLatin1(GetParam().date);
     ASSERT_TRUE(makeNewDate(photo, GetParam().offset));
     EXPECT_EQ(photo.NewDate, QString::fromLatin1(GetParam().expected));
     EXPECT_EQ(photo.NewDateTime, readExifDate(photo.NewDate));
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ADateShift,
 TEST(ASourceOnePhoto, keepsItsDateWhateverTheOffset)
 {
     SyncRecord photo;
-    photo.DateTimeOriginal = QStringLiteral("2019:05:04 13:22:10");
+    photo.AufnahmedatumZeit = QStringLiteral("2019:05:04 13:22:10");
     ASSERT_TRUE(makeNewDate(photo, {OffsetDirection::Forward, 3, 4, 5, 6}));
     EXPECT_EQ(photo.NewDate, QStringLiteral("2019:05:04 13:22:10"));
 }
@@ -83,7 +83,7 @@ TEST(ACaptureDate, thatCannotBeReadGivesUnbekannt)
           "2019:05:04 24:00:00", "2019:05:04 13:2x:10", "2019:05:04 13:22:10 extra"}) {
         SyncRecord photo;
         photo.Source = SyncSource::Two;
-        photo.DateTimeOriginal = QString::fromLatin1(text);
+        photo.AufnahmedatumZeit = QString::fromLatin1(text);
         EXPECT_FALSE(makeNewDate(photo, {})) << text;
         EXPECT_EQ(photo.NewDate, sync::kUnbekannt) << text;
         EXPECT_EQ(photo.NewDateTime, 0) << text;
@@ -208,7 +208,7 @@ TEST(AMeasuredOffset, appliedToTheSecondPhotoGivesTheFirstPhotosDate)
         measureOffset(QStringLiteral("2019:05:04 13:22:10"), QStringLiteral("2019:05:04 14:02:40"));
     SyncRecord photo;
     photo.Source = SyncSource::Two;
-    photo.DateTimeOriginal = QStringLiteral("2019:05:04 14:02:40");
+    photo.AufnahmedatumZeit = QStringLiteral("2019:05:04 14:02:40");
     ASSERT_TRUE(makeNewDate(photo, offsetFromFields(o.direction, o.T, o.H, o.M, o.S)));
     EXPECT_EQ(photo.NewDate, QStringLiteral("2019:05:04 13:22:10"));
 }

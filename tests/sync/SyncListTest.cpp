@@ -46,7 +46,7 @@ SyncRecord& addPhoto(SyncList& list, SyncSource source, const QString& path, con
     e.Extension = path.mid(dot);
     e.NameUpper = path.mid(slash + 1, dot - slash - 1).toUpper();
     e.IsRaw = e.Extension.compare(u".JPG", Qt::CaseInsensitive) == 0 ? FileKind::Jpg : FileKind::Raw;
-    e.DateTimeOriginal = date;
+    e.AufnahmedatumZeit = date;
     return e;
 }
 
@@ -252,12 +252,12 @@ TEST_F(SyncSources, readsJpgAndRawFilesWithDateAndThumbnail)
     for (std::size_t i = 1; i < list.size(); ++i) {
         const SyncRecord& e = list[i];
         SCOPED_TRACE(e.FileName.toStdString());
-        EXPECT_FALSE(e.DateTimeOriginal.isEmpty());
+        EXPECT_FALSE(e.AufnahmedatumZeit.isEmpty());
         EXPECT_FALSE(e.ThumbPicture.isNull());
         EXPECT_EQ(e.IsRaw, e.Extension == u".CR2" ? FileKind::Raw : FileKind::Jpg);
         EXPECT_EQ(e.Directory, (e.Source == SyncSource::One ? card1.path() : card2.path()) + u'/');
         // Source 2 starts from its own date until the offset is applied.
-        EXPECT_EQ(e.NewDate, e.Source == SyncSource::Two ? e.DateTimeOriginal : QString());
+        EXPECT_EQ(e.NewDate, e.Source == SyncSource::Two ? e.AufnahmedatumZeit : QString());
     }
     EXPECT_EQ(dialogs.progressLabels,
               QStringList({sync::kQuelle1WirdGelesen, "", sync::kQuelle1WirdGelesen,

@@ -243,7 +243,7 @@ TEST_F(TheSyncWindow, measuresTheOffsetWithTheWizardAndCopiesWithTheCorrectedDat
             exiftool::run({"-s3", "-DateTimeOriginal", QFile::encodeName(copy).toStdString()});
         if (e.Source == SyncSource::One) {
             EXPECT_EQ(bytes(copy), bytes(e.FullPath));
-            EXPECT_EQ(date, e.DateTimeOriginal.toStdString() + "\n");
+            EXPECT_EQ(date, e.AufnahmedatumZeit.toStdString() + "\n");
         } else {
             EXPECT_EQ(date, e.NewDate.toStdString() + "\n");
         }

@@ -95,7 +95,7 @@ QVariant SyncGridModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
         case Aufnahmedatum:
-            return e.DateTimeOriginal;
+            return e.AufnahmedatumZeit;
         case Filename:
             return e.FileName;
         case Zielpfad:
