@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,12 +41,11 @@ QString megabytes(qint64 bytes)
     return QLocale(QLocale::German).toString(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
 }
 
-// One disk the import writes to, and what it is asked to hold.
+// The disk of one root the import writes to.
 struct Disk {
-    QStringList roots;  // "des Zielpfads "…"", in the order of the roots
+    QString root;  // "des Zielpfads "…""
     qint64 blockSize = 0;
     qint64 available = 0;
-    int copies = 0;  // of each source: two when both archives are on it
 };
 }  // namespace
 
@@ -123,7 +121,9 @@ std::optional<QString> SecondArchiveProblem(const ImportRoots& roots, const QStr
 std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& importFolder,
                                     const QStringList& sources)
 {
-    std::map<dev_t, Disk> disks;
+    // The second archive is on a disk of its own (SecondArchiveProblem):
+    // each root's disk takes one copy of each source.
+    std::vector<Disk> disks;
     const auto addRoot = [&](const QString& root, const QString& role) {
         // Looked at before the import folder is made: a refused run must
         // leave no empty folder behind.
@@ -134,14 +134,10 @@ std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& imp
             folder = QFile::encodeName(root);
         // A read-only disk takes no folder at all, which the run says when it
         // makes one.
-        if (::stat(folder.constData(), &st) != 0 || ::statvfs(folder.constData(), &fs) != 0 ||
-            (fs.f_flag & ST_RDONLY) != 0)
+        if (::statvfs(folder.constData(), &fs) != 0 || (fs.f_flag & ST_RDONLY) != 0)
             return;
-        Disk& disk = disks[st.st_dev];
-        disk.roots << role.arg(root);
-        disk.blockSize = qint64(fs.f_bsize > 0 ? fs.f_bsize : 1);
-        disk.available = qint64(fs.f_bavail) * qint64(fs.f_frsize);
-        ++disk.copies;
+        disks.push_back({role.arg(root), qint64(fs.f_bsize > 0 ? fs.f_bsize : 1),
+                         qint64(fs.f_bavail) * qint64(fs.f_frsize)});
     };
     addRoot(roots.Zielpfad, QStringLiteral("des Zielpfads \"%1\""));
     if (roots.hasSecond())
@@ -156,17 +152,16 @@ std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& imp
                 sizes.push_back(qint64(st.st_size));
         }
     }
-    for (const auto& [device, disk] : disks) {
+    for (const Disk& disk : disks) {
         // Each file takes whole blocks.
         qint64 needed = 0;
         for (const qint64 size : sizes)
             needed += (size + disk.blockSize - 1) / disk.blockSize * disk.blockSize;
-        needed *= disk.copies;
         if (needed > disk.available)
             return QStringLiteral(
                        "Auf dem Datenträger %1 ist nicht genug Platz frei: Die Fotos brauchen %2, frei "
                        "sind %3. Es wurde nichts kopiert.")
-                .arg(disk.roots.join(QStringLiteral(" und ")), megabytes(needed), megabytes(disk.available));
+                .arg(disk.root, megabytes(needed), megabytes(disk.available));
     }
     return std::nullopt;
 }

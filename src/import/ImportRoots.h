@@ -33,10 +33,11 @@ std::optional<QString> SecondArchiveProblem(const ImportRoots& roots, const QStr
 
 // Why the disks of the import folders (importFolder below the target root
 // and below the second archive, or the root where the folder is still to
-// be made) cannot take a copy of each of sources, in
-// German and naming the root whose disk is short; archives on one disk
-// share its room. Nothing when they can. A folder or source that cannot be
-// looked at is left to the copy, which names its problem.
+// be made) cannot take a copy of each of sources, in German and naming the
+// root whose disk is short; each archive is taken to be on a disk of its
+// own, as SecondArchiveProblem demands. Nothing when they can. A folder or
+// source that cannot be looked at, and a read-only disk, are left to the
+// run, which names the problem when it makes the folder or the copy.
 std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& importFolder,
                                     const QStringList& sources);
 
