@@ -15,8 +15,6 @@ namespace lumora {
 
 // The main window's controls that the run reads.
 struct ImportRunInput {
-    QString Quellpfad;            // EditQuellpfad, as the scan used it
-    bool Unterordner = false;     // CheckUnterordner
     QString Zielpfad;             // EditZielpfad
     QString Nummerierung;         // ComboNummerierung
     bool QuelleLoeschen = false;  // CheckQuelleLoeschen "Quelle nach Import löschen"
@@ -27,6 +25,11 @@ struct ImportRunInput {
     // Where the photos of a complete run are noted, so that a later scan
     // knows them; none: not noted.
     ImportRecord* record = nullptr;
+    // EditQuellpfad, as the scan read it, and CheckUnterordner: no second
+    // archive on the source's disk, and what stayed there after the sources
+    // were deleted.
+    QString Quellpfad = {};
+    bool Unterordner = false;
 };
 
 // What the run asks of the main window while it runs. Every member may be
