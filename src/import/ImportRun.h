@@ -71,8 +71,8 @@ struct ImportRunResult {
 // carries the running number on and asks whether the program shall end;
 // after deleting the sources the question counts the files left in the
 // source folder (and its subfolders, with Unterordner), by extension. A
-// failure stops the run at once with its message; nothing is undone. Every
-// stop before the deleting says, when the sources were to go, that none
+// failure stops the run at once with its message; nothing is undone. A
+// copy that fails and a cancel say, when the sources were to go, that none
 // went.
 //
 // With a second archive each source is read once and copied to both, under
@@ -90,8 +90,9 @@ ImportRunResult runImport(AppState& app, const ImportRunInput& input, const Nami
                           const ImportRunWindow& window,
                           const SafeCopy::System& system = SafeCopy::kRealSystem);
 
-// The closing question's text; left, after the sources were deleted, tells
-// what stayed in the source folder (ExtensionTally), empty when nothing did.
+// The closing question's text; left: after the sources were deleted, the
+// files still in the source folder, which it counts by extension
+// (ExtensionTally).
 QString ImportSummary(int copied, int deleted, std::optional<QStringList> left = std::nullopt);
 
 }  // namespace lumora
