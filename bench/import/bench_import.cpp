@@ -20,9 +20,12 @@
 //    once more for each copy's read-back with it.
 // Prints median throughputs and the ratios.
 //
-//   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]
+//   bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR] [--second-folder DIR2]
 // The card and the copies go to a temporary folder below DIR (default: the
 // system's temporary folder), which should sit on the disk to be measured.
+// The second archive, and the second cp run, go to one below DIR2 (default:
+// /dev/shm), which must be another file system: the import refuses a second
+// archive on the disk of the first or of the card.
 #include "BenchOptions.h"
 #include "ImportRun.h"
 #include "QuietDesktop.h"
@@ -236,6 +239,7 @@ int main(int argc, char** argv)
     int megabytes = 700;
     int rounds = 3;
     QString base = QDir::tempPath();
+    QString secondBase = QStringLiteral("/dev/shm");
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--photos"))
             photos = std::atoi(argv[i + 1]);
@@ -245,16 +249,29 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--folder"))
             base = QString::fromLocal8Bit(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--second-folder"))
+            secondBase = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (photos < 1 || megabytes < 1 || rounds < 1) {
         std::fprintf(stderr,
-                     "usage: bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR]\n");
+                     "usage: bench_import [--photos N] [--megabytes M] [--rounds R] [--folder DIR] "
+                     "[--second-folder DIR2]\n");
         return 2;
     }
 
     QTemporaryDir work(base + QStringLiteral("/bench_import-XXXXXX"));
     if (!work.isValid()) {
         std::fprintf(stderr, "cannot create a folder below %s\n", qPrintable(base));
+        return 1;
+    }
+    QTemporaryDir secondWork(secondBase + QStringLiteral("/bench_import-XXXXXX"));
+    struct stat workDisk {};
+    struct stat secondDisk {};
+    if (!secondWork.isValid() || ::stat(QFile::encodeName(work.path()).constData(), &workDisk) != 0 ||
+        ::stat(QFile::encodeName(secondWork.path()).constData(), &secondDisk) != 0 ||
+        workDisk.st_dev == secondDisk.st_dev) {
+        std::fprintf(stderr, "--second-folder must name a folder on another file system than %s\n",
+                     qPrintable(base));
         return 1;
     }
     QDir().mkpath(work.filePath(QStringLiteral("card")));
@@ -277,8 +294,8 @@ int main(int argc, char** argv)
         const QString plainRoot = work.filePath(QStringLiteral("plain"));
         const QString checkedRoot = work.filePath(QStringLiteral("checked"));
         const QString cpRoot = work.filePath(QStringLiteral("cp"));
-        const QString secondRoot = work.filePath(QStringLiteral("sicherung"));
-        const QString cpSecondRoot = work.filePath(QStringLiteral("cp2"));
+        const QString secondRoot = secondWork.filePath(QStringLiteral("sicherung"));
+        const QString cpSecondRoot = secondWork.filePath(QStringLiteral("cp2"));
         // Rotate who goes first, so that none always meets a warmer disk;
         // each one's copies go before the next starts.
         for (int turn = 0; turn < kContenders; ++turn) {

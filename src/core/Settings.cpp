@@ -11,7 +11,13 @@ namespace lumora {
 
 namespace {
 
-const QString kDefaultRawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
+// Every RAW format whose embedded preview the program can show: a card's
+// RAW file missing here would be neither listed nor imported, and with
+// "Quelle nach Import löschen" it would stay on a card the photographer
+// believes emptied.
+const QString kDefaultRawExtension = QStringLiteral(
+    "raw,crw,cr2,cr3,nef,nrw,arw,srf,sr2,dng,orf,pef,ptx,rw2,raf,srw,3fr,fff,erf,iiq,rwl,x3f,mrw,kdc,dcr,"
+    "mos,mef");
 
 QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
 {
@@ -45,6 +51,12 @@ QList<QPair<QString, QString>> firstStartValues(const QString& versionText)
         // No second archive until the user names one.
         {QStringLiteral("Sicherungspfad"), QString()},
         {QStringLiteral("BereitsImportierteUeberspringen"), QStringLiteral("1")},
+        // Without a kind chosen every row of a new user's list would read
+        // "wird nicht importiert".
+        {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+        // An archive keeps its photos in subfolders: without them the first
+        // database update of a new user finds none.
+        {QStringLiteral("Unterordner2"), QStringLiteral("1")},
         // A new user gets the keyword search without setting up a server.
         {QStringLiteral("DBArt"), databaseKindText(DatabaseKind::Intern)},
         {QStringLiteral("Version"), versionText},

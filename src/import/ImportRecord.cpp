@@ -265,66 +265,94 @@ bool ImportRecord::open()
                                                          "libqt6sql6-sqlite)")));
         return false;
     }
-    bool movedAside = false;
-    for (;;) {
-        db_.setDatabaseName(path_);
-        std::optional<QSqlError> error;
-        if (!db_.open())
-            error = db_.lastError();
-        // The write-ahead log keeps the record whole through a crash; a
-        // full sync at each commit costs one per import run. Another
-        // Lumora writing at the same moment is waited for.
-        for (const QString& statement :
-             {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
-              QStringLiteral("PRAGMA busy_timeout=5000"), kCreate}) {
-            if (!error)
-                error = run(db_, statement);
-        }
+    const std::optional<QSqlError> error = openFile();
+    return !error || startedAfresh(*error, kNichtBenutzbar);
+}
+
+std::optional<QSqlError> ImportRecord::openFile()
+{
+    db_.setDatabaseName(path_);
+    std::optional<QSqlError> error;
+    if (!db_.open())
+        error = db_.lastError();
+    // The write-ahead log keeps the record whole through a crash; a full
+    // sync at each commit costs one per import run. Another Lumora writing
+    // at the same moment is waited for.
+    for (const QString& statement :
+         {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+          QStringLiteral("PRAGMA busy_timeout=5000"), kCreate}) {
         if (!error)
-            break;
-        if (!damaged(*error) || movedAside) {
-            giveUp(kNichtBenutzbar.arg(path_, reasonOf(*error)));
-            return false;
-        }
-        // Dropped before the move, so that no handle keeps the old file.
-        db_.close();
-        const std::optional<QString> aside = moveAside();
-        if (!aside) {
-            const int errorNumber = errno;
-            giveUp(kNichtBenutzbar.arg(path_, kNichtVerschoben.arg(SystemFailureReason(errorNumber, path_))));
-            return false;
-        }
-        movedAside = true;
-        dialogs_.showMsg(kBeschaedigt.arg(*aside));
+            error = run(db_, statement);
+    }
+    return error;
+}
+
+bool ImportRecord::startedAfresh(const QSqlError& error, const QString& message)
+{
+    // A file damaged inside its rows opens well and fails only where a
+    // damaged page is read; kept, it would fail at every start again and
+    // nothing could be noted any more. Only one new record per program run:
+    // one that is damaged at once points at the disk, not the file.
+    if (!damaged(error) || movedAside_) {
+        giveUp(message.arg(path_, reasonOf(error)));
+        return false;
+    }
+    movedAside_ = true;
+    // Dropped before the move, so that no handle keeps the old file.
+    db_.close();
+    const std::optional<QString> aside = moveAside();
+    if (!aside) {
+        const int errorNumber = errno;
+        giveUp(kNichtBenutzbar.arg(path_, kNichtVerschoben.arg(SystemFailureReason(errorNumber, path_))));
+        return false;
+    }
+    dialogs_.showMsg(kBeschaedigt.arg(*aside));
+    known_.clear();
+    knownVersion_ = -1;
+    if (const std::optional<QSqlError> fresh = openFile()) {
+        giveUp(kNichtBenutzbar.arg(path_, reasonOf(*fresh)));
+        return false;
     }
     return true;
 }
 
-bool ImportRecord::loadKnown()
+std::optional<QSqlError> ImportRecord::readKnown()
 {
     // Another Lumora may have added photos since the rows were read; this
     // one's own additions are in known_ already.
     QSqlQuery version(db_);
-    if (!version.exec(QStringLiteral("PRAGMA data_version")) || !version.next()) {
-        giveUp(kNichtBenutzbar.arg(path_, reasonOf(version.lastError())));
-        return false;
-    }
+    if (!version.exec(QStringLiteral("PRAGMA data_version")) || !version.next())
+        return version.lastError();
     const qint64 current = version.value(0).toLongLong();
     if (current == knownVersion_)
-        return true;
+        return std::nullopt;
     QSqlQuery rows(db_);
     rows.setForwardOnly(true);
-    if (!rows.exec(QStringLiteral("SELECT key_hash, quick_hash FROM imported"))) {
-        giveUp(kNichtBenutzbar.arg(path_, reasonOf(rows.lastError())));
-        return false;
-    }
-    known_.clear();
+    if (!rows.exec(QStringLiteral("SELECT key_hash, quick_hash FROM imported")))
+        return rows.lastError();
+    std::vector<Known> known;
     while (rows.next())
-        known_.push_back({static_cast<std::uint64_t>(rows.value(0).toLongLong()),
-                          static_cast<std::uint64_t>(rows.value(1).toLongLong())});
-    std::sort(known_.begin(), known_.end());
+        known.push_back({static_cast<std::uint64_t>(rows.value(0).toLongLong()),
+                         static_cast<std::uint64_t>(rows.value(1).toLongLong())});
+    // A damaged page ends the walk through the rows like their end does.
+    if (rows.lastError().isValid())
+        return rows.lastError();
+    std::sort(known.begin(), known.end());
+    known_ = std::move(known);
     knownVersion_ = current;
-    return true;
+    return std::nullopt;
+}
+
+bool ImportRecord::loadKnown()
+{
+    std::optional<QSqlError> error = readKnown();
+    if (error && startedAfresh(*error, kNichtBenutzbar))
+        error = readKnown();
+    if (!error)
+        return true;
+    if (state_ != State::Off)
+        giveUp(kNichtBenutzbar.arg(path_, reasonOf(*error)));
+    return false;
 }
 
 void ImportRecord::markImported(TPhotoList& list)
@@ -345,43 +373,55 @@ void ImportRecord::markImported(TPhotoList& list)
     }
 }
 
+std::optional<QSqlError> ImportRecord::insert(const std::vector<ImportedPhoto>& photos)
+{
+    const auto failed = [&](const QSqlError& error) {
+        db_.rollback();
+        return error;
+    };
+    if (!db_.transaction())
+        return db_.lastError();
+    // A row that breaks a rule of the table fails the run's transaction
+    // aloud; only the same photo noted again is left out.
+    QSqlQuery insert(db_);
+    if (!insert.prepare(
+            QStringLiteral("INSERT INTO imported (name, size, captured, quick_hash, content_hash, "
+                           "key_hash) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")))
+        return failed(insert.lastError());
+    std::vector<Known> stored;
+    for (const ImportedPhoto& photo : photos) {
+        const std::uint64_t key = KeyHash(photo.name, photo.size, photo.captured);
+        insert.addBindValue(photo.name);
+        insert.addBindValue(qint64{photo.size});
+        // A photo without capture date has an empty one, which a null text
+        // would make a NULL.
+        insert.addBindValue(photo.captured.isNull() ? QStringLiteral("") : photo.captured);
+        insert.addBindValue(asColumn(photo.quickHash));
+        insert.addBindValue(asColumn(photo.contentHash));
+        insert.addBindValue(asColumn(key));
+        if (!insert.exec())
+            return failed(insert.lastError());
+        if (insert.numRowsAffected() == 1)
+            stored.push_back({key, photo.quickHash});
+    }
+    if (!db_.commit())
+        return failed(db_.lastError());
+    // Only what is stored is known: a later start reads nothing else.
+    known_.insert(known_.end(), stored.cbegin(), stored.cend());
+    std::sort(known_.begin(), known_.end());
+    return std::nullopt;
+}
+
 void ImportRecord::add(const std::vector<ImportedPhoto>& photos)
 {
     if (photos.empty() || !ready())
         return;
-    const auto failed = [&](const QSqlError& error) {
-        db_.rollback();
-        giveUp(kNichtEingetragen.arg(path_, reasonOf(error)));
-    };
-    if (!db_.transaction()) {
-        failed(db_.lastError());
-        return;
-    }
-    QSqlQuery insert(db_);
-    if (!insert.prepare(QStringLiteral("INSERT OR IGNORE INTO imported (name, size, captured, quick_hash, "
-                                       "content_hash, key_hash) VALUES (?, ?, ?, ?, ?, ?)"))) {
-        failed(insert.lastError());
-        return;
-    }
-    for (const ImportedPhoto& photo : photos) {
-        insert.addBindValue(photo.name);
-        insert.addBindValue(qint64{photo.size});
-        insert.addBindValue(photo.captured);
-        insert.addBindValue(asColumn(photo.quickHash));
-        insert.addBindValue(asColumn(photo.contentHash));
-        insert.addBindValue(asColumn(KeyHash(photo.name, photo.size, photo.captured)));
-        if (!insert.exec()) {
-            failed(insert.lastError());
-            return;
-        }
-    }
-    if (!db_.commit()) {
-        failed(db_.lastError());
-        return;
-    }
-    for (const ImportedPhoto& photo : photos)
-        known_.push_back({KeyHash(photo.name, photo.size, photo.captured), photo.quickHash});
-    std::sort(known_.begin(), known_.end());
+    std::optional<QSqlError> error = insert(photos);
+    // The run's photos go into the new record that replaced a damaged one.
+    if (error && startedAfresh(*error, kNichtEingetragen))
+        error = insert(photos);
+    if (error && state_ != State::Off)
+        giveUp(kNichtEingetragen.arg(path_, reasonOf(*error)));
 }
 
 }  // namespace lumora

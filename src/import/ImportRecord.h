@@ -4,6 +4,7 @@
 #include "Bildrecord.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <cstdint>
@@ -79,8 +80,17 @@ private:
 
     bool ready();
     bool open();
+    // Opens path_ and makes sure the table is there.
+    std::optional<QSqlError> openFile();
+    // After error: a damaged file is moved aside, the user told, and a new
+    // record opened (true); any other error gives up with message, whose
+    // %1 is the path and %2 the reason (false).
+    bool startedAfresh(const QSqlError& error, const QString& message);
     // Reads the rows into known_ unless they are there already.
+    std::optional<QSqlError> readKnown();
     bool loadKnown();
+    // Notes photos in one transaction and knows those it stored.
+    std::optional<QSqlError> insert(const std::vector<ImportedPhoto>& photos);
     // Moves the damaged file (and its journal) aside; the name it got, or
     // nothing when it could not be moved.
     std::optional<QString> moveAside();
@@ -92,6 +102,7 @@ private:
     const QString connection_;
     QSqlDatabase db_;
     State state_ = State::Closed;
+    bool movedAside_ = false;
     // Key hash and quick hash of every row, sorted: the scan looks a photo
     // up in memory. Queries for the scan's names (with every row of those
     // names) took about 40 % of a scan of 1,000 photos; reading the 101,000

@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -28,17 +27,25 @@ QString realFolder(const QString& folder)
     return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
 }
 
+// The file system that holds path; none when it cannot be looked at.
+std::optional<dev_t> fileSystemOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_dev;
+}
+
 QString megabytes(qint64 bytes)
 {
     return QLocale(QLocale::German).toString(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
 }
 
-// One disk the import writes to, and what it is asked to hold.
+// The disk of one root the import writes to.
 struct Disk {
-    QStringList roots;  // "des Zielpfads "…"", in the order of the roots
+    QString root;  // "des Zielpfads "…""
     qint64 blockSize = 0;
     qint64 available = 0;
-    int copies = 0;  // of each source: two when both archives are on it
 };
 }  // namespace
 
@@ -64,7 +71,7 @@ QStringList ImportRoots::targetsOf(const QString& target) const
     return targets;
 }
 
-std::optional<QString> SecondArchiveProblem(const ImportRoots& roots)
+std::optional<QString> SecondArchiveProblem(const ImportRoots& roots, const QString& source)
 {
     if (!roots.hasSecond())
         return std::nullopt;
@@ -90,24 +97,47 @@ std::optional<QString> SecondArchiveProblem(const ImportRoots& roots)
                    "Der Sicherungspfad \"%1\" liegt im Zielpfad \"%2\". Eine Sicherung gehört in "
                    "einen eigenen Ordner, am besten auf einem anderen Datenträger.")
             .arg(second, roots.Zielpfad);
+    // A disk unplugged leaves its mount point behind, an empty folder on the
+    // computer's own disk: the "second" copies would share the first ones'
+    // disk. On the card, they would go with the card when it is emptied.
+    const std::optional<dev_t> secondDisk = fileSystemOf(second);
+    if (secondDisk && secondDisk == fileSystemOf(roots.Zielpfad))
+        return QStringLiteral(
+                   "Der Sicherungspfad \"%1\" liegt auf demselben Datenträger wie der Zielpfad \"%2\". "
+                   "Dort wäre die Sicherung keine zweite Kopie. Ist der Datenträger der Sicherung "
+                   "angeschlossen? Bitte schließen Sie ihn an oder wählen Sie einen Sicherungspfad auf einem "
+                   "anderen Datenträger. Es wurde nichts kopiert.")
+            .arg(second, roots.Zielpfad);
+    if (secondDisk && secondDisk == fileSystemOf(source))
+        return QStringLiteral(
+                   "Der Sicherungspfad \"%1\" liegt auf demselben Datenträger wie der Quellpfad \"%2\". "
+                   "Dort wäre die Sicherung keine zweite Kopie, und mit der Quelle gelöscht oder "
+                   "formatiert ginge sie mit verloren. Bitte wählen Sie einen Sicherungspfad auf einem "
+                   "anderen Datenträger. Es wurde nichts kopiert.")
+            .arg(second, source);
     return std::nullopt;
 }
 
 std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& importFolder,
                                     const QStringList& sources)
 {
-    std::map<dev_t, Disk> disks;
+    // The second archive is on a disk of its own (SecondArchiveProblem):
+    // each root's disk takes one copy of each source.
+    std::vector<Disk> disks;
     const auto addRoot = [&](const QString& root, const QString& role) {
-        const QByteArray folder = QFile::encodeName(QDir::cleanPath(root + u'/' + importFolder));
+        // Looked at before the import folder is made: a refused run must
+        // leave no empty folder behind.
+        QByteArray folder = QFile::encodeName(QDir::cleanPath(root + u'/' + importFolder));
         struct stat st {};
         struct statvfs fs {};
-        if (::stat(folder.constData(), &st) != 0 || ::statvfs(folder.constData(), &fs) != 0)
+        if (::stat(folder.constData(), &st) != 0)
+            folder = QFile::encodeName(root);
+        // A read-only disk takes no folder at all, which the run says when it
+        // makes one.
+        if (::statvfs(folder.constData(), &fs) != 0 || (fs.f_flag & ST_RDONLY) != 0)
             return;
-        Disk& disk = disks[st.st_dev];
-        disk.roots << role.arg(root);
-        disk.blockSize = qint64(fs.f_bsize > 0 ? fs.f_bsize : 1);
-        disk.available = qint64(fs.f_bavail) * qint64(fs.f_frsize);
-        ++disk.copies;
+        disks.push_back({role.arg(root), qint64(fs.f_bsize > 0 ? fs.f_bsize : 1),
+                         qint64(fs.f_bavail) * qint64(fs.f_frsize)});
     };
     addRoot(roots.Zielpfad, QStringLiteral("des Zielpfads \"%1\""));
     if (roots.hasSecond())
@@ -122,17 +152,16 @@ std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& imp
                 sizes.push_back(qint64(st.st_size));
         }
     }
-    for (const auto& [device, disk] : disks) {
+    for (const Disk& disk : disks) {
         // Each file takes whole blocks.
         qint64 needed = 0;
         for (const qint64 size : sizes)
             needed += (size + disk.blockSize - 1) / disk.blockSize * disk.blockSize;
-        needed *= disk.copies;
         if (needed > disk.available)
             return QStringLiteral(
                        "Auf dem Datenträger %1 ist nicht genug Platz frei: Die Fotos brauchen %2, frei "
                        "sind %3. Es wurde nichts kopiert.")
-                .arg(disk.roots.join(QStringLiteral(" und ")), megabytes(needed), megabytes(disk.available));
+                .arg(disk.root, megabytes(needed), megabytes(disk.available));
     }
     return std::nullopt;
 }

@@ -25,16 +25,19 @@ struct ImportRoots {
 };
 
 // Why the second archive cannot take an import, in German and naming it:
-// it must be an existing folder the program may write to, and neither the
-// target root nor a folder inside it. Nothing when it can, or when there is
-// none.
-std::optional<QString> SecondArchiveProblem(const ImportRoots& roots);
+// it must be an existing folder the program may write to, neither the
+// target root nor a folder inside it, and on a file system of its own, apart
+// from the target root's and from the source's (source: the folder the
+// photos come from). Nothing when it can, or when there is none.
+std::optional<QString> SecondArchiveProblem(const ImportRoots& roots, const QString& source);
 
 // Why the disks of the import folders (importFolder below the target root
-// and below the second archive) cannot take a copy of each of sources, in
-// German and naming the root whose disk is short; archives on one disk
-// share its room. Nothing when they can. A folder or source that cannot be
-// looked at is left to the copy, which names its problem.
+// and below the second archive, or the root where the folder is still to
+// be made) cannot take a copy of each of sources, in German and naming the
+// root whose disk is short; each archive is taken to be on a disk of its
+// own, as SecondArchiveProblem demands. Nothing when they can. A folder or
+// source that cannot be looked at, and a read-only disk, are left to the
+// run, which names the problem when it makes the folder or the copy.
 std::optional<QString> SpaceProblem(const ImportRoots& roots, const QString& importFolder,
                                     const QStringList& sources);
 

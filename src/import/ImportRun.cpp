@@ -2,10 +2,12 @@
 #include "ImportRun.h"
 
 #include "CopyFailureText.h"
+#include "FileTally.h"
 #include "Folders.h"
 #include "ImportRoots.h"
 #include "SafeCopy.h"
 #include "Settings.h"
+#include "SourceWalk.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,6 +30,7 @@ const QString kVorgangAbgebrochen =
 const QString kVerzeichnisNichtErstellt = QStringLiteral("Failed to create directory: ");
 const QString kNichtKopiert =
     QStringLiteral("File konnte nicht kopiert werden: %1. Bitte bereinigen Sie das erstellte Verzeichnis.");
+const QString kKeineQuelleGeloescht = QStringLiteral("Keine Quelldatei wurde gelöscht.");
 const QString kNichtGeloescht =
     QStringLiteral("File konnte nicht gelöscht werden: %1. Bitte löschen Sie den Input manuell.");
 
@@ -107,6 +110,9 @@ private:
         return QStringLiteral("Dieser Import hat %1 nach %2 kopiert; nur diese stammen aus diesem Import.")
             .arg(photos, folders);
     }
+    // The one sentence a user who asked for the sources to go needs when
+    // the run stops before they went.
+    QString sourcesKept() const { return input_.QuelleLoeschen ? kKeineQuelleGeloescht + u'\n' : QString(); }
     ImportRunResult stopped()
     {
         result_.end = ImportRunEnd::Stopped;
@@ -180,7 +186,7 @@ bool ImportRun::cancelled()
 {
     if (!app_.ProgressCancelled)
         return false;
-    leave(kVorgangAbgebrochen + u'\n' + copiedSoFar());
+    leave(kVorgangAbgebrochen + u'\n' + sourcesKept() + copiedSoFar());
     return true;
 }
 
@@ -231,7 +237,7 @@ bool ImportRun::copyAll()
 {
     const auto failed = [&](const QString& t) {
         return failure(kNichtKopiert.arg(t) + u'\n' + CopyFailureReason(copies_.failure()) + u'\n' +
-                       copiedSoFar());
+                       sourcesKept() + copiedSoFar());
     };
     for (int i = 1; i < rows_; ++i) {
         if (cancelled())
@@ -321,15 +327,15 @@ ImportRunResult ImportRun::run()
                                                                           : SafeCopy::Check::Size);
 
     importFolder_ = QDir::cleanPath(input_.Zielpfad + u'/' + naming_.ImportFolder);
-    if (const std::optional<QString> problem = SecondArchiveProblem(roots_); problem) {
+    if (const std::optional<QString> problem = SecondArchiveProblem(roots_, input_.Quellpfad); problem) {
         failure(*problem);
         return stopped();
     }
+    if (!checkSpace())
+        return stopped();
     for (const QString& root : roots_.all())
         if (!makeImportFolders(root))
             return stopped();
-    if (!checkSpace())
-        return stopped();
     removeStaleTemporaries();
 
     if (!copyAll())
@@ -350,21 +356,33 @@ ImportRunResult ImportRun::run()
     if (input_.Nummerierung == kFortlaufend && IsInteger(result_.NaechsteNummer))
         app_.settings.StoredNextNumber = result_.NaechsteNummer.toInt();
 
+    // What the photographer is about to format: the files the run did not
+    // take stay in the source, and the question counts them.
+    std::optional<QStringList> left;
+    if (input_.QuelleLoeschen)
+        left = SourceFiles(input_.Quellpfad, input_.Unterordner).paths;
     const UserDialogs::Answer answer =
-        app_.dialogs.ask(QStringLiteral("Meldung"), ImportSummary(result_.copied, result_.deleted),
+        app_.dialogs.ask(QStringLiteral("Meldung"), ImportSummary(result_.copied, result_.deleted, left),
                          UserDialogs::Icon::Confirmation);
     result_.end = answer == UserDialogs::Answer::No ? ImportRunEnd::Weiter : ImportRunEnd::Beenden;
     return result_;
 }
 }  // namespace
 
-QString ImportSummary(int copied, int deleted)
+QString ImportSummary(int copied, int deleted, std::optional<QStringList> left)
 {
-    return QStringLiteral(
-               "Import erfolgreich. \r\nimportierte Files: %1\r\ngelöschte Files:   %2.\r\n"
-               "Möchten Sie das Programm beenden?")
-        .arg(copied)
-        .arg(deleted);
+    QString leftLine;
+    if (left && left->isEmpty())
+        leftLine = QStringLiteral("in der Quelle verblieben: 0 Files.\r\n");
+    else if (left)
+        leftLine = QStringLiteral("in der Quelle verblieben: %1 %2: %3.\r\n")
+                       .arg(left->size())
+                       .arg(left->size() == 1 ? QStringLiteral("File") : QStringLiteral("Files"))
+                       .arg(ExtensionTally(*left));
+    return QStringLiteral("Import erfolgreich. \r\nimportierte Files: %1\r\ngelöschte Files:   %2.\r\n")
+               .arg(copied)
+               .arg(deleted) +
+           leftLine + QStringLiteral("Möchten Sie das Programm beenden?");
 }
 
 ImportRunResult runImport(AppState& app, const ImportRunInput& input, const NamingState& naming,

@@ -25,6 +25,11 @@ struct ImportRunInput {
     // Where the photos of a complete run are noted, so that a later scan
     // knows them; none: not noted.
     ImportRecord* record = nullptr;
+    // EditQuellpfad, as the scan read it, and CheckUnterordner: no second
+    // archive on the source's disk, and what stayed there after the sources
+    // were deleted.
+    QString Quellpfad = {};
+    bool Unterordner = false;
 };
 
 // What the run asks of the main window while it runs. Every member may be
@@ -63,14 +68,19 @@ struct ImportRunResult {
 // compared by content are noted in input.record; a photo copied with the
 // size check alone ("ImportPruefen" off, sources kept) is not noted, since
 // a later scan that skipped it would trust a copy nobody compared. Then
-// carries the running number on and asks whether the program shall end. A failure stops the run at once with
-// its message; nothing is undone.
+// carries the running number on and asks whether the program shall end;
+// after deleting the sources the question counts the files left in the
+// source folder (and its subfolders, with Unterordner), by extension. A
+// failure stops the run at once with its message; nothing is undone. A
+// copy that fails and a cancel say, when the sources were to go, that none
+// went.
 //
 // With a second archive each source is read once and copied to both, under
 // the same folder and file names; a photo gets its names only when both
 // copies are good, and a source goes only when both are on their disks.
-// Before the first copy the run checks the second archive (SecondArchiveProblem)
-// and the room on both disks (SpaceProblem), and stops with the message.
+// Before it makes a folder the run checks the second archive
+// (SecondArchiveProblem) and the room on both disks (SpaceProblem), and
+// stops with the message.
 //
 // Before the first copy the run removes the temporary files that killed
 // runs left (ours, and locked by no running copy) from every folder it
@@ -80,7 +90,9 @@ ImportRunResult runImport(AppState& app, const ImportRunInput& input, const Nami
                           const ImportRunWindow& window,
                           const SafeCopy::System& system = SafeCopy::kRealSystem);
 
-// The closing question's text.
-QString ImportSummary(int copied, int deleted);
+// The closing question's text; left: after the sources were deleted, the
+// files still in the source folder, which it counts by extension
+// (ExtensionTally).
+QString ImportSummary(int copied, int deleted, std::optional<QStringList> left = std::nullopt);
 
 }  // namespace lumora

@@ -3,6 +3,7 @@
 
 #include "DesktopShell.h"
 #include "Helpers.h"
+#include "ImportRoots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,9 @@ EingabeResult checkInput(const EingabeInput& input)
         result.focus = EingabeFeld::Zielpfad;
         result.error = true;
     }
-    if (!input.Sicherungspfad.isEmpty() && !FolderExists(input.Sicherungspfad)) {
+    // The import refuses such a second archive; shown at once, a disk
+    // unplugged since the last import is noticed before the photos are culled.
+    if (SecondArchiveProblem({input.Zielpfad, input.Sicherungspfad}, input.Quellpfad)) {
         result.SicherungspfadFalsch = true;
         result.focus = EingabeFeld::Sicherungspfad;
     }

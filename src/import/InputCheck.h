@@ -32,8 +32,9 @@ struct EingabeResult {
     bool error = false;  // a folder is missing: the scan must not run
     bool QuellpfadFalsch = false;
     bool ZielpfadFalsch = false;
-    // A second archive named but not there (a disk not plugged in): the list
-    // is still read, the import stops with its message.
+    // A second archive named that the import would refuse (not there, or on
+    // the disk of the target root or of the source: a disk not plugged in):
+    // the list is still read, the import stops with its message.
     bool SicherungspfadFalsch = false;
     bool PrefixLeer = false;  // coloured as a hint only; an empty prefix is allowed
     EingabeFeld focus = EingabeFeld::Keines;

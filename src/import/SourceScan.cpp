@@ -2,6 +2,7 @@
 #include "SourceScan.h"
 
 #include "AppState.h"
+#include "FileTally.h"
 #include "Helpers.h"
 #include "NameStem.h"
 #include "Settings.h"
@@ -36,6 +37,16 @@ const QString kEinerNichtGelesen =
     QStringLiteral("1 Datei oder Ordner konnte nicht gelesen werden und fehlt in der Liste: %1 (%2)");
 const QString kMehrereNichtGelesen = QStringLiteral(
     "%1 Dateien oder Ordner konnten nicht gelesen werden und fehlen in der Liste, zuerst: %2 (%3)");
+const QString kEineUebergangen = QStringLiteral(
+    "1 Datei im Quellordner ist weder ein JPG noch hat sie eine der RAW-Endungen der Voreinstellungen: %1. "
+    "Sie fehlt in der Liste, wird nicht importiert und bleibt in der Quelle, auch mit \"Quelle nach Import "
+    "löschen\".\nIst es eine RAW-Datei Ihrer Kamera, tragen Sie ihre Endung unter \"Voreinstellungen\" bei "
+    "\"raw-Extension\" ein.");
+const QString kMehrereUebergangen = QStringLiteral(
+    "%1 Dateien im Quellordner sind weder JPGs noch haben sie eine der RAW-Endungen der Voreinstellungen: "
+    "%2. Sie fehlen in der Liste, werden nicht importiert und bleiben in der Quelle, auch mit \"Quelle nach "
+    "Import löschen\".\nSind darunter RAW-Dateien Ihrer Kamera, tragen Sie deren Endungen unter "
+    "\"Voreinstellungen\" bei \"raw-Extension\" ein.");
 const QString kKeineBerechtigung = QStringLiteral("keine Leseberechtigung");
 const QString kPfadZuLang = QStringLiteral("der Pfad ist länger, als das System erlaubt");
 
@@ -170,6 +181,19 @@ void reportUnreadable(const SourceListing& listing, UserDialogs& dialogs)
                                                                        listing.firstUnreadable, reason));
 }
 
+// A card's files that are no photo to the scan stay on it however the
+// import ends: a RAW format missing from the settings must not pass for an
+// emptied card.
+void reportPassedOver(const QStringList& passedOver, UserDialogs& dialogs)
+{
+    if (passedOver.isEmpty())
+        return;
+    const QString tally = ExtensionTally(passedOver);
+    dialogs.showMsg(passedOver.size() == 1
+                        ? kEineUebergangen.arg(tally)
+                        : kMehrereUebergangen.arg(QString::number(passedOver.size()), tally));
+}
+
 ScanResult sourceGone(AppState& app, ScanResult result)
 {
     app.dialogs.progressHide();
@@ -216,6 +240,7 @@ ScanResult scanSource(AppState& app, const ScanInput& input)
     const QString labelEnd = QStringLiteral(" von ") + QString::number(n);
     SharedTexts shared;
     std::string localPath;
+    QStringList passedOver;
     for (int i = 0; i < n; ++i) {
         if (app.ProgressCancelled) {
             app.dialogs.progressHide();
@@ -238,11 +263,14 @@ ScanResult scanSource(AppState& app, const ScanInput& input)
                            localPath) == ReadOutcome::Unreadable &&
                 !sourceReachable(source))
                 return sourceGone(app, result);
+        } else {
+            passedOver << path;
         }
         app.dialogs.progressStep(i, labelStart % QString::number(i) % labelEnd);
     }
     app.dialogs.progressHide();
     reportUnreadable(listing, app.dialogs);
+    reportPassedOver(passedOver, app.dialogs);
 
     const std::vector<int> order = sortedOrder(scanliste);
     result.accepted = scanliste.lastIndex();

@@ -48,7 +48,9 @@ struct ScanResult {
 // afresh. A file whose metadata cannot be read keeps its name fields and an
 // empty capture text. Files and folders that the walk could not list are
 // missing from the list; one message after the scan says how many, names the
-// first and why.
+// first and why. Files that are neither JPG nor RAW are not listed; one
+// message after the scan counts them by extension and says where to add a
+// RAW extension.
 //
 // Before the call the window empties its grid, disables "Import" and
 // "Vollbild" and sets ListWarningLevel to "0".

@@ -9,6 +9,7 @@
 #include "ProgramStart.h"
 #include "RealInput.h"
 #include "Settings.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 
@@ -145,6 +146,11 @@ TEST(TheImportRecordOnADesktop, knowsACardEmptiedIntoTwoArchivesWhenItComesBack)
     QTemporaryDir card;
     QTemporaryDir archive;
     QTemporaryDir backup;
+    // The second archive is a disk of its own, as an archive on the card's
+    // or the first archive's disk is refused.
+    const SmallDisk backupDisk(backup.path(), "16m");
+    if (!backupDisk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
     const QDir dcim(card.filePath(QStringLiteral("DCIM")));
     std::map<QString, camera::Bytes> shots;
     for (quint32 n = 1; n <= 3; ++n) {

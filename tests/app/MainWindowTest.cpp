@@ -16,6 +16,7 @@
 #include "Roster.h"
 #include "Settings.h"
 #include "ScriptedDialogs.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 #include "ViewerImage.h"
 #include "WaitUntil.h"
@@ -65,14 +66,14 @@ protected:
         writePhoto("DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}), 1'700'000'000);
         writePhoto("DCIM/IMG_0001.CR2", camera::cameraRaw({"2024:06:01 10:00:00"}), 1'700'000'100);
         writePhoto("DCIM/IMG_0002.JPG", camera::cameraJpg({"2024:06:01 10:05:00"}), 1'700'000'200);
-        // The first start's defaults, then this card and archive.
+        // The first start's defaults, then this card and archive; the kind of
+        // files to import stays the first start's.
         SettingsStore settings;
         SettingsValues firstStart;
         firstrun(settings, firstStart, core::kVersionText);
         store("Quellpfad", card.filePath("DCIM"));
         store("Zielpfad", archive.path());
         store("Prefix", "Hochzeit");
-        store("ImportFormat", "ALLE");
         store("ErsteSchritte", "N");
     }
     void TearDown() override
@@ -215,6 +216,8 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
 {
     const QByteArray jpg = contents(card.filePath("DCIM/IMG_0001.JPG"));
     const QByteArray raw = contents(card.filePath("DCIM/IMG_0001.CR2"));
+    // A file no photo to the scan stays on the card.
+    writePhoto("DCIM/MVI_0003.MOV", camera::Bytes(100, 0), 1'700'000'300);
     ASSERT_EQ(SettingsStore().read("ImportPruefen"), "1");
     start();
     key(3, Qt::Key_D);
@@ -227,9 +230,16 @@ TEST_F(TheMainWindow, deletesExactlyTheImportedSourcesWhenAskedTo)
     EXPECT_EQ(contents(target("raw/2024-06-01-Hochzeit-0001.CR2")), raw);
     EXPECT_TRUE(QFile::exists(card.filePath("DCIM/IMG_0002.JPG")));
     EXPECT_FALSE(QFile::exists(target("jpg/2024-06-01-Hochzeit-0002.JPG")));
-    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(2, 2));
-    // What is left on the card is shown.
+    EXPECT_EQ(dialogs.questions.back().text,
+              ImportSummary(
+                  2, 2, QStringList{card.filePath("DCIM/IMG_0002.JPG"), card.filePath("DCIM/MVI_0003.MOV")}));
+    // What is left on the card is shown, the file that is no photo named
+    // after the list is read again.
     EXPECT_EQ(column("Filename"), QStringList{"IMG_0002.JPG"});
+    EXPECT_TRUE(
+        dialogs.shown.last().startsWith("1 Datei im Quellordner ist weder ein JPG noch hat sie eine der "
+                                        "RAW-Endungen der Voreinstellungen: .MOV (1)."))
+        << dialogs.shown.last().toStdString();
 }
 
 // The stored second archive shows below "Zielpfad"; a name taken there
@@ -240,6 +250,10 @@ TEST_F(TheMainWindow, importsIntoBothArchivesAndEmptiesTheCard)
 {
     QTemporaryDir taken;
     QTemporaryDir second;
+    // The second archive on a disk of its own.
+    const SmallDisk secondDisk(second.path(), "16m");
+    if (!secondDisk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
     store("Sicherungspfad", taken.path());
     const QStringList sources{"DCIM/IMG_0001.JPG", "DCIM/IMG_0001.CR2", "DCIM/IMG_0002.JPG"};
     const QStringList copies{"jpg/2024-06-01-Hochzeit-0001.JPG", "raw/2024-06-01-Hochzeit-0001.CR2",
@@ -266,7 +280,7 @@ TEST_F(TheMainWindow, importsIntoBothArchivesAndEmptiesTheCard)
     dialogs.answers = {UserDialogs::Answer::No};
     control<QPushButton>(form(), "btnImport")->click();
 
-    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 3));
+    EXPECT_EQ(dialogs.questions.back().text, ImportSummary(3, 3, QStringList()));
     for (int i = 0; i < copies.size(); ++i) {
         EXPECT_EQ(contents(target(copies[i])), photos[i]) << copies[i].toStdString();
         EXPECT_EQ(contents(second.filePath("2024-06-01-Hochzeit/" + copies[i])), photos[i])

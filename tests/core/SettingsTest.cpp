@@ -20,7 +20,11 @@ using namespace lumora;
 
 namespace {
 
-const QString kDefaultRawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
+// What settings files of earlier versions hold, from their first start.
+const QString kEarlierRawExtension = QStringLiteral("raw,crw,cr2,erf,raf,3fr,fff,nef,nrw,rw2");
+const QString kDefaultRawExtension = QStringLiteral(
+    "raw,crw,cr2,cr3,nef,nrw,arw,srf,sr2,dng,orf,pef,ptx,rw2,raf,srw,3fr,fff,erf,iiq,rwl,x3f,mrw,kdc,dcr,"
+    "mos,mef");
 
 struct FileState {
     ino_t inode = 0;
@@ -129,7 +133,7 @@ TEST_F(ASettingsStore, matchesNamesWithoutRegardToCaseAndKeepsTheStoredSpelling)
 TEST_F(ASettingsStore, keepsEveryTextAsAPlainString)
 {
     const QStringList texts{
-        kDefaultRawExtension,
+        kEarlierRawExtension,
         QStringLiteral("raw, crw ,cr2"),
         QStringLiteral(" führende und folgende Leerzeichen "),
         QStringLiteral("/home/jörg/Bilder/Urlaub 2023"),
@@ -335,6 +339,8 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
         {QStringLiteral("ImportPruefen"), QStringLiteral("1")},
         {QStringLiteral("Sicherungspfad"), QString()},
         {QStringLiteral("BereitsImportierteUeberspringen"), QStringLiteral("1")},
+        {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+        {QStringLiteral("Unterordner2"), QStringLiteral("1")},
         {QStringLiteral("DBArt"), QStringLiteral("intern")},
         {QStringLiteral("Version"), QStringLiteral("4.0.2")},
     };
@@ -346,6 +352,42 @@ TEST_F(AFirstStart, writesTheFirstStartValuesOnceAndLoadsNothing)
     }
     EXPECT_EQ(values.Version, QString());
     EXPECT_TRUE(values.ShowFirstSteps);
+}
+
+// The RAW files of today's cameras and phones: a format missing from a new
+// user's list is neither listed nor imported, and stays on the card.
+TEST_F(AFirstStart, takesTheRawFilesOfEveryFormatWhosePreviewTheProgramShows)
+{
+    firstrun(store, values, QStringLiteral("4.0.2"));
+    MainWindowSettings window;
+    QStringList unreadable;
+    ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
+    BuildRawExtensionList(values);
+
+    for (const char* extension :
+         {".cr2", ".CR3", ".crw", ".NEF", ".nrw", ".ARW", ".srf", ".sr2", ".DNG", ".ORF", ".PEF",
+          ".RW2", ".RAF", ".SRW", ".3FR", ".fff", ".ERF", ".IIQ", ".RWL", ".X3F", ".MRW", ".KDC"})
+        EXPECT_TRUE(IsRawExtension(values, QString::fromUtf8(extension))) << extension;
+    for (const char* extension : {".MOV", ".MP4", ".XMP", ".THM", ".WAV", ".txt"})
+        EXPECT_FALSE(IsRawExtension(values, QString::fromUtf8(extension))) << extension;
+}
+
+// An earlier version's file keeps what its first start wrote: no list, no
+// kind of import and no subfolder flag is added to it.
+TEST_F(AFirstStart, leavesAnEarlierFilesListKindAndSubfolderFlagAsTheyWere)
+{
+    writeIni("Version=3.9.0\nRawExtension=\"" + kEarlierRawExtension.toUtf8() + "\"\n");
+    const FileState before = stateOf(iniPath());
+
+    firstrun(store, values, QStringLiteral("4.0.2"));
+    MainWindowSettings window;
+    QStringList unreadable;
+    ASSERT_TRUE(readMainWindowSettings(store, values, window, unreadable));
+
+    EXPECT_EQ(stateOf(iniPath()), before);
+    EXPECT_EQ(values.RawExtension, kEarlierRawExtension);
+    EXPECT_EQ(window.ImportFormat, ImportFormatChoice::None);
+    EXPECT_EQ(store.read(QStringLiteral("Unterordner2")), QString());
 }
 
 TEST_F(AFirstStart, findsTheKeyOnTheNextStartAndWritesNothing)
@@ -434,7 +476,7 @@ TEST_F(TheSettingsReader, takesTheFirstStartValues)
     EXPECT_TRUE(window.CheckExifAnzeigen);
     EXPECT_FALSE(window.CheckMarkierte);
     EXPECT_FALSE(window.CheckUnterordner);
-    EXPECT_EQ(window.ImportFormat, ImportFormatChoice::None);
+    EXPECT_EQ(window.ImportFormat, ImportFormatChoice::All);
     EXPECT_TRUE(values.ImportPruefen);
     EXPECT_EQ(window.EditSicherungspfad, QString());
 }
@@ -606,7 +648,7 @@ TEST(RawExtensionList, isBuiltFromTheExtensionTextWithEveryOddity)
         QStringList list;
         QString mask;
     } cases[] = {
-        {kDefaultRawExtension,
+        {kEarlierRawExtension,
          {".raw", ".crw", ".cr2", ".erf", ".raf", ".3fr", ".fff", ".nef", ".nrw", ".rw2"},
          "*.raw;*.crw;*.cr2;*.erf;*.raf;*.3fr;*.fff;*.nef;*.nrw;*.rw2"},
         {"", {}, "*.undefined"},

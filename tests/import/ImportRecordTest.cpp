@@ -266,6 +266,22 @@ TEST_F(ARecordedImport, notesNothingOfARunThatWasCancelled)
     EXPECT_EQ(scan(), QStringList());
 }
 
+// A photo whose camera wrote no capture date (a scan, an edited picture, a
+// camera whose clock was never set) is noted like any other and known after
+// a restart.
+TEST_F(ARecordedImport, knowsAPhotoWithoutCaptureDateAfterARestart)
+{
+    shoot("SCAN_0001.JPG", "", 1);
+    scan();
+    ASSERT_TRUE(app.fileliste[1].AufnahmedatumZeit.isEmpty());
+    ASSERT_EQ(import(), 1);
+
+    record = std::make_unique<ImportRecord>(dialogs, recordPath);
+    EXPECT_EQ(scan(), QStringList{"SCAN_0001.JPG"});
+    EXPECT_EQ(app.fileliste[1].ImportFlag, ImportChoice::Skip);
+    EXPECT_TRUE(dialogs.shown.filter(QStringLiteral("Liste der bereits importierten")).isEmpty());
+}
+
 TEST_F(ARecordedImport, thatCannotBeOpenedIsReportedOnceAndTheImportGoesOnWithoutIt)
 {
     QDir().mkpath(recordPath);  // a folder where the file belongs
@@ -306,6 +322,56 @@ TEST(ADamagedImportRecord, isKeptAsideAndANewOneStartedWithOneMessage)
 
     record.add({{e.FileName, e.FileSize, CaptureKey(e), *QuickHash(e), 42}});
     record.markImported(list);
+    EXPECT_TRUE(list[1].AlreadyImported);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// A record that opens well but is damaged inside its rows, as a failing
+// disk leaves it: found at the first read, it is moved aside like one
+// damaged at the open, with one message, and the next start finds a good
+// new record that knows what was noted since.
+TEST(ADamagedImportRecord, isKeptAsideWhenTheDamageShowsOnlyInItsRows)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("importiert.sqlite"));
+    {
+        ScriptedDialogs quiet;
+        ImportRecord record(quiet, path);
+        std::vector<ImportedPhoto> rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.push_back({QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')), 4'711'000 + i,
+                            QStringLiteral("2023:01:01 00:00:00"), std::uint64_t(i), std::uint64_t(i)});
+        record.add(rows);
+        ASSERT_TRUE(quiet.shown.isEmpty());
+    }
+    // Every page after the first, which holds the table's definition, is
+    // overwritten: the file opens, its rows cannot be read.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 3 * 4096);
+    ASSERT_TRUE(file.seek(4096));
+    file.write(QByteArray(int(file.size()) - 4096, '\xA5'));
+    file.close();
+    const QByteArray damaged = contentOf(path);
+
+    ScriptedDialogs dialogs;
+    TPhotoList list;
+    TBildrecord& e = addPhoto(list, QStringLiteral("IMG_0001.JPG"), QStringLiteral("2024:05:30 10:00:00"));
+    e.FileSize = 4711;
+    e.Thumbnail = {1, 2, 3};
+    {
+        ImportRecord record(dialogs, path);
+        record.markImported(list);
+        const QStringList aside =
+            QDir(data.path()).entryList({QStringLiteral("importiert.sqlite.beschaedigt-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contentOf(data.filePath(aside[0])), damaged);
+        EXPECT_EQ(dialogs.shown, QStringList{kBeschaedigt.arg(data.filePath(aside[0]))});
+        record.add({{e.FileName, e.FileSize, CaptureKey(e), *QuickHash(e), 42}});
+    }
+
+    ImportRecord restarted(dialogs, path);
+    restarted.markImported(list);
     EXPECT_TRUE(list[1].AlreadyImported);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }

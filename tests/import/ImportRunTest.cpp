@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 #include "SafeCopy.h"
 #include "ScriptedDialogs.h"
+#include "SmallDisk.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -26,7 +27,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +108,7 @@ struct ImportSetup {
         app.settings.Separator = QStringLiteral("-");
         app.settings.RawOrdner = QStringLiteral("raw");
         app.settings.JpgOrdner = QStringLiteral("jpg");
+        input.Quellpfad = card.path();
         input.Zielpfad = archive.path();
         input.Nummerierung = QStringLiteral("fortlaufend");
     }
@@ -227,6 +228,8 @@ TEST_F(AnImport, deletesExactlyTheImportedSourcesAndGoesOnAfterNein)
     photo("A.JPG", kShotA);
     photo("B.JPG", kShotB).Mark = PhotoMark::Delete;
     photo("C.JPG", kShotC);
+    // A RAW format the settings do not list: no photo to the scan.
+    writeFile(card.filePath("DSC_0004.ARW"), "RAW");
     nameAndCheck();
     input.QuelleLoeschen = true;
     dialogs.answers = {UserDialogs::Answer::No};
@@ -241,12 +244,15 @@ TEST_F(AnImport, deletesExactlyTheImportedSourcesAndGoesOnAfterNein)
     const ImportRunResult result = run();
 
     EXPECT_EQ(copiesAtFirstDelete.size(), 2);
-    EXPECT_EQ(filesBelow(card.path()), QStringList{"B.JPG"});
+    EXPECT_EQ(filesBelow(card.path()), (QStringList{"B.JPG", "DSC_0004.ARW"}));
     EXPECT_EQ(filesBelow(importFolder()),
               (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0003.JPG"}));
     EXPECT_EQ(result.copied, 2);
     EXPECT_EQ(result.deleted, 2);
-    EXPECT_TRUE(dialogs.questions.at(0).text.contains("importierte Files: 2\r\ngelöschte Files:   2."));
+    // The card is not empty, and the question says what stayed.
+    EXPECT_EQ(dialogs.questions.at(0).text,
+              "Import erfolgreich. \r\nimportierte Files: 2\r\ngelöschte Files:   2.\r\n"
+              "in der Quelle verblieben: 2 Files: .ARW (1), .JPG (1).\r\nMöchten Sie das Programm beenden?");
     EXPECT_EQ(dialogs.progressLabels.last(), "Bilder werden gelöscht: 3 von 3");
     EXPECT_EQ(result.end, ImportRunEnd::Weiter);
 }
@@ -291,7 +297,8 @@ TEST_F(AnImport, stopsOnAbbruchDuringAnyCopyWithoutDeletingAnySource)
             t.expectCopied(row);
         EXPECT_EQ(filesBelow(t.card.path()).size(), 5);
         EXPECT_EQ(t.dialogs.shown.last(),
-                  "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!\n" +
+                  "Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!\n"
+                  "Keine Quelldatei wurde gelöscht.\n" +
                       t.copiedLine(cancelAt == 1 ? "1 Foto" : QString::number(cancelAt) + " Fotos"));
         EXPECT_EQ(result.copied, cancelAt);
         t.expectStopped(result, std::nullopt);
@@ -337,7 +344,9 @@ TEST_F(AnImport, stopsAtAVanishedSourceNamingItAndKeepingTheCopiesBeforeIt)
     EXPECT_EQ(dialogs.shown.last(), "File konnte nicht kopiert werden: " + target(3) +
                                         ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
                                         "Das Foto \"" +
-                                        app.fileliste[3].Path + "\" ist nicht mehr vorhanden.\n" +
+                                        app.fileliste[3].Path +
+                                        "\" ist nicht mehr vorhanden.\n"
+                                        "Keine Quelldatei wurde gelöscht.\n" +
                                         copiedLine("2 Fotos"));
     EXPECT_EQ(filesBelow(importFolder()),
               (QStringList{"jpg/2024-06-01-Hochzeit-0001.JPG", "jpg/2024-06-01-Hochzeit-0002.JPG"}));
@@ -360,7 +369,8 @@ TEST_F(AnImport, neverOverwritesAFileThatAppearedAtATargetAfterTheCheck)
     EXPECT_EQ(contentOf(target(2)), "someone else's photo");
     EXPECT_EQ(dialogs.shown.last(), "File konnte nicht kopiert werden: " + target(2) +
                                         ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
-                                        "Am Ziel liegt bereits eine Datei dieses Namens.\n" +
+                                        "Am Ziel liegt bereits eine Datei dieses Namens.\n"
+                                        "Keine Quelldatei wurde gelöscht.\n" +
                                         copiedLine("1 Foto"));
     expectCopied(1);
     EXPECT_FALSE(QFileInfo::exists(target(3)));
@@ -427,32 +437,6 @@ TEST_F(AnImport, stopsWithTheReasonWhenASourceCannotBeDeleted)
     EXPECT_TRUE(QFileInfo::exists(app.fileliste[2].Path));
     expectStopped(result, WarnLevel::ImportFailed);
 }
-
-// A small file system of its own, mounted for one test; nothing when this
-// machine does not let the test mount.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, const char* size)
-        : path_(QFile::encodeName(folder)),
-          mounted_(
-              ::mount("tmpfs", path_.constData(), "tmpfs", 0, (QByteArray("size=") + size).constData()) == 0)
-    {
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(path_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray path_;
-    bool mounted_;
-};
 
 // The message keeps its text and adds, in German, why the copy failed.
 TEST_F(AnImport, tellsWhyACopyFailed)
@@ -701,7 +685,8 @@ TEST_F(AnImport, stopsAtACopyThatTheDiskDoesNotHoldAsWrittenAndKeepsEverySource)
     EXPECT_EQ(dialogs.shown.last().toStdString(),
               QString("File konnte nicht kopiert werden: " + target(2) +
                       ". Bitte bereinigen Sie das erstellte Verzeichnis.\n"
-                      "Die Kopie stimmt nicht mit dem Original überein\n" +
+                      "Die Kopie stimmt nicht mit dem Original überein\n"
+                      "Keine Quelldatei wurde gelöscht.\n" +
                       copiedLine("1 Foto"))
                   .toStdString());
     EXPECT_TRUE(QFile::exists(target(1)));
@@ -808,6 +793,9 @@ TEST_F(AnImport, removesTheLeftoversOfKilledImportsFromItsFoldersAndThoseOfTheLa
 namespace {
 struct TwoArchiveImport : ImportSetup {
     QTemporaryDir second;
+    // A second archive is another disk than the card's and the first
+    // archive's; false when this machine does not let the test mount one.
+    SmallDisk secondDisk{second.path(), "64m"};
 
     TwoArchiveImport() { input.Sicherungspfad = second.path(); }
     QString secondImportFolder() const
@@ -860,6 +848,8 @@ void fillUp(const QString& folder)
 TEST(AnImportWithASecondArchive, copiesTheCardIntoBothAndEmptiesItOnlyAfterBoth)
 {
     TwoArchiveImport t;
+    if (!t.secondDisk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
     t.photo("IMG_0001.JPG", kShotA);
     t.photo("IMG_0001.CR2", kShotA);
     t.photo("IMG_0002.JPG", kShotB);
@@ -905,7 +895,7 @@ TEST(AnImportWithASecondArchive, refusesOneThatCannotTakeThePhotosBeforeAnything
         const char* what;
         // Sets up the second archive; false when this machine cannot.
         std::function<bool(TwoArchiveImport&, std::unique_ptr<SmallDisk>&)> arrange;
-        QString message;  // %1: the second archive's text, %2: the target root
+        QString message;  // %1: the second archive's text, %2: the target root, %3: the card
     };
     const QString elsewhere =
         "Eine Sicherung gehört in einen eigenen Ordner, am besten auf einem anderen Datenträger.";
@@ -938,10 +928,31 @@ TEST(AnImportWithASecondArchive, refusesOneThatCannotTakeThePhotosBeforeAnything
          },
          "In den Sicherungspfad \"%1\" kann nicht geschrieben werden.\nDer Datenträger von \"%1\" ist "
          "schreibgeschützt."},
+        {"the mount point of an unplugged disk, beside the target root",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>&) {
+             t.input.Sicherungspfad = t.config.filePath("media/Sicherung");
+             return QDir().mkpath(t.input.Sicherungspfad);
+         },
+         "Der Sicherungspfad \"%1\" liegt auf demselben Datenträger wie der Zielpfad \"%2\". Dort wäre die "
+         "Sicherung keine zweite Kopie. Ist der Datenträger der Sicherung angeschlossen? Bitte schließen Sie "
+         "ihn an oder wählen Sie einen Sicherungspfad auf einem anderen Datenträger. Es wurde nichts "
+         "kopiert."},
+        {"on the card",
+         [](TwoArchiveImport& t, std::unique_ptr<SmallDisk>& disk) {
+             // The archive on a disk of its own, the card's folder beside the photos.
+             disk = std::make_unique<SmallDisk>(t.archive.path(), "64m");
+             t.input.Sicherungspfad = t.card.filePath("Sicherung");
+             return disk->mounted() && QDir().mkpath(t.input.Sicherungspfad);
+         },
+         "Der Sicherungspfad \"%1\" liegt auf demselben Datenträger wie der Quellpfad \"%3\". Dort wäre die "
+         "Sicherung keine zweite Kopie, und mit der Quelle gelöscht oder formatiert ginge sie mit verloren. "
+         "Bitte wählen Sie einen Sicherungspfad auf einem anderen Datenträger. Es wurde nichts kopiert."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TwoArchiveImport t;
+        if (!t.secondDisk.mounted())
+            GTEST_SKIP() << "this machine does not let the test mount a file system";
         t.photo("A.JPG", kShotA);
         t.nameAndCheck();
         t.input.QuelleLoeschen = true;
@@ -956,8 +967,10 @@ TEST(AnImportWithASecondArchive, refusesOneThatCannotTakeThePhotosBeforeAnything
         EXPECT_EQ(t.dialogs.shown.last().toStdString(), QString(c.message)
                                                             .replace("%1", t.input.Sicherungspfad)
                                                             .replace("%2", t.archive.path())
+                                                            .replace("%3", t.card.path())
                                                             .toStdString());
         EXPECT_FALSE(QFileInfo::exists(t.importFolder()));
+        EXPECT_FALSE(QFileInfo::exists(t.secondImportFolder()));
         EXPECT_TRUE(QFileInfo::exists(t.app.fileliste[1].Path));
         EXPECT_EQ(result.copied, 0);
         t.expectStopped(result, WarnLevel::ImportFailed);
@@ -1005,7 +1018,8 @@ TEST(AnImportWithASecondArchive, stopsAtAFullSecondArchiveAndKeepsTheCard)
                 message.toStdString(),
                 QString("File konnte nicht kopiert werden: " + t.secondTarget(2) +
                         ". Bitte bereinigen Sie das erstellte Verzeichnis.\nAuf dem Datenträger von \"" +
-                        t.secondImportFolder() + "/jpg\" ist kein Platz mehr frei.\n" +
+                        t.secondImportFolder() +
+                        "/jpg\" ist kein Platz mehr frei.\nKeine Quelldatei wurde gelöscht.\n" +
                         t.copiedToBoth("1 Foto"))
                     .toStdString());
         } else {
@@ -1013,6 +1027,9 @@ TEST(AnImportWithASecondArchive, stopsAtAFullSecondArchiveAndKeepsTheCard)
                                            "\" ist nicht genug Platz frei: Die Fotos brauchen "))
                 << message.toStdString();
             EXPECT_TRUE(message.endsWith(" MB. Es wurde nichts kopiert.")) << message.toStdString();
+            // Refused before anything was made: no empty import folder in either archive.
+            EXPECT_FALSE(QFileInfo::exists(t.importFolder()));
+            EXPECT_FALSE(QFileInfo::exists(t.secondImportFolder()));
         }
         EXPECT_EQ(result.copied, c.copiedBefore);
         EXPECT_EQ(filesBelow(t.importFolder()).size(), c.copiedBefore);
@@ -1023,31 +1040,4 @@ TEST(AnImportWithASecondArchive, stopsAtAFullSecondArchiveAndKeepsTheCard)
         EXPECT_EQ(result.deleted, 0);
         t.expectStopped(result, WarnLevel::ImportFailed);
     }
-}
-
-// The room is checked per disk: two archives on one disk need it twice.
-TEST(AnImportWithASecondArchive, countsBothCopiesAgainstADiskThatHoldsBothArchives)
-{
-    TwoArchiveImport t;
-    QTemporaryDir shared;
-    SmallDisk disk(shared.path(), "4m");
-    if (!disk.mounted())
-        GTEST_SKIP() << "this machine does not let the test mount a file system";
-    ASSERT_TRUE(QDir().mkpath(shared.filePath("archiv")));
-    ASSERT_TRUE(QDir().mkpath(shared.filePath("sicherung")));
-    t.input.Zielpfad = shared.filePath("archiv");
-    t.input.Sicherungspfad = shared.filePath("sicherung");
-    t.photo("A.JPG", kShotA);
-    t.photo("B.JPG", kShotB);
-    t.nameAndCheck();
-
-    const ImportRunResult result = t.run();
-
-    const QString message = t.dialogs.shown.last();
-    EXPECT_TRUE(message.startsWith("Auf dem Datenträger des Zielpfads \"" + t.input.Zielpfad +
-                                   "\" und des Sicherungspfads \"" + t.input.Sicherungspfad +
-                                   "\" ist nicht genug Platz frei"))
-        << message.toStdString();
-    EXPECT_EQ(filesBelow(shared.path()), QStringList());
-    t.expectStopped(result, WarnLevel::ImportFailed);
 }

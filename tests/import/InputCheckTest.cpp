@@ -2,6 +2,7 @@
 #include "InputCheck.h"
 #include "PhotoFixtures.h"
 #include "ScriptedDialogs.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,23 +72,26 @@ TEST(checkInput, coloursTheUnusableEditsAndFocusesTheLastOfThem)
     }
 }
 
-// A second archive that is not there is shown, but the card can still be
-// read and culled; the import itself refuses it with its message.
-TEST(checkInput, coloursASecondArchiveThatIsNoFolderWithoutStoppingTheScan)
+// A second archive the import would refuse is shown, but the card can still
+// be read and culled; the import itself refuses it with its message.
+TEST(checkInput, coloursASecondArchiveTheImportWouldRefuseWithoutStoppingTheScan)
 {
     QTemporaryDir quelle;
     QTemporaryDir ziel;
     QTemporaryDir sicherung;
+    const SmallDisk ownDisk(sicherung.path(), "1m");
+    if (!ownDisk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
     const QString file = sicherung.path() + QStringLiteral("/bild.jpg");
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    // The mount point of a disk not plugged in: an empty folder on the
+    // target root's disk.
+    QTemporaryDir mountPoint;
     const struct {
         QString second;
         bool falsch;
-    } cases[] = {{"", false},
-                 {sicherung.path(), false},
-                 {sicherung.path() + "/fehlt", true},
-                 {file, true},
-                 {"relativ", true}};
+    } cases[] = {{"", false},  {sicherung.path(), false}, {sicherung.path() + "/fehlt", true},
+                 {file, true}, {"relativ", true},         {mountPoint.path(), true}};
     for (const auto& c : cases) {
         const EingabeResult r = checkInput({quelle.path(), ziel.path(), "Hoch", c.second});
         EXPECT_FALSE(r.error) << c.second.toStdString();

@@ -218,6 +218,43 @@ TEST_F(ASourceScan, acceptsJpgAlwaysAndOtherFilesOnlyByTheRawExtensions)
     }
 }
 
+// Files that are no photo to the scan, a RAW format missing from the list
+// among them, stay on the card whatever the import does: one message per
+// scan counts them by extension and says where to add a RAW extension.
+TEST_F(ASourceScan, countsTheFilesItPassedOverByExtensionInOneMessage)
+{
+    const QString several = QStringLiteral(
+        "4 Dateien im Quellordner sind weder JPGs noch haben sie eine der RAW-Endungen der Voreinstellungen: "
+        ".ARW (2), .MOV (1), ohne Endung (1). Sie fehlen in der Liste, werden nicht importiert und bleiben "
+        "in "
+        "der Quelle, auch mit \"Quelle nach Import löschen\".\nSind darunter RAW-Dateien Ihrer Kamera, "
+        "tragen "
+        "Sie deren Endungen unter \"Voreinstellungen\" bei \"raw-Extension\" ein.");
+    const QString one = QStringLiteral(
+        "1 Datei im Quellordner ist weder ein JPG noch hat sie eine der RAW-Endungen der Voreinstellungen: "
+        ".DNG (1). Sie fehlt in der Liste, wird nicht importiert und bleibt in der Quelle, auch mit \"Quelle "
+        "nach Import löschen\".\nIst es eine RAW-Datei Ihrer Kamera, tragen Sie ihre Endung unter "
+        "\"Voreinstellungen\" bei \"raw-Extension\" ein.");
+    const struct {
+        const char* folder;
+        QStringList files;
+        QStringList shown;
+    } cases[] = {
+        {"sony", {"DSC_0001.JPG", "DSC_0001.ARW", "DSC_0002.arw", "C0001.MOV", "README"}, {several}},
+        {"phone", {"PXL_0001.dng"}, {one}},
+        {"canon", {"IMG_0001.JPG", "IMG_0001.CR2"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        for (const QString& file : c.files)
+            put(QStringLiteral("%1/%2").arg(QLatin1String(c.folder), file),
+                cameraJpg({"2024:05:30 10:00:00"}));
+        dialogs.shown.clear();
+        EXPECT_EQ(scan(input(card.filePath(QLatin1String(c.folder)))).end, ScanEnd::Done);
+        EXPECT_EQ(dialogs.shown, c.shown);
+    }
+}
+
 TEST_F(ASourceScan, writesTheExtensionInTheChosenCaseAndStripsItFromTheStem)
 {
     struct Case {

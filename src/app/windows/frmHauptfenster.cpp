@@ -707,6 +707,8 @@ void TForm1::EditFilterBisDragDrop()
 void TForm1::btnImportClick()
 {
     ImportRunInput input;
+    input.Quellpfad = ui->EditQuellpfad->text();
+    input.Unterordner = ui->CheckUnterordner->isChecked();
     input.Zielpfad = ui->EditZielpfad->text();
     input.Nummerierung = ui->ComboNummerierung->currentText();
     input.QuelleLoeschen = ui->CheckQuelleLoeschen->isChecked();
