@@ -91,7 +91,7 @@ KeywordSession KeywordDatabase::check(ServerStart start)
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
-    if (privateServer_ && start == ServerStart::AtFirstUse && !server_.answers())
+    if (privateServer_ && start == ServerStart::AtFirstUse)
         return KeywordSession::postponedSession();
     if (privateServer_) {
         if (QString problem = startPrivateServer(); !problem.isEmpty())
