@@ -191,16 +191,22 @@ bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, 
     return true;
 }
 
-void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, const QStringList& unreadable)
+void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, const QStringList& unreadable,
+                              QStringList& reported)
 {
-    if (unreadable.isEmpty())
+    QStringList fresh;
+    for (const QString& error : unreadable)
+        if (!reported.contains(error))
+            fresh << error;
+    if (fresh.isEmpty())
         return;
+    reported << fresh;
     ReportError(dialogs,
                 QStringLiteral("Nicht alle Einstellungen in \"%1\" konnten gelesen werden. Diese Werte "
                                "gelten als nicht gesetzt, wo nichts anderes steht; alle übrigen wurden "
                                "gelesen:\n")
                         .arg(store.path()) +
-                    unreadable.join(u'\n'));
+                    fresh.join(u'\n'));
 }
 
 QString SeparatorFor(const QString& trennzeichen)

@@ -51,9 +51,12 @@ struct MainWindowSettings {
 bool readMainWindowSettings(const SettingsStore& store, SettingsValues& values, MainWindowSettings& window,
                             QStringList& unreadable);
 
-// Tells the user once which values could not be read; nothing when all could.
-void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store,
-                              const QStringList& unreadable);
+// Tells the user which values could not be read, leaving out those already
+// in reported, and adds them there; nothing when all could. The settings are
+// read again after every "Speichern", which keeps an unreadable value as it
+// was: the user hears of it once.
+void ReportUnreadableSettings(UserDialogs& dialogs, const SettingsStore& store, const QStringList& unreadable,
+                              QStringList& reported);
 
 // The text placed between the parts of a name, from "Trennzeichen".
 QString SeparatorFor(const QString& trennzeichen);

@@ -17,10 +17,6 @@ namespace lumora {
 using namespace keyworddb;
 
 namespace {
-// A port that is no port must not let the login go to the default one.
-const QString kAdresseUngueltig = QStringLiteral(
-    "DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den Rechner, oder Rechner:Port, zum Beispiel "
-    "fotoserver:3307 oder [fe80::1]:3307.");
 const QString kEigeneDatenbankAntwortetNicht = QStringLiteral("Die eigene Datenbank antwortet nicht: %1");
 const QString kDatenbankStartet = QStringLiteral("Datenbank wird gestartet …");
 }  // namespace
@@ -91,7 +87,7 @@ KeywordSession KeywordDatabase::check(ServerStart start)
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
     ReadRegistry();
-    if (privateServer_ && start == ServerStart::AtFirstUse && !server_.answers())
+    if (privateServer_ && start == ServerStart::AtFirstUse)
         return KeywordSession::postponedSession();
     if (privateServer_) {
         if (QString problem = startPrivateServer(); !problem.isEmpty())
@@ -100,7 +96,7 @@ KeywordSession KeywordDatabase::check(ServerStart start)
         if (hostText_.isEmpty())
             return {nullptr, false, kKeineDatenbank};
         if (!addressValid_)
-            return {nullptr, false, kAdresseUngueltig.arg(hostText_)};
+            return {nullptr, false, InvalidServerAddressMessage(hostText_)};
         const QString host = QString::fromStdString(login_.host);
         if (!echo_.answers(host, kEchoTimeoutMs))
             return {nullptr, false, kHostNichtAktiv.arg(host)};
@@ -124,7 +120,7 @@ KeywordSession KeywordDatabase::session()
     if (privateServer_)
         problem = startPrivateServer();
     else if (!addressValid_)
-        problem = kAdresseUngueltig.arg(hostText_);
+        problem = InvalidServerAddressMessage(hostText_);
     if (problem.isEmpty()) {
         try {
             return connect();

@@ -19,9 +19,11 @@ class UserDialogs;
 // How long the database host has to answer the echo.
 constexpr int kEchoTimeoutMs = 2000;
 
-// Whether a check may start the private server. What runs at the program's
-// start leaves that to the first real use of the database, so that a
-// program started for other work neither waits for it nor keeps it running.
+// Whether a check may use the private server. What runs at the program's
+// start leaves it to the first real use of the database, so that a program
+// started for other work neither waits for it nor keeps it running, and
+// nothing at the start waits for a server that another Lumora is stopping,
+// before there is a window to show that wait in.
 enum class ServerStart { Now, AtFirstUse };
 
 // The five controls of the keyword window that the settings fill.

@@ -117,12 +117,13 @@ std::optional<SearchStatement> BuildSearch(const SearchInput& input)
     if (!input.KeywordTeil.isEmpty())
         bound("Teil", QStringLiteral("LOCATE(%1, Keyword) > 0"), input.KeywordTeil);
     // The path column compares byte for byte (a deletion by path must not
-    // take another file's rows); a folder is found whatever its letter case,
-    // as keywords are.
+    // take another file's rows); a folder and a text in the path are found
+    // whatever their letter case, as keywords are.
     if (!input.Suchordner.isEmpty())
         bound("Ordner", QStringLiteral("LOCATE(LOWER(%1), LOWER(QuellpfadFilename)) > 0"), input.Suchordner);
     if (!input.Suchstring.isEmpty())
-        bound("Suchstring", QStringLiteral("LOCATE(%1, QuellpfadFilename) > 0"), input.Suchstring);
+        bound("Suchstring", QStringLiteral("LOCATE(LOWER(%1), LOWER(QuellpfadFilename)) > 0"),
+              input.Suchstring);
     if (!input.Filter.trimmed().isEmpty()) {
         // Bracketed, so that an OR typed into the condition cannot undo the
         // conditions before it.

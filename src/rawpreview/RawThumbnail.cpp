@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RawThumbnail.h"
 
-#include "JpegScaledDecode.h"
+#include "JpegDecode.h"
 #include "RawPreview.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ RawThumbnail DecodeRawThumbnail(const QString& path)
     }
     thumbnail.fromThumbnail = std::max(preview.size.width(), preview.size.height()) <= kRawThumbnailSide;
     thumbnail.picture =
-        DecodeJpegScaled(preview.jpeg, thumbnail.fromThumbnail ? JpegScale::Whole : JpegScale::Eighth);
+        thumbnail.fromThumbnail ? decodeJpegBytes(preview.jpeg) : decodeJpegEighth(preview.jpeg);
     return thumbnail;
 }
 

@@ -2,7 +2,7 @@
 #include "ReorgPreview.h"
 
 #include "Helpers.h"
-#include "JpegScaledDecode.h"
+#include "JpegDecode.h"
 #include "RawThumbnail.h"
 
 #include <QFile>
@@ -49,7 +49,8 @@ ReorgPreview reorgPreview(TExif& reader, const QString& path)
     if (reader.ThumbValid) {
         preview.fromThumbnail = true;
         preview.picture =
-            QImage::fromData(reader.Thumbnail.data(), static_cast<int>(reader.Thumbnail.size()));
+            decodeJpegBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(reader.Thumbnail.data()),
+                                                    static_cast<qsizetype>(reader.Thumbnail.size())));
         return preview;
     }
     if (!isJpg(path))
@@ -64,7 +65,7 @@ QImage decodeEighth(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return DecodeJpegScaled(file.readAll(), JpegScale::Eighth);
+    return decodeJpegEighth(file.readAll());
 }
 
 QImage turnedIntoFrame(const QImage& picture, int angle)

@@ -593,6 +593,33 @@ TEST_F(SettingsDialog, aClickOnTheChoiceEnablesTheServerFieldsAndSpeichernWrites
     EXPECT_EQ(app.store.read("DBName"), "fotos");
 }
 
+// An address that names no server is refused where it is typed, not at the
+// next search; the dialog stays open with what the user entered.
+TEST_F(SettingsDialog, speichernRefusesAServerAddressThatNamesNoServer)
+{
+    store({{"DBArt", nullptr, "server"}, {"DBHostname", nullptr, "fotoserver"}});
+    form->show();
+    auto* host = control<QLineEdit>(form, "EditDBHostname");
+    for (const char* typed : {":33061", "fotoserver:0", "[fe80::1"}) {
+        dialogs.shown.clear();
+        host->setText(typed);
+        form->setResult(QDialog::Rejected);
+        control<QPushButton>(form, "btnOK")->click();
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{QStringLiteral("DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den "
+                                             "Rechner, oder Rechner:Port, zum Beispiel fotoserver:3307 oder "
+                                             "[fe80::1]:3307.")
+                                  .arg(typed)});
+        EXPECT_EQ(form->result(), QDialog::Rejected) << typed;
+        EXPECT_EQ(app.store.read("DBHostname"), "fotoserver") << typed;
+    }
+    // With the own database chosen the server's fields are not used.
+    clickChoice(*form, "RadioDBIntern");
+    control<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(app.store.read("DBHostname"), "[fe80::1");
+}
+
 // Saved by the dialog, a file from before the choice keeps its server, now by name.
 TEST_F(SettingsDialog, anOlderFileWithAHostIsSavedAsTheServer)
 {

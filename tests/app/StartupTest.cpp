@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,48 @@ TEST_F(Startup, firstStepsStoresNOnlyWhenItsBoxIsTicked)
 
     Start third;  // "N" stored earlier is gone: the window comes again
     EXPECT_EQ(third.dialogs.modalWindows, QStringList{"TForm8"});
+}
+
+// Written by hand without quotes: the comma makes a list, no text.
+void storeUnreadable(const QString& name)
+{
+    QString text = QString::fromUtf8(settingsFile());
+    text.replace(QRegularExpression(QStringLiteral("^%1=.*$").arg(name), QRegularExpression::MultilineOption),
+                 name + QStringLiteral("=eins,zwei"));
+    QFile ini(SettingsStore::defaultPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text.toUtf8());
+}
+
+// The settings are read at the start and again after "Speichern", which
+// keeps an unreadable value as it was.
+TEST_F(Startup, reportsAnUnreadableValueOnceAlsoWhenSpeichernKeepsIt)
+{
+    {
+        Start first;
+    }
+    storeValue("ErsteSchritte", "N");
+    storeUnreadable("Nummerformat");
+    const auto reports = [](const Start& start, const char* name) {
+        return start.dialogs.shown.filter(QStringLiteral("Diese Werte gelten als nicht gesetzt"))
+            .filter(QStringLiteral("\"%1\"").arg(QString::fromLatin1(name)))
+            .size();
+    };
+    Start start([](QDialog& dialog) {
+        dialog.show();  // loads the stored values
+        control<QPushButton>(dialog, "btnOK")->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    ASSERT_EQ(reports(start, "Nummerformat"), 1) << start.dialogs.shown.join(u'|').toStdString();
+    control<QPushButton>(*start.roster->Form1, "btnVoreinstellungen")->click();
+    ASSERT_EQ(start.dialogs.modalWindows, QStringList{"TFormVoreinstellungen"});
+    EXPECT_EQ(reports(start, "Nummerformat"), 1) << start.dialogs.shown.join(u'|').toStdString();
+
+    // A value that became unreadable meanwhile is news.
+    storeUnreadable("Trennzeichen");
+    control<QPushButton>(*start.roster->Form1, "btnVoreinstellungen")->click();
+    EXPECT_EQ(reports(start, "Trennzeichen"), 1) << start.dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(reports(start, "Nummerformat"), 1);
 }
 
 TEST_F(Startup, storedSettingsReachTheMainWindow)

@@ -6,6 +6,7 @@
 #include "KeywordMessages.h"
 #include "FilterCondition.h"
 #include "HostEcho.h"
+#include "PrivateServer.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
@@ -16,6 +17,7 @@
 #include "frmkeywordsuche.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,15 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace lumora;
 using namespace lumora::keyworddb;
@@ -177,6 +188,42 @@ TEST_F(TheFilterDialogAlone, takesTheApertureWithACommaOrAPoint)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
+// The dialog is made at the program's start, before the message and progress
+// windows exist: nothing there may wait with a notice or report.
+TEST(TheFilterDialogAtTheStart, waitsForNoOwnServerThatAnotherLumoraIsStopping)
+{
+    TempHome home;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    QTemporaryDir places;
+    const PrivateServerPlaces own{places.filePath("daten"), places.filePath("laufzeit")};
+    ASSERT_EQ(::mkdir(QFile::encodeName(own.runtimeFolder).constData(), 0700), 0);
+    // A hung server takes connections on its socket and answers none; the
+    // other Lumora's watchdog holds the start lock while it stops it.
+    const int hung = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(own.runtimeFolder + "/mariadb.sock");
+    ASSERT_LT(static_cast<std::size_t>(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+    ASSERT_EQ(::bind(hung, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(hung, 4), 0);
+    const int stopping = ::open(QFile::encodeName(own.runtimeFolder + "/start.lock").constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(stopping, LOCK_EX), 0);
+
+    AnsweringEcho echo;
+    KeywordDatabase keywords{app.store, app.dialogs, echo, own};
+    FilterChoice choice;
+    const TFormFilter filter{app, keywords, choice};
+    EXPECT_TRUE(dialogs.progressLabels.isEmpty()) << dialogs.progressLabels.join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(control<QComboBox>(&filter, "ComboMake")->count(), 0);
+    ::close(stopping);
+    ::close(hung);
+}
+
 // The dialog over a table of real photos, opened from the keyword window.
 class TheFilterDialog : public ::testing::Test {
 protected:
@@ -269,6 +316,24 @@ TEST_F(TheFilterDialog, listsTheStoredValuesOnceAndFiltersTheSearchOnOk)
     QTest::keyClicks(control<QLineEdit>(&*filter, "EditISO"), "x");
     EXPECT_EQ(dialogs.shown, QStringList{kWertNichtNumerisch});
     EXPECT_EQ(memo(), "(make = \"12\\\" Optik\" AND ISO > \"500\")");
+}
+
+// A table the lists cannot be read from leaves them for the first showing,
+// which says why and still opens the dialog.
+TEST_F(TheFilterDialog, leavesListsTheTableCannotGiveAtTheStartAndSaysWhyWhenOpened)
+{
+    database->execute("ALTER TABLE fotos DROP COLUMN Lens");
+    TFormFilter atStart{app, keywords, choice};
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(control<QComboBox>(&atStart, "ComboMake")->count(), 0);
+
+    atStart.choose();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains("Lens")) << dialogs.shown[0].toStdString();
+    EXPECT_EQ(dialogs.modalWindows, QStringList{atStart.objectName()});
+    // The lists before the one that failed are filled.
+    EXPECT_EQ(control<QComboBox>(&atStart, "ComboModel")->count(), 1);
+    EXPECT_EQ(control<QComboBox>(&atStart, "ComboMake")->count(), 3);
 }
 
 TEST_F(TheFilterDialog, comparesTheApertureAsANumber)

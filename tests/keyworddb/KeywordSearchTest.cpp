@@ -65,11 +65,10 @@ TEST(TheSearchStatement, bindsEveryTypedValueAndOrdersOrGroupsByWhatWasFilled)
          "QuellpfadFilename order by AufnahmeDatumZeit DESC"},
         {"text and filter on two lines",
          {{}, {}, {}, "2020", "(make = \"Canon\"\nOR 1)", {}},
-         "select * from fotos where LOCATE(:Suchstring, QuellpfadFilename) > 0 AND ((make = \"Canon\"\nOR "
-         "1)) "
-         "group by QuellpfadFilename order by AufnahmeDatumZeit DESC",
-         "select * from fotos where LOCATE(\"2020\", QuellpfadFilename) > 0 AND ((make = \"Canon\" OR 1)) "
-         "group by QuellpfadFilename order by AufnahmeDatumZeit DESC"},
+         "select * from fotos where LOCATE(LOWER(:Suchstring), LOWER(QuellpfadFilename)) > 0 AND ((make = "
+         "\"Canon\"\nOR 1)) group by QuellpfadFilename order by AufnahmeDatumZeit DESC",
+         "select * from fotos where LOCATE(LOWER(\"2020\"), LOWER(QuellpfadFilename)) > 0 AND ((make = "
+         "\"Canon\" OR 1)) group by QuellpfadFilename order by AufnahmeDatumZeit DESC"},
     };
     for (const auto& c : cases) {
         const auto statement = BuildSearch(c.input);
@@ -171,15 +170,28 @@ TEST_F(TheKeywordSearch, listsAPhotoOncePerMatchingKeywordButOnceInAll_ForAFolde
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
-TEST_F(TheKeywordSearch, findsAFolderWhateverItsLetterCase)
+TEST_F(TheKeywordSearch, findsAFolderAndATextInThePathWhateverTheirLetterCase)
 {
     photo("URLAUB/gross.jpg", {"-IPTC:Keywords=See", "-DateTimeOriginal=2022:01:01 10:00:00"});
+    photo("Ärzte/Übergabe.jpg", {"-IPTC:Keywords=Praxis", "-DateTimeOriginal=2022:02:01 10:00:00"});
     UpdateInput input;
     input.Bilderordner = pictures.path();
     DBRecordErstellen(app, keywords, input);
     dialogs.shown.clear();
-    search({{}, {}, Suchordner("urlaub/"), {}, {}, {}});
-    EXPECT_EQ(found(), (QStringList{"gross.jpg See", "weg.jpg Berg", "wald.jpg Baum", "berge.jpg Berg"}));
+    const struct {
+        SearchInput input;
+        QStringList found;
+    } cases[] = {
+        {{{}, {}, Suchordner("urlaub/"), {}, {}, {}},
+         {"gross.jpg See", "weg.jpg Berg", "wald.jpg Baum", "berge.jpg Berg"}},
+        {{{}, {}, Suchordner("äRZTE"), {}, {}, {}}, {"Übergabe.jpg Praxis"}},
+        {{{}, {}, {}, "GROSS", {}, {}}, {"gross.jpg See"}},
+        {{{}, {}, {}, "ärzte/ÜBER", {}, {}}, {"Übergabe.jpg Praxis"}},
+    };
+    for (const auto& c : cases) {
+        search(c.input);
+        EXPECT_EQ(found(), c.found) << c.input.Suchordner.toStdString() << c.input.Suchstring.toStdString();
+    }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 

@@ -41,6 +41,9 @@ TEST(AServerAddress, takesAHostAloneOrWithItsPortAndRefusesAPortThatIsNone)
         {"[fe80::1", std::nullopt},
         {"[fe80::1]3307", std::nullopt},
         {"[fe80::1]:x", std::nullopt},
+        {":33061", std::nullopt},
+        {" :3307", std::nullopt},
+        {"[]:3307", std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<ServerAddress> address = ParseServerAddress(QString::fromUtf8(c.text));
@@ -93,6 +96,11 @@ TEST_F(AServerOnItsOwnPort, isReachedThroughThePortInTheHostNameAndOnlyThere)
     EXPECT_FALSE(elsewhere.isOpen());
     EXPECT_TRUE(elsewhere.problem().startsWith(u"Verbindung zu Datenbank konnte nicht erstellt werden"))
         << elsewhere.problem().toStdString();
+
+    // A port without a host names no server either: not a host that is down.
+    const KeywordSession portOnly = checkWith(QStringLiteral(":") + port_);
+    EXPECT_FALSE(portOnly.isOpen());
+    EXPECT_EQ(portOnly.problem(), InvalidServerAddressMessage(QStringLiteral(":") + port_));
 
     const KeywordSession wrong = checkWith(QStringLiteral("127.0.0.1:99999"));
     EXPECT_FALSE(wrong.isOpen());

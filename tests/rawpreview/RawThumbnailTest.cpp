@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The small picture of a RAW file that lists and preview boxes show.
 #include "CameraFiles.h"
-#include "JpegScaledDecode.h"
+#include "JpegDecode.h"
 #include "RawFixtures.h"
 #include "RawLayouts.h"
 #include "RawThumbnail.h"
@@ -98,7 +98,8 @@ TEST(AScaledJpegDecode, refusesAPictureNoPreviewIsAsLargeAs)
         }
     ASSERT_EQ(jpegFrameSize(jpeg).width, 65535);
     const QByteArray bytes(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
-    EXPECT_TRUE(DecodeJpegScaled(bytes, JpegScale::Whole).isNull());
+    EXPECT_TRUE(decodeJpegBytes(bytes).isNull());
+    EXPECT_TRUE(decodeJpegEighth(bytes).isNull());
 }
 
 }  // namespace

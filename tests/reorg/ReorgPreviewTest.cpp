@@ -33,13 +33,47 @@ QImage halves(int width, int height)
 }
 
 // A JPEG with an EXIF block that has an orientation but no thumbnail.
-Bytes jpegWithoutThumbnail(const QImage& picture, std::uint16_t orientation)
+Bytes withoutThumbnail(const Bytes& jpeg, std::uint16_t orientation)
 {
     using namespace fixture;
-    const Bytes body = camera::savedJpeg(picture);
     return concat({{0xFF, 0xD8},
                    app1Exif(tiff(ifd({shortValue(0x0112, orientation)}))),
-                   Bytes(body.begin() + 2, body.end())});
+                   Bytes(jpeg.begin() + 2, jpeg.end())});
+}
+
+Bytes jpegWithoutThumbnail(const QImage& picture, std::uint16_t orientation)
+{
+    return withoutThumbnail(camera::savedJpeg(picture), orientation);
+}
+
+struct TjDestroy {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+// The picture in CMYK as Photoshop stores it: YCCK behind Adobe's marker,
+// the inks inverted (255 is none), which TurboJPEG writes from CMYK pixels.
+Bytes ycckJpeg(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    std::vector<unsigned char> inks;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Pure colours need no black: cyan, magenta and yellow inverted
+            // are red, green and blue.
+            const QRgb p = picture.pixel(x, y);
+            inks.insert(inks.end(),
+                        {static_cast<unsigned char>(qRed(p)), static_cast<unsigned char>(qGreen(p)),
+                         static_cast<unsigned char>(qBlue(p)), 255});
+        }
+    const std::unique_ptr<void, TjDestroy> tj(tjInitCompress());
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(tj.get(), inks.data(), width, 0, height, TJPF_CMYK, &out, &size, TJSAMP_444, 95, 0) != 0)
+        return {};
+    Bytes jpeg(out, out + size);
+    tjFree(out);
+    return jpeg;
 }
 
 bool near(QRgb a, QColor b)
@@ -65,10 +99,7 @@ TEST_F(APreview, decodesAnEighthExactlyAsTurboJpegDoesWithTheFastMethod)
     const QImage image = decodeEighth(put("a.jpg", bytes));
     ASSERT_EQ(image.size(), QSize(26, 13));  // rounded up
 
-    struct Destroy {
-        void operator()(void* h) const { tjDestroy(h); }
-    };
-    const std::unique_ptr<void, Destroy> tj(tjInitDecompress());
+    const std::unique_ptr<void, TjDestroy> tj(tjInitDecompress());
     std::vector<unsigned char> reference(26 * 13 * 4);
     ASSERT_EQ(tjDecompress2(tj.get(), bytes.data(), bytes.size(), reference.data(), 26, 26 * 4, 13, TJPF_BGRA,
                             TJFLAG_FASTDCT),
@@ -85,6 +116,17 @@ TEST_F(APreview, showsWhatItCanOfDamagedFilesAndNothingOfOthers)
     EXPECT_TRUE(decodeEighth(put("text.jpg", fixture::bytesOf("no picture"))).isNull());
     EXPECT_TRUE(decodeEighth(put("empty.jpg", {})).isNull());
     EXPECT_TRUE(decodeEighth(dir.filePath("missing.jpg")).isNull());
+}
+
+// The viewer shows a CMYK photo in its colours; so does its preview.
+TEST_F(APreview, showsACmykJpegInItsColours)
+{
+    const Bytes ycck = ycckJpeg(halves(160, 80));
+    ASSERT_FALSE(ycck.empty());
+    const ReorgPreview preview = reorgPreview(reader, put("cmyk.jpg", withoutThumbnail(ycck, 1)));
+    ASSERT_EQ(preview.picture.size(), QSize(20, 10));
+    EXPECT_TRUE(near(preview.picture.pixel(2, 5), Qt::red)) << std::hex << preview.picture.pixel(2, 5);
+    EXPECT_TRUE(near(preview.picture.pixel(17, 5), Qt::blue)) << std::hex << preview.picture.pixel(17, 5);
 }
 
 TEST_F(APreview, turnsAQuarterCounterClockwiseIntoTheSameFrameOverFaintBlack)

@@ -216,7 +216,7 @@ void TForm1::FormCreate()
     });
     PlaceCenteredTopQuarter(*this);
     ReportUnreadableSettings(app_.dialogs, app_.store,
-                             firstrun(app_.store, app_.settings, core::kVersionText));
+                             firstrun(app_.store, app_.settings, core::kVersionText), unreadableReported_);
     // The three photo lists exist with their header elements since the
     // program state was made.
 }
@@ -324,7 +324,7 @@ void TForm1::ReadRegistry()
         case ImportFormatChoice::None:
             break;
     }
-    ReportUnreadableSettings(app_.dialogs, app_.store, unreadable);
+    ReportUnreadableSettings(app_.dialogs, app_.store, unreadable, unreadableReported_);
 }
 
 void TForm1::DisableNummerierung()

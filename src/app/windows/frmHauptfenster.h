@@ -7,6 +7,7 @@
 #include "SourceScan.h"
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -140,6 +141,8 @@ private:
     QMenu* popup_ = nullptr;
     bool shown_ = false;
     bool viewerShown_ = false;
+    // The errors of unreadable settings the user has been told of.
+    QStringList unreadableReported_;
 
     QString EnteredText;
     WarnLevel ListWarningLevel = WarnLevel::None;

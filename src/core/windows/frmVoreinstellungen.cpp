@@ -7,6 +7,7 @@
 #include "DesktopShell.h"
 #include "Help.h"
 #include "Helpers.h"
+#include "ServerAddress.h"
 #include "WindowHelpers.h"
 
 #include <QKeyEvent>
@@ -366,6 +367,14 @@ QList<QPair<QString, QString>> TFormVoreinstellungen::valuesToSave() const
 
 void TFormVoreinstellungen::btnOKClick()
 {
+    // An address that names no server would only be found out at the next
+    // search, with a message that blames the host; an empty one names none.
+    const QString host = ui->EditDBHostname->text();
+    if (ui->RadioDBServer->isChecked() && !host.trimmed().isEmpty() && !ParseServerAddress(host)) {
+        reportError(InvalidServerAddressMessage(host));
+        ui->EditDBHostname->setFocus();
+        return;
+    }
     // One replacement of the file: a failed save leaves every old value and
     // keeps the dialog open with what the user entered.
     try {

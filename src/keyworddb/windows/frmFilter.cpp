@@ -92,15 +92,21 @@ void TFormFilter::FormCreate()
     fillLists(ServerStart::AtFirstUse);
 }
 
-// The program's start waits for this test, the host's echo included; a
-// private server not yet running is left for the dialog's first showing. An
-// unusable database leaves the lists empty; typed values still filter.
+// The program's start waits for this test, the host's echo included; it
+// runs before the message and progress windows exist, so nothing at the start
+// may wait with a notice or report: a private server is left for the
+// dialog's first showing, and so are lists the table cannot give, which that
+// showing reads again and then says why. An unusable database leaves the
+// lists empty; typed values still filter.
 void TFormFilter::fillLists(ServerStart start)
 {
     KeywordSession session = database_.check(start);
     listsPostponed_ = session.postponed();
-    if (!session.isOpen())
+    if (!session.isOpen()) {
+        if (start == ServerStart::Now && !session.problem().isEmpty())
+            app_.dialogs.showMsg(session.problem());
         return;
+    }
     const struct {
         FilterField field;
         QComboBox* list;
@@ -118,6 +124,14 @@ void TFormFilter::fillLists(ServerStart start)
             list.list->addItems(values);
         }
     } catch (const std::exception& error) {
+        if (start == ServerStart::AtFirstUse) {
+            for (const auto& list : lists) {
+                const QSignalBlocker quiet(list.list);
+                list.list->clear();
+            }
+            listsPostponed_ = true;
+            return;
+        }
         app_.dialogs.showMsg(QString::fromUtf8(error.what()));
     }
 }

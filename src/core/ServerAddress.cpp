@@ -30,6 +30,8 @@ std::optional<ServerAddress> ParseServerAddress(const QString& text)
         if (close < 0)
             return std::nullopt;
         ServerAddress address{trimmed.mid(1, close - 1), 0};
+        if (address.host.isEmpty())
+            return std::nullopt;
         const QStringView rest = QStringView(trimmed).mid(close + 1);
         if (rest.isEmpty())
             return address;
@@ -46,9 +48,17 @@ std::optional<ServerAddress> ParseServerAddress(const QString& text)
         return ServerAddress{trimmed, 0};
     const qsizetype colon = trimmed.indexOf(u':');
     const std::optional<unsigned> port = portOf(QStringView(trimmed).mid(colon + 1));
-    if (!port)
+    if (!port || colon == 0)
         return std::nullopt;
     return ServerAddress{trimmed.left(colon), *port};
+}
+
+QString InvalidServerAddressMessage(const QString& text)
+{
+    return QStringLiteral(
+               "DBHostname \"%1\" ist keine gültige Adresse. Schreiben Sie den Rechner, oder "
+               "Rechner:Port, zum Beispiel fotoserver:3307 oder [fe80::1]:3307.")
+        .arg(text);
 }
 
 }  // namespace lumora

@@ -17,8 +17,13 @@ struct ServerAddress {
 };
 
 // Empty when the text names a port that is no whole number from 1 to 65535,
-// or brackets that do not close: such a text must not silently reach
-// another server.
+// brackets that do not close, or a port without a host (":3307"): such a
+// text must not silently reach another server. An empty text names no
+// server at all, which its callers tell the user in their own words.
 std::optional<ServerAddress> ParseServerAddress(const QString& text);
+
+// Why a "DBHostname" that ParseServerAddress refuses cannot be used, with
+// what to write instead.
+QString InvalidServerAddressMessage(const QString& text);
 
 }  // namespace lumora

@@ -207,6 +207,8 @@ struct DecodeJob {
     unsigned long size;
     int orientation;
     QSize fitInto;
+    // The eighths of each side to decode; 0: as the box needs.
+    unsigned int eighths;
     QImage image;
     QSize fullSize;
     std::unique_ptr<quint32[]> strip;
@@ -231,7 +233,7 @@ void run(jpeg_decompress_struct& info, DecodeJob& job)
     const bool sideways = orientation == 6 || orientation == 8;
     const QSize stored(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
     job.fullSize = sideways ? stored.transposed() : stored;
-    info.scale_num = eighthsFor(job.fullSize, job.fitInto);
+    info.scale_num = job.eighths != 0 ? job.eighths : eighthsFor(job.fullSize, job.fitInto);
     info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
     const int width = static_cast<int>(info.output_width);
@@ -309,8 +311,10 @@ QImage decodeJpegFile(const QString& path, int orientation, QString* error, QSiz
     return decodeJpegBytes(bytes, orientation, error, fitInto, fullSize);
 }
 
-QImage decodeJpegBytes(const QByteArray& bytes, int orientation, QString* error, QSize fitInto,
-                       QSize* fullSize)
+namespace {
+
+QImage decodeBytes(const QByteArray& bytes, int orientation, QString* error, QSize fitInto,
+                   unsigned int eighths, QSize* fullSize)
 {
     if (bytes.isEmpty())
         return fail(error, QStringLiteral("die Datei ist leer"));
@@ -319,6 +323,7 @@ QImage decodeJpegBytes(const QByteArray& bytes, int orientation, QString* error,
                   static_cast<unsigned long>(bytes.size()),
                   orientation,
                   fitInto,
+                  eighths,
                   {},
                   {},
                   {}};
@@ -328,6 +333,19 @@ QImage decodeJpegBytes(const QByteArray& bytes, int orientation, QString* error,
     if (fullSize)
         *fullSize = job.fullSize;
     return job.image;
+}
+
+}  // namespace
+
+QImage decodeJpegBytes(const QByteArray& bytes, int orientation, QString* error, QSize fitInto,
+                       QSize* fullSize)
+{
+    return decodeBytes(bytes, orientation, error, fitInto, 0, fullSize);
+}
+
+QImage decodeJpegEighth(const QByteArray& bytes)
+{
+    return decodeBytes(bytes, 1, nullptr, {}, 1, nullptr);
 }
 
 }  // namespace lumora

@@ -28,4 +28,9 @@ QImage decodeJpegFile(const QString& path, int orientation = 1, QString* error =
 QImage decodeJpegBytes(const QByteArray& bytes, int orientation = 1, QString* error = nullptr,
                        QSize fitInto = {}, QSize* fullSize = nullptr);
 
+// The quickest picture of a JPEG, for a small preview beside a list that
+// must keep up with the arrow keys: an eighth of each side, rounded up, as
+// stored (not turned); null where decodeJpegBytes gives null.
+QImage decodeJpegEighth(const QByteArray& bytes);
+
 }  // namespace lumora
