@@ -204,7 +204,8 @@ QString firstError(const QString& log, qint64 from)
     constexpr qint64 kEnough = 256 * 1024;
     const QStringList lines = QString::fromUtf8(file.read(kEnough)).split(u'\n');
     for (const QString& line : lines)
-        if (line.contains(QLatin1StringView("[ERROR]")) && !line.trimmed().endsWith(QLatin1StringView("Aborting")))
+        if (line.contains(QLatin1StringView("[ERROR]")) &&
+            !line.trimmed().endsWith(QLatin1StringView("Aborting")))
             return line.trimmed();
     return {};
 }
@@ -409,10 +410,11 @@ QString PrivateServer::install(Wait& wait)
     // runs in the folder of the option file, without --user (as root it
     // needs none, since its server only prepares files and serves no one).
     // The account it lets in is the one the login names.
-    const QStringList arguments{QStringLiteral("--defaults-file=my.cnf"), QStringLiteral("--datadir=") + fresh,
-                                QStringLiteral("--auth-root-authentication-method=socket"),
-                                QStringLiteral("--auth-root-socket-user=") + QString::fromStdString(login().user),
-                                QStringLiteral("--skip-test-db")};
+    const QStringList arguments{
+        QStringLiteral("--defaults-file=my.cnf"), QStringLiteral("--datadir=") + fresh,
+        QStringLiteral("--auth-root-authentication-method=socket"),
+        QStringLiteral("--auth-root-socket-user=") + QString::fromStdString(login().user),
+        QStringLiteral("--skip-test-db")};
     const qint64 logStart = logEnd(errorLog());
     QProcess process;
     process.setWorkingDirectory(places_.folder);

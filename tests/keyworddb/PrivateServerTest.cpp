@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace lumora;
@@ -144,8 +146,10 @@ public:
     {
         QProcess shell;
         shell.setProcessEnvironment(environment_);
-        shell.start(QStringLiteral("setpriv"), asOtherUser({QStringLiteral("sh"), QStringLiteral("-c"), command}));
-        return shell.waitForFinished(60'000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+        shell.start(QStringLiteral("setpriv"),
+                    asOtherUser({QStringLiteral("sh"), QStringLiteral("-c"), command}));
+        return shell.waitForFinished(60'000) && shell.exitStatus() == QProcess::NormalExit &&
+               shell.exitCode() == 0;
     }
 
 private:
@@ -355,6 +359,29 @@ TEST_F(APrivateServer, thatCannotStartSaysWhyInGermanAndStartsNothing)
     }
 }
 
+TEST_F(APrivateServer, whoseSocketPathIsTooLongNeverAnswersThoughASocketStandsThere)
+{
+    // Bound from within its folder, a socket can stand at a path longer
+    // than a connection can name.
+    const QString runtime = QString::fromStdString(home.path()) + u'/' + QString(200, u'x');
+    ASSERT_EQ(mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(runtime));
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "mariadb.sock");
+    const bool bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       listen(listener, 1) == 0;
+    QDir::setCurrent(before);
+    ASSERT_TRUE(bound);
+
+    PrivateServer server({DefaultPrivateServerPlaces().folder, runtime});
+    EXPECT_FALSE(server.answers());
+    EXPECT_TRUE(server.ensureRunning().contains(QStringLiteral("Byte lang")));
+    close(listener);
+}
+
 TEST_F(APrivateServer, thatFailsQuotesTheLineOfItsLogThatSaysWhy)
 {
     const QString root = QString::fromStdString(home.path());
@@ -363,8 +390,10 @@ TEST_F(APrivateServer, thatFailsQuotesTheLineOfItsLogThatSaysWhy)
     QDir().mkpath(fresh.folder);
     appendToConfig(fresh, "[mariadbd]\nunbekannt_eins = 1\n");
     const QString notMade = PrivateServer(fresh).ensureRunning();
-    EXPECT_TRUE(notMade.startsWith(QStringLiteral("Die eigene Datenbank ließ sich nicht einrichten."))) << notMade.toStdString();
-    EXPECT_TRUE(notMade.contains(QStringLiteral("unknown variable 'unbekannt_eins=1'"))) << notMade.toStdString();
+    EXPECT_TRUE(notMade.startsWith(QStringLiteral("Die eigene Datenbank ließ sich nicht einrichten.")))
+        << notMade.toStdString();
+    EXPECT_TRUE(notMade.contains(QStringLiteral("unknown variable 'unbekannt_eins=1'")))
+        << notMade.toStdString();
 
     // Made, then given such a setting: the start fails, and the line of an
     // earlier failure in the same log is not taken for this one's.
@@ -373,8 +402,10 @@ TEST_F(APrivateServer, thatFailsQuotesTheLineOfItsLogThatSaysWhy)
     appendToConfig(places, "unbekannt_zwei = 2\n");
     PrivateServer server(places);
     const QString notStarted = server.ensureRunning();
-    EXPECT_TRUE(notStarted.startsWith(QStringLiteral("Die eigene Datenbank ließ sich nicht starten."))) << notStarted.toStdString();
-    EXPECT_TRUE(notStarted.contains(QStringLiteral("unknown variable 'unbekannt_zwei=2'"))) << notStarted.toStdString();
+    EXPECT_TRUE(notStarted.startsWith(QStringLiteral("Die eigene Datenbank ließ sich nicht starten.")))
+        << notStarted.toStdString();
+    EXPECT_TRUE(notStarted.contains(QStringLiteral("unknown variable 'unbekannt_zwei=2'")))
+        << notStarted.toStdString();
     EXPECT_FALSE(notStarted.contains(QStringLiteral("Aborting"))) << notStarted.toStdString();
 }
 
@@ -403,12 +434,13 @@ TEST_F(APrivateServer, opensNoPortWhenItsSettingsAskForAGaleraCluster)
     ASSERT_EQ(bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
     close(probe);
-    appendToConfig(places, QStringLiteral("wsrep_on = ON\nwsrep_provider = %1\nwsrep_cluster_address = gcomm://\n"
-                                          "binlog_format = ROW\nwsrep_provider_options = "
-                                          "\"gmcast.listen_addr=tcp://127.0.0.1:%2\"\n")
-                               .arg(galera)
-                               .arg(ntohs(address.sin_port))
-                               .toUtf8());
+    appendToConfig(places,
+                   QStringLiteral("wsrep_on = ON\nwsrep_provider = %1\nwsrep_cluster_address = gcomm://\n"
+                                  "binlog_format = ROW\nwsrep_provider_options = "
+                                  "\"gmcast.listen_addr=tcp://127.0.0.1:%2\"\n")
+                       .arg(galera)
+                       .arg(ntohs(address.sin_port))
+                       .toUtf8());
 
     PrivateServer server(places);
     ASSERT_EQ(server.ensureRunning(), QString());
