@@ -201,7 +201,7 @@ QString firstError(const QString& log, qint64 from)
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(std::min(from, file.size())))
         return {};
-    constexpr qint64 kEnough = 256 * 1024;
+    constexpr qint64 kEnough = qint64{256} * 1024;
     const QStringList lines = QString::fromUtf8(file.read(kEnough)).split(u'\n');
     for (const QString& line : lines)
         if (line.contains(QLatin1StringView("[ERROR]")) &&
