@@ -83,8 +83,12 @@ void Roster::wireMainWindow(AppState& app)
     TForm1* main = Form1;
     QObject::connect(main, &TForm1::threadWindowRequested, FormThread, &QWidget::show);
     QObject::connect(main, &TForm1::settingsRequested, main, [this, &app] {
-        if (app.dialogs.runModal(*FormVoreinstellungen))
-            Form1->init_all();
+        if (!app.dialogs.runModal(*FormVoreinstellungen))
+            return;
+        Form1->init_all();
+        // A switch to a named server lets the own one stop now rather than
+        // at the next search.
+        keywordDatabase_->ReadRegistry();
     });
     QObject::connect(main, &TForm1::newVersionSettingsRequested, main, [this, &app] {
         if (app.dialogs.runModal(*FormVoreinstellungen))

@@ -74,6 +74,9 @@ void KeywordDatabase::ReadRegistry()
         login_ = server_.login();
         return;
     }
+    // A server is named now: the own one may stop once no other Lumora of
+    // the user needs it.
+    server_.release();
     const std::optional<ServerAddress> address = ParseServerAddress(hostText_);
     addressValid_ = address.has_value();
     login_.host = address ? address->host.toStdString() : std::string();

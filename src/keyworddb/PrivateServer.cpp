@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -58,6 +59,8 @@ const QString kProgrammFehlt = QStringLiteral(
     "Datenbankserver.");
 const QString kEinrichtenFehlgeschlagen =
     QStringLiteral("Die eigene Datenbank ließ sich nicht einrichten. Einzelheiten stehen im Protokoll %1.");
+// The server's own words for a file it may not write, after a German reason.
+const QString kZugriffVerweigert = QStringLiteral("Zugriff verweigert: %1");
 const QString kStartFehlgeschlagen = QStringLiteral(
     "Die eigene Datenbank ließ sich nicht starten. Einzelheiten stehen im Protokoll des Datenbankservers "
     "%1.");
@@ -94,9 +97,24 @@ constexpr char kConfig[] =
     "character_set_server = utf8mb4\n"
     "collation_server = utf8mb4_unicode_520_ci\n";
 
+// The reasons a folder of the user's can give, in German; others as the
+// system words them.
 QString errnoText(int error)
 {
-    return qt_error_string(error);
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("Zugriff verweigert");
+        case EROFS:
+            return QStringLiteral("der Datenträger ist schreibgeschützt");
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("auf dem Datenträger ist kein Platz mehr frei");
+        case ENOENT:
+            return QStringLiteral("ein Ordner darüber fehlt");
+        default:
+            return qt_error_string(error);
+    }
 }
 
 QString configFile(const PrivateServerPlaces& places)
@@ -135,9 +153,18 @@ QString findProgram(const QString& name)
     return path;
 }
 
+// What a folder of the user's that others could enter means.
+enum class OpenFolder {
+    // Closed again: it lies in the user's own home, out of others' reach.
+    Close,
+    // Refused: in /tmp, another account may have left a socket or a pid
+    // file in it while it stood open, and closing it would hide them.
+    Refuse,
+};
+
 // A folder only this account may enter: the socket and the data are the
 // user's, and a folder made by someone else in /tmp must not be taken.
-QString makeOwnFolder(const QString& path)
+QString makeOwnFolder(const QString& path, OpenFolder open)
 {
     const QByteArray name = QFile::encodeName(path);
     if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
@@ -145,34 +172,55 @@ QString makeOwnFolder(const QString& path)
     struct stat status {};
     if (lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
         return kOrdnerUnsicher.arg(QDir::toNativeSeparators(path));
-    if ((status.st_mode & 077) != 0 && chmod(name.constData(), 0700) != 0)
+    if ((status.st_mode & 077) != 0 && (open == OpenFolder::Refuse || chmod(name.constData(), 0700) != 0))
         return kOrdnerUnsicher.arg(QDir::toNativeSeparators(path));
     if (access(name.constData(), W_OK | X_OK) != 0)
         return kOrdnerNichtBeschreibbar.arg(QDir::toNativeSeparators(path), errnoText(errno));
     return {};
 }
 
-// The last line in which the server names an error, to show beside the log.
-QString lastError(const QString& log)
+// A file of the runtime folder counts only when this account made it.
+bool ownFile(const QString& path, mode_t type)
+{
+    struct stat status {};
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 && (status.st_mode & S_IFMT) == type &&
+           status.st_uid == geteuid();
+}
+
+// Where the server's log ends before an attempt, so that only what this
+// attempt wrote is read.
+qint64 logEnd(const QString& log)
+{
+    return QFileInfo(log).size();
+}
+
+// Why an attempt failed, from what it wrote to the log: the first line in
+// which the server names an error. Its last one only says "Aborting".
+QString firstError(const QString& log, qint64 from)
 {
     QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(std::min(from, file.size())))
         return {};
-    constexpr qint64 kTail = 8192;
-    if (file.size() > kTail)
-        file.seek(file.size() - kTail);
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-        if (line->contains(QLatin1StringView("[ERROR]")))
-            return line->trimmed();
+    constexpr qint64 kEnough = qint64{256} * 1024;
+    const QStringList lines = QString::fromUtf8(file.read(kEnough)).split(u'\n');
+    for (const QString& line : lines)
+        if (line.contains(QLatin1StringView("[ERROR]")) &&
+            !line.trimmed().endsWith(QLatin1StringView("Aborting")))
+            return line.trimmed();
     return {};
 }
 
-QString startFailed(const QString& log)
+// The message, with the reason after it; a file the server may not write
+// is said in German first.
+QString failed(const QString& message, const QString& log, qint64 from)
 {
-    const QString reason = lastError(log);
-    const QString text = kStartFehlgeschlagen.arg(QDir::toNativeSeparators(log));
-    return reason.isEmpty() ? text : text + u'\n' + reason;
+    const QString reason = firstError(log, from);
+    const QString text = message.arg(QDir::toNativeSeparators(log));
+    if (reason.isEmpty())
+        return text;
+    if (reason.contains(QLatin1StringView("Errcode: 13")) || reason.contains(QLatin1StringView("errno: 13")))
+        return text + u'\n' + kZugriffVerweigert.arg(reason);
+    return text + u'\n' + reason;
 }
 
 }  // namespace
@@ -216,8 +264,15 @@ PrivateServer::PrivateServer(PrivateServerPlaces places, PrivateServerPrograms p
 
 PrivateServer::~PrivateServer()
 {
+    release();
+}
+
+void PrivateServer::release()
+{
     if (usersLock_ >= 0)
         close(usersLock_);
+    usersLock_ = -1;
+    tableChecked_ = false;
 }
 
 QString PrivateServer::socketPath() const
@@ -281,9 +336,9 @@ QString PrivateServer::preparePlaces()
     if (static_cast<std::size_t>(socket.size()) > kSocketLimit)
         return kSocketZuLang.arg(QDir::toNativeSeparators(socketPath())).arg(socket.size()).arg(kSocketLimit);
     QDir().mkpath(QFileInfo(places_.folder).absolutePath());
-    if (QString problem = makeOwnFolder(places_.folder); !problem.isEmpty())
+    if (QString problem = makeOwnFolder(places_.folder, OpenFolder::Close); !problem.isEmpty())
         return problem;
-    return makeOwnFolder(places_.runtimeFolder);
+    return makeOwnFolder(places_.runtimeFolder, OpenFolder::Refuse);
 }
 
 QString PrivateServer::takeLock(int& descriptor, const QString& file, bool exclusive, Wait& wait)
@@ -312,7 +367,7 @@ QString PrivateServer::takeLock(int& descriptor, const QString& file, bool exclu
 bool PrivateServer::serverAlive() const
 {
     QFile pidFile(runtimeFile(places_, "mariadb.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
+    if (!ownFile(pidFile.fileName(), S_IFREG) || !pidFile.open(QIODevice::ReadOnly))
         return false;
     const QByteArray pid = pidFile.readAll().trimmed();
     QFile status(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
@@ -327,10 +382,13 @@ bool PrivateServer::serverAlive() const
 bool PrivateServer::answers() const
 {
     const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    // A path too long for a socket has none to answer on; the start says so.
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path || !ownFile(socketPath(), S_IFSOCK))
+        return false;
     const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (client < 0)
         return false;
-    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
     const bool connected = connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
@@ -347,11 +405,19 @@ QString PrivateServer::install(Wait& wait)
     // half-made data that would later count as the archive.
     const QString fresh = places_.folder + QStringLiteral("/daten.neu");
     QDir(fresh).removeRecursively();
-    QStringList arguments{
-        QStringLiteral("--defaults-file=") + configFile(places_), QStringLiteral("--datadir=") + fresh,
-        QStringLiteral("--auth-root-authentication-method=socket"), QStringLiteral("--skip-test-db")};
-    addUser(arguments);
+    // mariadb-install-db splits the path of its option file at spaces, and
+    // with --user also the data folder's, which it then hands to chown: it
+    // runs in the folder of the option file, without --user (as root it
+    // needs none, since its server only prepares files and serves no one).
+    // The account it lets in is the one the login names.
+    const QStringList arguments{
+        QStringLiteral("--defaults-file=my.cnf"), QStringLiteral("--datadir=") + fresh,
+        QStringLiteral("--auth-root-authentication-method=socket"),
+        QStringLiteral("--auth-root-socket-user=") + QString::fromStdString(login().user),
+        QStringLiteral("--skip-test-db")};
+    const qint64 logStart = logEnd(errorLog());
     QProcess process;
+    process.setWorkingDirectory(places_.folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(errorLog(), QIODevice::Append);
     process.start(installer, arguments);
@@ -361,13 +427,13 @@ QString PrivateServer::install(Wait& wait)
         if (wait.elapsed() > kInstallLimitMs) {
             process.kill();
             process.waitForFinished();
-            return kEinrichtenFehlgeschlagen.arg(QDir::toNativeSeparators(errorLog()));
+            return failed(kEinrichtenFehlgeschlagen, errorLog(), logStart);
         }
         wait.tell();
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QDir().rename(fresh, dataFolder(places_)))
-        return kEinrichtenFehlgeschlagen.arg(QDir::toNativeSeparators(errorLog()));
+        return failed(kEinrichtenFehlgeschlagen, errorLog(), logStart);
     return {};
 }
 
@@ -389,36 +455,39 @@ QString PrivateServer::start(Wait& wait)
     // A server's temporary files in a folder of its own: a starting server
     // clears its temporary folder.
     const QString temporary = places_.folder + QStringLiteral("/tmp");
-    if (QString problem = makeOwnFolder(temporary); !problem.isEmpty())
+    if (QString problem = makeOwnFolder(temporary, OpenFolder::Close); !problem.isEmpty())
         return problem;
     QFile::remove(socketPath());
     QFile::remove(runtimeFile(places_, "mariadb.pid"));
 
     // The settings that make it private are given on the command line too,
-    // so that no change of my.cnf opens a port.
+    // so that no change of my.cnf opens a port: neither the server's own
+    // nor one of a Galera cluster, which listens on every address.
     QStringList arguments{QStringLiteral("--defaults-file=") + configFile(places_),
                           QStringLiteral("--datadir=") + dataFolder(places_),
                           QStringLiteral("--socket=") + socketPath(),
                           QStringLiteral("--pid-file=") + runtimeFile(places_, "mariadb.pid"),
                           QStringLiteral("--log-error=") + errorLog(),
                           QStringLiteral("--tmpdir=") + temporary,
-                          QStringLiteral("--skip-networking")};
+                          QStringLiteral("--skip-networking"),
+                          QStringLiteral("--wsrep-on=OFF")};
     addUser(arguments);
     WatchedServer watched{QFile::encodeName(server).toStdString(),
                           {QFile::encodeName(server).toStdString()},
                           QFile::encodeName(runtimeFile(places_, "nutzer.lock")).toStdString()};
     for (const QString& argument : arguments)
         watched.arguments.push_back(QFile::encodeName(argument).toStdString());
+    const qint64 logStart = logEnd(errorLog());
     const int ended = StartWatchedServer(watched);
     if (ended < 0)
-        return startFailed(errorLog());
+        return failed(kStartFehlgeschlagen, errorLog(), logStart);
     const auto closeEnded = qScopeGuard([&] { close(ended); });
     for (;;) {
         if (answers() && serverAlive())
             return {};
         pollfd watchdog{ended, POLLIN, 0};
         if (poll(&watchdog, 1, 0) > 0 || wait.elapsed() > kStartLimitMs)
-            return startFailed(errorLog());
+            return failed(kStartFehlgeschlagen, errorLog(), logStart);
         wait.pause();
     }
 }

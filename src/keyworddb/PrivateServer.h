@@ -47,7 +47,12 @@ public:
     // that names the cause.
     QString ensureRunning(const std::function<void()>& waiting = {});
 
-    // Whether a server answers on the socket, whoever started it.
+    // Gives up this process's claim on the server, which stops once no
+    // other process holds one; the next ensureRunning claims it again.
+    void release();
+
+    // Whether a server answers on the user's own socket, whoever of the
+    // user's processes started it.
     bool answers() const;
 
     // The login through the socket.

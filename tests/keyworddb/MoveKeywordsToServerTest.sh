@@ -64,7 +64,7 @@ private_server_stopped() { ! private_server_running; }
 # shellcheck disable=SC2317 # called by the trap
 stop_leftover_servers() {
   local pid
-  for pid in $(pgrep -f -- "--datadir=$folder/daten"); do kill "$pid"; done
+  for pid in $(pgrep -f -- "--datadir=$work/"); do kill "$pid"; done
 }
 trap 'end_lumora; stop_leftover_servers; rm -rf "$work"' EXIT
 
@@ -243,6 +243,66 @@ eventually private_server_stopped || fail "moveWithLumoraOpen: the server still 
 open_lumora
 [ "$(fingerprint private lumora)" = "$source_print" ] || fail "moveWithLumoraOpen: the own data changed"
 end_lumora
+
+# As a normal user (nobody), who meets what root does not: a PATH without
+# /usr/sbin, as Debian gives one, and a runtime folder in a place open to
+# every account, where another one may have made the folder first.
+if [ "$(id -u)" -eq 0 ]; then
+  user_home="$work/nobody"
+  shared="$work/shared"
+  mkdir -p "$user_home/tmp" "$user_home/run" "$shared"
+  chmod 711 "$work"
+  chmod 1777 "$shared"
+  chown -R nobody: "$user_home"
+  chmod 700 "$user_home/run"
+  as_user() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups -- env -i HOME="$user_home" USER=nobody \
+      PATH=/usr/local/bin:/usr/bin:/bin XDG_DATA_HOME="$user_home/data" XDG_RUNTIME_DIR="${user_runtime:-$user_home/run}" \
+      TMPDIR="$user_home/tmp" LUMORA_SERVER_PASSWORD="$password" "$@"
+  }
+  user_folder="$user_home/data/Lumora/datenbank"
+  user_server_running() { pgrep -f -- "--datadir=$user_folder/daten" >/dev/null; }
+  # shellcheck disable=SC2317 # called through eventually
+  user_server_stopped() { ! user_server_running; }
+  # The user's own database with three rows, made by Lumora's code.
+  as_user "$lumora_user" <"$work/lumora.in" >"$work/user.out" 2>&1 &
+  user_lumora=$!
+  exec {lumora_in}>"$work/lumora.in"
+  eventually grep -q '^bereit' "$work/user.out" || fail "asUser: no own database: $(cat "$work/user.out")"
+  as_user mariadb --no-defaults --socket="$user_home/run/lumora/mariadb.sock" --user=nobody lumora -e "
+    INSERT INTO fotos SELECT CONCAT('/home/max/', seq, '.jpg'), CONCAT(seq, '.jpg'), '', '', '', '', '', '', 0,
+      '', '', '', 0, 0, '', 0, 0, '', '', 1, '', 'Max', '', '' FROM seq_1_to_3" || fail "asUser: no rows"
+  exec {lumora_in}>&-
+  wait "$user_lumora"
+  eventually user_server_stopped || fail "asUser: the own server still runs"
+  target <<SQL
+CREATE DATABASE lumora_test_nutzer CHARACTER SET utf8mb4;
+GRANT SELECT, INSERT, CREATE ON lumora_test_nutzer.* TO 'buero'@'127.0.0.1';
+SQL
+
+  # A runtime folder that another account made, and one of the user's own
+  # left open to others: the script looks for no server in either.
+  for case in foreign open; do
+    user_runtime=$shared
+    mkdir -m 777 "$shared/lumora"
+    chmod 777 "$shared/lumora"
+    [ $case = open ] && chown nobody: "$shared/lumora"
+    as_user "$move" "$address" lumora_test_nutzer buero >"$work/out" 2>&1 && fail "asUser $case: status 0: $(cat "$work/out")"
+    grep -qF "gehört einem anderen Benutzer oder ist für andere offen" "$work/out" || fail "asUser $case: $(cat "$work/out")"
+    target -e 'SHOW TABLES FROM lumora_test_nutzer' | grep -q . && fail "asUser $case: the table was made"
+    rm -rf "$shared/lumora"
+    user_runtime=""
+  done
+
+  # A port given with "localhost" goes to that port, not to a local socket;
+  # mariadbd is found outside the PATH.
+  as_user "$move" "localhost:${address##*:}" lumora_test_nutzer buero >"$work/out" 2>&1 || fail "asUser: $(cat "$work/out")"
+  grep -qF "enthält jetzt 3 Zeilen" "$work/out" || fail "asUser: $(cat "$work/out")"
+  [ "$(count target lumora_test_nutzer)" -eq 3 ] || fail "asUser: rows: $(count target lumora_test_nutzer)"
+  user_server_running && fail "asUser: the own server still runs after the script"
+else
+  echo "not root: the cases of a normal user and another account are left out"
+fi
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $((failures > 0))

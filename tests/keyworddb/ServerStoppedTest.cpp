@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,27 @@ bool waitForPort(int port, bool open)
         QThread::msleep(100);
     }
     return false;
+}
+
+// A test run that ctest's time-out kills must not leave its server behind.
+TEST(TheTestDatabaseScript, takesItsServerAlongWhenItIsKilledOutright)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {"/usr/sbin", "/usr/bin"}).isEmpty())
+        GTEST_SKIP() << "mariadb-server is not installed";
+    QProcess script;
+    script.start(QStringLiteral(LUMORA_SOURCE_DIR "/scripts/test-db"),
+                 {QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("echo $MYSQL_TCP_PORT $LUMORA_TEST_DB_DIR; read stop")});
+    ASSERT_TRUE(script.waitForReadyRead(60000)) << script.readAllStandardError().toStdString();
+    const QStringList values = QString::fromUtf8(script.readLine()).trimmed().split(u' ');
+    ASSERT_EQ(values.size(), 2);
+    ASSERT_TRUE(portOpen(values[0].toInt()));
+
+    ::kill(static_cast<pid_t>(script.processId()), SIGKILL);
+    script.waitForFinished();
+    EXPECT_TRUE(waitForPort(values[0].toInt(), false));
+    // What the killed script could not remove.
+    QDir(values[1]).removeRecursively();
 }
 
 TEST(AnUpdateWhoseServerStops, saysSoInGermanKeepsEveryPhotoStoredBeforeAndNoneHalfStored)
