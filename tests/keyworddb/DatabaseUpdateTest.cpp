@@ -553,6 +553,34 @@ TEST_F(TheDatabaseUpdate, leavesOpenWhetherThePhotoWhoseCommitWasUnansweredIsSto
         << messages()[0].toStdString();
 }
 
+// The server hangs after a photo's commit: the run's progress window says
+// so, and its "Abbruch" ends the wait and the run.
+TEST_F(TheDatabaseUpdate, showsAServerThatHangsAndStopsOnAbbruch)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        photo(name, {"-IPTC:Keywords=x"});
+    LoopbackProxy network(LoopbackProxy::Fault::HangAfterCommit, 2);
+    app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.1:%1").arg(network.port()));
+    keywords.ReadRegistry();
+    bool shown = false;
+    dialogs.onProgressStep = [&](int position) {
+        if (dialogs.progressLabels.last() == kDatenbankAntwortetNicht) {
+            shown = dialogs.progressVisible && dialogs.cancelOffered && position == 1;
+            app.ProgressCancelled = true;
+        }
+    };
+
+    EXPECT_EQ(update().end, UpdateEnd::Cancelled);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages(),
+              QStringList{kAbgebrochen + u'\n' +
+                          QStringLiteral("Die Fotos vor %1 sind gespeichert, die folgenden nicht; ob "
+                                         "dieses selbst gespeichert ist, ist ungewiss.")
+                              .arg(pictures.filePath("b.jpg"))});
+    EXPECT_FALSE(dialogs.progressVisible);
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "x"}, {path("b.jpg"), "x"}}));
+}
+
 TEST(TheUpdateSplit, splitsStrictlyAtTheDelimiterWithQuotedParts)
 {
     const std::vector<std::pair<QString, QStringList>> cases = {

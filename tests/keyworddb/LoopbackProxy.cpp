@@ -134,13 +134,13 @@ bool LoopbackProxy::relay(Pair& pair, bool fromClient)
     if (got <= 0)
         return false;
     // The server's answer to the commit is the last it says.
-    if (!fromClient && pair.cutting)
-        return false;
+    if (pair.cutting)
+        return fault_ == Fault::HangAfterCommit;
     // COM_QUERY (3) with the text of the library's mysql_commit().
     constexpr std::string_view commit(
         "\x03"
         "COMMIT");
-    if (fromClient && fault_ == Fault::CutAfterCommit &&
+    if (fromClient && fault_ != Fault::Silent &&
         std::string_view(buffer, static_cast<std::size_t>(got)).find(commit) != std::string_view::npos &&
         ++commits_ == cutAt_)
         pair.cutting = true;

@@ -20,6 +20,9 @@ public:
         // the server, and once the server has answered, both connections
         // end without the answer: the server went away after the commit.
         CutAfterCommit,
+        // The same, but the connections stay and nothing more passes: the
+        // server's machine hung after the commit.
+        HangAfterCommit,
     };
 
     explicit LoopbackProxy(Fault fault, int cutAt = 1);
