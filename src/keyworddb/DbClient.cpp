@@ -227,12 +227,13 @@ void DbConnection::open(const DbLogin& login)
                                                 login.socket.empty() ? nullptr : login.socket.c_str(), 0);
             },
             [&](int ready) { return mysql_real_connect_cont(&connected, mysql, ready); });
-        my_bool failed = connected == nullptr;
-        if (!failed)
-            await(
-                mysql, [&] { return mysql_autocommit_start(&failed, mysql, 0); },
-                [&](int ready) { return mysql_autocommit_cont(&failed, mysql, ready); });
-        if (failed)
+        if (connected == nullptr)
+            throw DbError(mysql_errno(mysql), mysql_error(mysql));
+        my_bool failed = 0;
+        await(
+            mysql, [&] { return mysql_autocommit_start(&failed, mysql, 0); },
+            [&](int ready) { return mysql_autocommit_cont(&failed, mysql, ready); });
+        if (failed != 0)
             throw DbError(mysql_errno(mysql), mysql_error(mysql));
     } catch (const DbError&) {
         mysql_close(mysql);
