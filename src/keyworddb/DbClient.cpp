@@ -328,7 +328,9 @@ bool DbConnection::answers()
         await(
             mysql_, [&] { return mysql_ping_start(&failed, mysql_); },
             [&](int ready) { return mysql_ping_cont(&failed, mysql_, ready); });
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        if (error.givenUp())
+            throw;
         return false;
     }
     return failed == 0;

@@ -100,6 +100,7 @@ public:
     bool isOpen() const { return mysql_ != nullptr; }
     // Whether the open connection still reaches the server: the server may
     // have been restarted, or have ended a connection left idle too long.
+    // Throws DbError only when the user gave up waiting for the answer.
     bool answers();
 
     void commit();

@@ -170,8 +170,14 @@ bool KeywordDatabase::renew(KeywordSession& session)
 {
     if (!session.isOpen())
         return false;
-    if (connection_.answers())
-        return true;
+    try {
+        if (connection_.answers())
+            return true;
+    } catch (const DbError&) {
+        // The user gave up on a server that did not answer: not again.
+        dialogs_.showMsg(kAbgebrochen);
+        return false;
+    }
     connection_.close();
     return reopen();
 }
