@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <compare>
@@ -32,16 +33,41 @@ const QString kTabelleUnbrauchbar = QStringLiteral("Die Tabelle fotos kann nicht
 const QString kVerbindungAbgebrochen = QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen (%1).");
 const QString kFotosDavorGespeichert =
     QStringLiteral("Die Fotos vor %1 sind gespeichert, dieses und die folgenden nicht.");
+// The commit was sent but its answer never came: the server may have made
+// it before it went.
+const QString kFotoVielleichtGespeichert = QStringLiteral(
+    "Die Fotos vor %1 sind gespeichert, die folgenden nicht; ob dieses selbst gespeichert ist, ist "
+    "ungewiss.");
+const QString kKeinJpeg = QStringLiteral("die Datei ist kein JPEG-Bild");
 const QString kErneutStarten =
     QStringLiteral("Starten Sie das DB-Update erneut, wenn der Datenbankserver wieder läuft.");
 
-// The message of a lost connection; before names the first photo not stored.
-QString connectionLostMessage(const DbError& error, const QString& before = {})
+// Where a run that ended at a photo stopped; its own rows are in doubt
+// when the failure came after their commit was sent.
+QString storedUpTo(const QString& photo, bool commitSent)
+{
+    return (commitSent ? kFotoVielleichtGespeichert : kFotosDavorGespeichert).arg(photo);
+}
+
+// The message of a lost connection; before names the first photo not
+// surely stored.
+QString connectionLostMessage(const DbError& error, const QString& before = {}, bool commitSent = false)
 {
     QString text = kVerbindungAbgebrochen.arg(QString::fromUtf8(error.libraryText())) + u'\n';
     if (!before.isEmpty())
-        text += kFotosDavorGespeichert.arg(before) + u' ';
+        text += storedUpTo(before, commitSent) + u' ';
     return text + kErneutStarten;
+}
+
+// What the name promises: a file that is no JPEG (a text renamed, a
+// download that is a web page) has no metadata the viewer could show.
+bool startsAsJpeg(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;  // the reader says why it cannot read it
+    const QByteArray head = file.read(3);
+    return head == QByteArrayLiteral("\xFF\xD8\xFF");
 }
 
 std::string utf8(const QString& text)
@@ -111,6 +137,7 @@ public:
     // before and the search never finds it with only some of its keywords.
     void store(const QString& path, const QString& fileName, const TExif& exif, bool avoidDuplicates)
     {
+        commitSent_ = false;
         DbTransaction transaction(connection_);
         deleteByPath_.bindText("QuellPfadFilename", utf8(path));
         deleteByPath_.execute();
@@ -152,14 +179,19 @@ public:
             insert_.bindText("Keyword", utf8(keyword));
             insert_.execute();
         }
+        commitSent_ = true;
         transaction.commit();
     }
+
+    // Whether the last store() failed only at its commit.
+    bool commitSent() const { return commitSent_; }
 
 private:
     DbConnection& connection_;
     DbStatement deleteByPath_;
     DbStatement deleteByName_;
     DbStatement insert_;
+    bool commitSent_ = false;
 };
 
 bool isJpegName(const QString& path)
@@ -213,6 +245,7 @@ private:
     const UpdateWindow& window_;
     UpdateResult result_;
     QStringList leftOut_;  // "path: reason"
+    int position_ = 0;     // of the progress bar
 };
 
 bool UpdateRun::cancelled()
@@ -242,6 +275,13 @@ UpdateResult UpdateRun::run()
         return result_;
     }
 
+    // A server that keeps a photo waiting is named in the run's own
+    // progress window, whose "Abbruch" then ends the wait and the run.
+    database_.setWaitNotice([this] {
+        app_.dialogs.progressStep(position_, kDatenbankAntwortetNicht);
+        return !app_.ProgressCancelled;
+    });
+    const auto ownNotice = qScopeGuard([this] { database_.setWaitNotice({}); });
     app_.ProgressCancelled = false;
     app_.dialogs.progressShow(QStringLiteral("Daten werden ermittelt."), QString(), 1);
     setWindowEnabled(false);
@@ -282,9 +322,11 @@ UpdateResult UpdateRun::run()
     try {
         statements = std::make_unique<PhotoStatements>(session.connection());
     } catch (const DbError& error) {
+        if (error.givenUp())
+            return leave(UpdateEnd::Cancelled, kAbgebrochen);
         if (error.connectionLost())
             return leave(UpdateEnd::ConnectionLost, connectionLostMessage(error));
-        return leave(UpdateEnd::Refused, kTabelleUnbrauchbar.arg(QString::fromUtf8(error.what())));
+        return leave(UpdateEnd::Refused, kTabelleUnbrauchbar.arg(database_.explain(error)));
     }
 
     int processed = 0;
@@ -292,6 +334,7 @@ UpdateResult UpdateRun::run()
         if (cancelled())
             return result_;
         ++processed;
+        position_ = i;
         app_.dialogs.progressStep(
             i, QStringLiteral("Dateien werden gelesen: %1 Verarbeitet: %2").arg(i).arg(processed));
         if (!readAndStore(selected[i], *statements))
@@ -303,6 +346,10 @@ UpdateResult UpdateRun::run()
 // False when the run ended here.
 bool UpdateRun::readAndStore(const QString& path, PhotoStatements& statements)
 {
+    if (!startsAsJpeg(path)) {
+        leaveOut(path, kKeinJpeg);
+        return true;
+    }
     try {
         // A file that vanished since the walk has no metadata of its own:
         // it is left out rather than stored with another photo's values.
@@ -320,8 +367,18 @@ bool UpdateRun::readAndStore(const QString& path, PhotoStatements& statements)
         ++result_.stored;
         ++result_.commits;
     } catch (const DbError& error) {
+        if (error.givenUp()) {
+            leave(UpdateEnd::Cancelled, kAbgebrochen + u'\n' + storedUpTo(path, statements.commitSent()));
+            return false;
+        }
         if (error.connectionLost()) {
-            leave(UpdateEnd::ConnectionLost, connectionLostMessage(error, path));
+            leave(UpdateEnd::ConnectionLost, connectionLostMessage(error, path, statements.commitSent()));
+            return false;
+        }
+        // Every further photo would fail alike, each with its own message.
+        if (error.diskFull() || error.tableDamaged()) {
+            leave(UpdateEnd::Refused, kTabelleUnbrauchbar.arg(database_.explain(error)) + u'\n' +
+                                          storedUpTo(path, statements.commitSent()));
             return false;
         }
         leaveOut(path, QString::fromUtf8(error.what()));

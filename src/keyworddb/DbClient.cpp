@@ -6,8 +6,14 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cctype>
+#include <chrono>
+#include <optional>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace lumora {
 
@@ -16,6 +22,10 @@ namespace {
 // Long enough for a server that is up but busy, short enough that a user
 // waiting for the keyword window is not left without an answer.
 constexpr unsigned kConnectTimeoutSeconds = 10;
+// A wait shorter than this goes unnoticed; a longer one is shown, with the
+// means to give it up, and looked at again after each slice.
+constexpr std::chrono::milliseconds kNoticeAfter{500};
+constexpr int kSliceMs = 50;
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -55,6 +65,8 @@ std::string reason(unsigned code, std::string_view libraryText)
         case CR_SERVER_LOST_EXTENDED:
         case ER_CONNECTION_KILLED:
             return "die Verbindung zum Datenbankserver ist abgebrochen";
+        case CR_COMMANDS_OUT_OF_SYNC:
+            return "die Datenbank ist noch mit einem anderen Vorgang beschäftigt";
         case CR_CONNECTION_ERROR:
         case CR_CONN_HOST_ERROR:
             return "der Datenbankserver ist nicht erreichbar";
@@ -95,6 +107,16 @@ std::string reason(unsigned code, std::string_view libraryText)
             return "der Datenbankserver nimmt zurzeit keine Änderungen an";
         case ER_SIGNAL_EXCEPTION:
             return "der Datenbankserver lehnt den Befehl ab";
+        // InnoDB says "the table is full" when the disk under it has no
+        // room left; the table itself has no limit of its own.
+        case ER_RECORD_FILE_FULL:
+        case ER_DISK_FULL:
+            return "der Datenträger ist voll";
+        case ER_TABLE_CORRUPT:
+        case ER_NOT_KEYFILE:
+        case ER_CRASHED_ON_USAGE:
+        case ER_CRASHED_ON_REPAIR:
+            return "die Tabelle fotos ist beschädigt";
         default:
             return "der Datenbankserver meldet den Fehler " + std::to_string(code);
     }
@@ -135,6 +157,32 @@ bool DbError::connectionLost() const
     }
 }
 
+DbError DbError::waitGivenUp()
+{
+    DbError error(CR_SERVER_LOST, "der Datenbankserver hat nicht geantwortet, das Warten wurde abgebrochen",
+                  std::string_view());
+    error.givenUp_ = true;
+    return error;
+}
+
+bool DbError::diskFull() const
+{
+    return code_ == ER_RECORD_FILE_FULL || code_ == ER_DISK_FULL;
+}
+
+bool DbError::tableDamaged() const
+{
+    switch (code_) {
+        case ER_TABLE_CORRUPT:
+        case ER_NOT_KEYFILE:
+        case ER_CRASHED_ON_USAGE:
+        case ER_CRASHED_ON_REPAIR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 DbConnection::~DbConnection()
 {
     close();
@@ -142,6 +190,8 @@ DbConnection::~DbConnection()
 
 void DbConnection::open(const DbLogin& login)
 {
+    if (inCall_)
+        throw DbError(CR_COMMANDS_OUT_OF_SYNC, std::string_view());
     close();
     MYSQL* mysql = mysql_init(nullptr);
     if (mysql == nullptr)
@@ -159,20 +209,101 @@ void DbConnection::open(const DbLogin& login)
     // a photo's statements.
     const my_bool reconnect = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    // Every call waits in await(), where the user sees a server that does
+    // not answer and can stop waiting for it.
+    mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
     if (login.port != 0) {
         const unsigned tcp = MYSQL_PROTOCOL_TCP;
         mysql_options(mysql, MYSQL_OPT_PROTOCOL, &tcp);
     }
-    // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
-    if (mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                           login.database.c_str(), login.port,
-                           login.socket.empty() ? nullptr : login.socket.c_str(), 0) == nullptr ||
-        mysql_autocommit(mysql, 0) != 0) {
-        DbError error(mysql_errno(mysql), mysql_error(mysql));
+    try {
+        // Port 0: the library's default, MYSQL_TCP_PORT when that is set.
+        MYSQL* connected = nullptr;
+        await(
+            mysql,
+            [&] {
+                return mysql_real_connect_start(&connected, mysql, login.host.c_str(), login.user.c_str(),
+                                                login.password.c_str(), login.database.c_str(), login.port,
+                                                login.socket.empty() ? nullptr : login.socket.c_str(), 0);
+            },
+            [&](int ready) { return mysql_real_connect_cont(&connected, mysql, ready); });
+        if (connected == nullptr)
+            throw DbError(mysql_errno(mysql), mysql_error(mysql));
+        my_bool failed = 0;
+        await(
+            mysql, [&] { return mysql_autocommit_start(&failed, mysql, 0); },
+            [&](int ready) { return mysql_autocommit_cont(&failed, mysql, ready); });
+        if (failed != 0)
+            throw DbError(mysql_errno(mysql), mysql_error(mysql));
+    } catch (const DbError&) {
         mysql_close(mysql);
-        throw error;
+        throw;
     }
     mysql_ = mysql;
+}
+
+void DbConnection::await(MYSQL* mysql, const std::function<int()>& start,
+                         const std::function<int(int)>& resume)
+{
+    if (inCall_)
+        throw DbError(CR_COMMANDS_OUT_OF_SYNC, std::string_view());
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point begin = Clock::now();
+    bool told = false;
+    bool givenUp = false;
+    inCall_ = true;
+    // Also when the library or the observer throws.
+    struct CallEnds {
+        bool& inCall;
+        ~CallEnds() { inCall = false; }
+    } callEnds{inCall_};
+    int status = start();
+    while (status != 0) {
+        std::optional<Clock::time_point> deadline;
+        if ((status & MYSQL_WAIT_TIMEOUT) != 0)
+            deadline = Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql));
+        pollfd socket{mysql_get_socket(mysql), 0, 0};
+        if ((status & MYSQL_WAIT_READ) != 0)
+            socket.events |= POLLIN;
+        if ((status & MYSQL_WAIT_WRITE) != 0)
+            socket.events |= POLLOUT;
+        if ((status & MYSQL_WAIT_EXCEPT) != 0)
+            socket.events |= POLLPRI;
+        int ready = 0;
+        while (ready == 0) {
+            const int polled = ::poll(&socket, 1, kSliceMs);
+            if (polled > 0) {
+                if ((socket.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                    ready |= MYSQL_WAIT_READ;
+                if ((socket.revents & (POLLOUT | POLLHUP | POLLERR)) != 0)
+                    ready |= MYSQL_WAIT_WRITE;
+                if ((socket.revents & POLLPRI) != 0)
+                    ready |= MYSQL_WAIT_EXCEPT;
+                // Only what was asked for: the library reads nothing else.
+                ready &= status;
+                if (ready == 0)
+                    ready = status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+            } else if (polled < 0 && errno != EINTR) {
+                ready = status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+            } else if (deadline && Clock::now() >= *deadline) {
+                ready = MYSQL_WAIT_TIMEOUT;
+            } else if (!givenUp && observer_ != nullptr && Clock::now() - begin >= kNoticeAfter) {
+                told = true;
+                if (!observer_->stillWaiting()) {
+                    // The call ends at once on the shut socket, as on a
+                    // connection that broke.
+                    givenUp = true;
+                    ::shutdown(socket.fd, SHUT_RDWR);
+                }
+            }
+        }
+        status = resume(ready);
+    }
+    inCall_ = false;
+    if (told)
+        observer_->waitOver();
+    if (givenUp)
+        throw DbError::waitGivenUp();
 }
 
 void DbConnection::close()
@@ -188,23 +319,60 @@ void DbConnection::fail() const
     throw DbError(mysql_errno(mysql_), mysql_error(mysql_));
 }
 
+bool DbConnection::answers()
+{
+    if (mysql_ == nullptr)
+        return false;
+    int failed = 0;
+    try {
+        await(
+            mysql_, [&] { return mysql_ping_start(&failed, mysql_); },
+            [&](int ready) { return mysql_ping_cont(&failed, mysql_, ready); });
+    } catch (const DbError& error) {
+        if (error.givenUp())
+            throw;
+        return false;
+    }
+    return failed == 0;
+}
+
 void DbConnection::commit()
 {
-    if (mysql_commit(mysql_) != 0)
+    my_bool failed = 0;
+    await(
+        mysql_, [&] { return mysql_commit_start(&failed, mysql_); },
+        [&](int ready) { return mysql_commit_cont(&failed, mysql_, ready); });
+    if (failed != 0)
         fail();
 }
 
 void DbConnection::rollback() noexcept
 {
-    if (mysql_ != nullptr)
-        mysql_rollback(mysql_);
+    if (mysql_ == nullptr || inCall_)
+        return;
+    my_bool failed = 0;
+    try {
+        await(
+            mysql_, [&] { return mysql_rollback_start(&failed, mysql_); },
+            [&](int ready) { return mysql_rollback_cont(&failed, mysql_, ready); });
+    } catch (const DbError&) {
+        // Given up: the server rolls back what the connection left open.
+    }
 }
 
 void DbConnection::execute(std::string_view sql)
 {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0)
+    int failed = 0;
+    await(
+        mysql_, [&] { return mysql_real_query_start(&failed, mysql_, sql.data(), sql.size()); },
+        [&](int ready) { return mysql_real_query_cont(&failed, mysql_, ready); });
+    if (failed != 0)
         fail();
-    if (MYSQL_RES* result = mysql_store_result(mysql_))
+    MYSQL_RES* result = nullptr;
+    await(
+        mysql_, [&] { return mysql_store_result_start(&result, mysql_); },
+        [&](int ready) { return mysql_store_result_cont(&result, mysql_, ready); });
+    if (result != nullptr)
         mysql_free_result(result);
 }
 
@@ -220,7 +388,7 @@ void DbTransaction::commit()
     done_ = true;
 }
 
-DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
+DbStatement::DbStatement(DbConnection& connection, std::string_view sql) : connection_(connection)
 {
     // ":Name" outside quoted texts and names becomes "?".
     std::string text;
@@ -254,10 +422,17 @@ DbStatement::DbStatement(DbConnection& connection, std::string_view sql)
     stmt_ = mysql_stmt_init(connection.handle());
     if (stmt_ == nullptr)
         connection.fail();
-    if (mysql_stmt_prepare(stmt_, text.data(), text.size()) != 0) {
-        DbError error(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+    int failed = 0;
+    try {
+        connection.await(
+            connection.handle(),
+            [&] { return mysql_stmt_prepare_start(&failed, stmt_, text.data(), text.size()); },
+            [&](int ready) { return mysql_stmt_prepare_cont(&failed, stmt_, ready); });
+        if (failed != 0)
+            fail();
+    } catch (const DbError&) {
         mysql_stmt_close(stmt_);
-        throw error;
+        throw;
     }
 }
 
@@ -328,7 +503,13 @@ std::uint64_t DbStatement::execute()
             bind.buffer = &std::get<double>(value);
         }
     }
-    if ((!binds.empty() && mysql_stmt_bind_param(stmt_, binds.data()) != 0) || mysql_stmt_execute(stmt_) != 0)
+    if (!binds.empty() && mysql_stmt_bind_param(stmt_, binds.data()) != 0)
+        fail();
+    int failed = 0;
+    connection_.await(
+        connection_.handle(), [&] { return mysql_stmt_execute_start(&failed, stmt_); },
+        [&](int ready) { return mysql_stmt_execute_cont(&failed, stmt_, ready); });
+    if (failed != 0)
         fail();
     return mysql_stmt_affected_rows(stmt_);
 }
@@ -340,7 +521,11 @@ void DbStatement::open()
     const my_bool updateMaxLength = 1;
     mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
     execute();
-    if (mysql_stmt_store_result(stmt_) != 0)
+    int failed = 0;
+    connection_.await(
+        connection_.handle(), [&] { return mysql_stmt_store_result_start(&failed, stmt_); },
+        [&](int ready) { return mysql_stmt_store_result_cont(&failed, stmt_, ready); });
+    if (failed != 0)
         fail();
     resultOpen_ = true;
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,8 @@ public:
     DbError(unsigned code, std::string_view libraryText);
     // The table lacks a column that a statement reads.
     static DbError missingColumn(std::string_view name);
+    // The user gave up waiting for a server that did not answer.
+    static DbError waitGivenUp();
 
     unsigned code() const { return code_; }
     // The library's or the server's own words, for a message that says the
@@ -36,6 +39,12 @@ public:
     // The connection to the server is gone (server stopped or not
     // answering, network down): nothing more can be sent on it.
     bool connectionLost() const;
+    // No room is left for the rows, for every photo alike.
+    bool diskFull() const;
+    // The server cannot read or change the table until it is made anew.
+    bool tableDamaged() const;
+    // The user stopped the wait; the connection counts as lost.
+    bool givenUp() const { return givenUp_; }
 
 private:
     DbError(unsigned code, const std::string& text, std::string_view libraryText)
@@ -44,6 +53,19 @@ private:
     }
     unsigned code_;
     std::string libraryText_;
+    bool givenUp_ = false;
+};
+
+// Told when a call keeps waiting for the server, so that the program can
+// say so and let the user give up instead of seeming to hang.
+class DbWaitObserver {
+public:
+    virtual ~DbWaitObserver() = default;
+    // About every 50 ms once a call has waited half a second; false gives
+    // the call up.
+    virtual bool stillWaiting() = 0;
+    // The call that was waited for has ended, however it ended.
+    virtual void waitOver() = 0;
 };
 
 // The connection texts of the settings. Port 0 is the client library's
@@ -73,8 +95,13 @@ public:
     // How long a statement may wait for the server to take or answer it
     // before the connection counts as lost; used by the next open().
     void setAnswerTimeout(std::chrono::seconds timeout) { answerTimeout_ = timeout; }
+    void setWaitObserver(DbWaitObserver* observer) { observer_ = observer; }
     void close();
     bool isOpen() const { return mysql_ != nullptr; }
+    // Whether the open connection still reaches the server: the server may
+    // have been restarted, or have ended a connection left idle too long.
+    // Throws DbError only when the user gave up waiting for the answer.
+    bool answers();
 
     void commit();
     void rollback() noexcept;
@@ -84,8 +111,21 @@ public:
     st_mysql* handle() const { return mysql_; }
     [[noreturn]] void fail() const;
 
+    // Drives one call of the library's non-blocking interface to its end:
+    // start calls its _start function, resume its _cont function with the
+    // events that came. While the server keeps it waiting, the observer is
+    // told; when it gives up, the connection is shut and DbError::waitGivenUp()
+    // thrown.
+    void await(st_mysql* mysql, const std::function<int()>& start,
+               const std::function<int(int ready)>& resume);
+    // A call waits for the server; the events the observer lets run must
+    // not start another one on this connection.
+    bool busy() const { return inCall_; }
+
 private:
     st_mysql* mysql_ = nullptr;
+    DbWaitObserver* observer_ = nullptr;
+    bool inCall_ = false;
     // Without a limit a server that stopped, or a network gone in the
     // middle of a statement, keeps the program waiting for minutes. None of
     // the program's statements takes near this long on a working server.
@@ -142,6 +182,7 @@ private:
     void bind(std::string_view name, Value value);
     void fail() const;
 
+    DbConnection& connection_;
     st_mysql_stmt* stmt_ = nullptr;
     std::vector<std::string> names_;  // per placeholder, in order
     std::vector<Value> values_;       // per placeholder

@@ -29,6 +29,11 @@ const QString kKeineExportiert =
     QStringLiteral("Es wurden keine Bilder exportiert. Prüfen Sie die Markierungen.");
 const QString kKeineGeloescht =
     QStringLiteral("Es wurden keine Bilder gelöscht. Prüfen Sie die Markierungen.");
+const QString kFotoNichtEntfernt =
+    QStringLiteral("Das Foto %1 bleibt, seine Einträge konnten nicht aus der Datenbank entfernt werden: %2");
+const QString kImPapierkorbEintraegeUngewiss = QStringLiteral(
+    "Das Foto %1 ist im Papierkorb; ob seine Einträge aus der Datenbank entfernt sind, ist ungewiss: %2\n"
+    "„DB-Säubern“ entfernt sie nach der nächsten Suche.");
 
 bool confirmed(UserDialogs& dialogs, const QString& text)
 {
@@ -118,10 +123,9 @@ bool exportResults(AppState& app, const QString& folder, bool createFolder)
 
 std::optional<Removal> removeWithCompanions(AppState& app, KeywordDatabase& database, bool withCompanions)
 {
-    // Every removal ends with the photo's rows: with the server out of
-    // reach a photo would go to the trash and its rows stay. The session
-    // has shown the one message when it cannot connect; it serves the
-    // whole loop.
+    // A photo goes to the trash only with its rows: with the server out of
+    // reach nothing is moved. The session has shown the one message when
+    // it cannot connect; it serves the whole loop.
     KeywordSession session = database.session();
     if (!session.isOpen())
         return std::nullopt;
@@ -133,24 +137,58 @@ std::optional<Removal> removeWithCompanions(AppState& app, KeywordDatabase& data
             : QStringLiteral("Wollen Sie die markierten %1 Bilder wirklich löschen?");
     if (!confirmed(app.dialogs, question.arg(marked)))
         return std::nullopt;
+    // The user may have hesitated past a restart of the server or its
+    // limit for idle connections.
+    if (!database.renew(session))
+        return std::nullopt;
+    DbConnection& connection = session.connection();
+    std::optional<DbStatement> remove;
+    try {
+        remove.emplace(connection, statements::kDeleteByPath);
+    } catch (const DbError& error) {
+        app.dialogs.showMsg(database.explain(error));
+        return std::nullopt;
+    }
     Removal removal;
     // The list is read by path: the search that follows replaces it.
     for (int i = 1; i <= app.suchliste.lastIndex(); ++i) {
         const QString path = app.suchliste[i].Path;
-        if (app.suchliste[i].Mark != PhotoMark::Delete || MoveToRecycleBin(app, path) != 0)
+        if (app.suchliste[i].Mark != PhotoMark::Delete)
             continue;
-        if (withCompanions) {
-            const QString companion = FindDependentFile(path, app.settings);
-            if (!companion.isEmpty() && MoveToRecycleBin(app, companion) == 0)
-                ++removal.companions;
-        } else {
-            const QString folder = QFileInfo(path).path() + u'/';
-            if (!removal.folders.contains(folder))
-                removal.folders << folder;
+        // The rows go first and stay gone only once the photo is in the
+        // trash: a photo never lands there while its rows stay, and a photo
+        // the trash refuses keeps them.
+        bool moved = false;
+        bool connectionLost = false;
+        try {
+            DbTransaction transaction(connection);
+            remove->bindText("QuellPfadFilename", path.toStdString());
+            remove->execute();
+            if (MoveToRecycleBin(app, path) != 0)
+                continue;
+            moved = true;
+            transaction.commit();
+        } catch (const DbError& error) {
+            app.dialogs.showMsg((moved ? kImPapierkorbEintraegeUngewiss : kFotoNichtEntfernt)
+                                    .arg(path, database.explain(error)));
+            connectionLost = error.connectionLost();
         }
-        DBDelete(session, app.dialogs, path);
-        ++removal.done;
-        removal.lastIndex = i;
+        if (moved) {
+            ++removal.done;
+            removal.lastIndex = i;
+            if (withCompanions) {
+                const QString companion = FindDependentFile(path, app.settings);
+                if (!companion.isEmpty() && MoveToRecycleBin(app, companion) == 0)
+                    ++removal.companions;
+            } else {
+                const QString folder = QFileInfo(path).path() + u'/';
+                if (!removal.folders.contains(folder))
+                    removal.folders << folder;
+            }
+        }
+        // Without the connection no further photo can go.
+        if (connectionLost)
+            break;
     }
     if (removal.done == 0)
         app.dialogs.showMsg(kKeineGeloescht);
@@ -198,9 +236,16 @@ bool emptyTable(AppState& app, KeywordDatabase& database)
     if (!session.isOpen())
         return false;
     try {
-        session.connection().execute(statements::kEmptyTable);
+        // The own table is made anew: that also mends a damaged one, which
+        // the server can neither read nor empty any more.
+        if (database.ownDatabase()) {
+            session.connection().execute(statements::kDropTable);
+            session.connection().execute(statements::CreateTable());
+        } else {
+            session.connection().execute(statements::kEmptyTable);
+        }
     } catch (const DbError& error) {
-        app.dialogs.showMsg(QString::fromUtf8(error.what()));
+        app.dialogs.showMsg(database.explain(error));
         return false;
     }
     app.dialogs.showMsg(kTabelleGeleert);

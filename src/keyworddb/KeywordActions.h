@@ -37,9 +37,10 @@ struct Removal {
 };
 
 // "Löschen" (withCompanions false) and "Entfernen": the photos marked "D"
-// go to the trash, and their rows are removed only once a photo is there.
-// The database is reached first: without it nothing is moved. Nothing when
-// the database cannot be reached or the user said no.
+// go to the trash, each only once its rows are removed, and its rows stay
+// when the trash refuses it. The database is reached first, and again after
+// the question when the connection ended meanwhile: without it nothing is
+// moved. Nothing when the database cannot be reached or the user said no.
 std::optional<Removal> removeWithCompanions(AppState& app, KeywordDatabase& database, bool withCompanions);
 // The rows of the photos marked "F"; no file is touched.
 std::optional<Removal> removeOrphanRows(AppState& app, KeywordDatabase& database);

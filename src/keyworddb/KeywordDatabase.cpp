@@ -19,6 +19,15 @@ using namespace keyworddb;
 namespace {
 const QString kEigeneDatenbankAntwortetNicht = QStringLiteral("Die eigene Datenbank antwortet nicht: %1");
 const QString kDatenbankStartet = QStringLiteral("Datenbank wird gestartet …");
+const QString kBeschaeftigt = QStringLiteral(
+    "Die Datenbank ist noch mit einem anderen Vorgang beschäftigt. Versuchen Sie es danach erneut.");
+// The own table only lists what the picture folders hold; a server's table
+// belongs to its administrator, who may have more in it than Lumora wrote.
+const QString kEigeneTabelleNeuAufbauen = QStringLiteral(
+    "Die Tabelle der eigenen Datenbank ist nur ein Verzeichnis der Fotos: „DB-Leeren“ legt sie neu an, "
+    "danach baut das DB-Update sie wieder auf.");
+const QString kServerTabelleReparieren =
+    QStringLiteral("Bitten Sie den Verwalter des Datenbankservers, die Tabelle fotos zu reparieren.");
 }  // namespace
 
 KeywordSession::KeywordSession(DbConnection* connection, bool closes, QString problem)
@@ -55,6 +64,29 @@ KeywordDatabase::KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, Hos
       server_(std::move(privatePlaces), std::move(privatePrograms))
 {
     login_ = server_.login();
+    connection_.setWaitObserver(this);
+}
+
+bool KeywordDatabase::stillWaiting()
+{
+    if (waitNotice_)
+        return waitNotice_();
+    if (!waitShown_) {
+        if (progressCancelled != nullptr)
+            *progressCancelled = false;
+        dialogs_.progressShow(kDatenbankAntwortetNicht, QString(), 0);
+        dialogs_.progressCancellable(progressCancelled != nullptr);
+        waitShown_ = true;
+    }
+    dialogs_.progressStep(0, kDatenbankAntwortetNicht);
+    return progressCancelled == nullptr || !*progressCancelled;
+}
+
+void KeywordDatabase::waitOver()
+{
+    if (waitShown_)
+        dialogs_.progressHide();
+    waitShown_ = false;
 }
 
 void KeywordDatabase::ReadRegistry()
@@ -89,6 +121,8 @@ void KeywordDatabase::ReadRegistry()
 KeywordSession KeywordDatabase::check(ServerStart start)
 {
     WriteLog(QStringLiteral("***** DB Valid *****"));
+    if (connection_.busy())
+        return {nullptr, false, kBeschaeftigt};
     ReadRegistry();
     if (privateServer_ && start == ServerStart::AtFirstUse)
         return KeywordSession::postponedSession();
@@ -107,18 +141,48 @@ KeywordSession KeywordDatabase::check(ServerStart start)
     if (connection_.isOpen())
         return {&connection_, false};
     try {
-        return connect();
+        openConnection();
+        return {&connection_, true};
     } catch (const DbError& error) {
         return {nullptr, false,
-                privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
-                               : kKeineVerbindungValid};
+                error.givenUp()  ? kAbgebrochen
+                : privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                                 : kKeineVerbindungValid};
     }
 }
 
 KeywordSession KeywordDatabase::session()
 {
+    // Asked for while another operation waits for the server.
+    if (connection_.busy()) {
+        dialogs_.showMsg(kBeschaeftigt);
+        return {nullptr, false};
+    }
     if (connection_.isOpen())
         return {&connection_, false};
+    if (!reopen())
+        return {nullptr, false};
+    return {&connection_, true};
+}
+
+bool KeywordDatabase::renew(KeywordSession& session)
+{
+    if (!session.isOpen())
+        return false;
+    try {
+        if (connection_.answers())
+            return true;
+    } catch (const DbError&) {
+        // The user gave up on a server that did not answer: not again.
+        dialogs_.showMsg(kAbgebrochen);
+        return false;
+    }
+    connection_.close();
+    return reopen();
+}
+
+bool KeywordDatabase::reopen()
+{
     QString problem;
     if (privateServer_)
         problem = startPrivateServer();
@@ -126,19 +190,29 @@ KeywordSession KeywordDatabase::session()
         problem = InvalidServerAddressMessage(hostText_);
     if (problem.isEmpty()) {
         try {
-            return connect();
+            openConnection();
+            return true;
         } catch (const DbError& error) {
-            problem = privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
-                                     : kKeineVerbindung;
+            problem = error.givenUp()  ? kAbgebrochen
+                      : privateServer_ ? kEigeneDatenbankAntwortetNicht.arg(QString::fromUtf8(error.what()))
+                                       : kKeineVerbindung;
         }
     }
     dialogs_.showMsg(problem);
     if (closeWindow)
         closeWindow();
-    return {nullptr, false};
+    return false;
 }
 
-KeywordSession KeywordDatabase::connect()
+QString KeywordDatabase::explain(const DbError& error) const
+{
+    QString text = QString::fromUtf8(error.what());
+    if (error.tableDamaged())
+        text += u'\n' + (privateServer_ ? kEigeneTabelleNeuAufbauen : kServerTabelleReparieren);
+    return text;
+}
+
+void KeywordDatabase::openConnection()
 {
     WriteLog(QStringLiteral("***** DB Connect *****"));
     try {
@@ -146,13 +220,12 @@ KeywordSession KeywordDatabase::connect()
     } catch (const DbError& error) {
         // The private server may have ended between the look at it and the
         // login: it is started again once.
-        if (!privateServer_ || !error.connectionLost())
+        if (!privateServer_ || !error.connectionLost() || error.givenUp())
             throw;
         if (QString problem = startPrivateServer(); !problem.isEmpty())
             throw DbError(error.code(), problem.toStdString());
         connection_.open(login_);
     }
-    return {&connection_, true};
 }
 
 QString KeywordDatabase::startPrivateServer()

@@ -73,7 +73,7 @@ private:
 // the keyword window and the filter dialog share. The program makes one.
 // It is either a server named in the settings or the user's private server,
 // which it starts when needed; the statements do not tell them apart.
-class KeywordDatabase {
+class KeywordDatabase : private DbWaitObserver {
 public:
     KeywordDatabase(SettingsStore& store, UserDialogs& dialogs, HostEcho& echo,
                     PrivateServerPlaces privatePlaces = DefaultPrivateServerPlaces(),
@@ -93,22 +93,45 @@ public:
     [[nodiscard]] KeywordSession session();
 
     bool isOpen() const { return connection_.isOpen(); }
+    // After a wait for the user: whether the session still reaches the
+    // server, else it connects anew once. False, with the connection
+    // message shown as by session(), when it cannot.
+    [[nodiscard]] bool renew(KeywordSession& session);
+    // The own database, which the program made and may make anew.
+    bool ownDatabase() const { return privateServer_; }
+    // A failure's German text, with what the user can do about a damaged table.
+    QString explain(const DbError& error) const;
     // How long a statement may wait for the server; from the next session on.
     void setAnswerTimeout(std::chrono::seconds timeout) { connection_.setAnswerTimeout(timeout); }
 
     // Hides the keyword window after a failed session().
     std::function<void()> closeWindow;
+    // The flag that the progress window's "Abbruch" sets; without it a
+    // wait for the server cannot be given up.
+    bool* progressCancelled = nullptr;
+    // For an operation with a progress window of its own: shows the wait
+    // there and says whether to go on waiting. Empty: the notice of its own.
+    void setWaitNotice(std::function<bool()> stillWaiting) { waitNotice_ = std::move(stillWaiting); }
 
 private:
     // Starts the private server when it does not run, with a notice while
     // that takes long. Empty on success, else why not.
     QString startPrivateServer();
-    KeywordSession connect();
+    // Opens the connection; throws DbError.
+    void openConnection();
+    // Opens it, or shows why not and closes the window.
+    bool reopen();
+    // A call waits for the server: the progress window says so, and its
+    // "Abbruch" gives the wait up.
+    bool stillWaiting() override;
+    void waitOver() override;
 
     SettingsStore& store_;
     UserDialogs& dialogs_;
     HostEcho& echo_;
     KeywordWindowSettings window_;
+    std::function<bool()> waitNotice_;
+    bool waitShown_ = false;
     // "DBHostname" as typed, and whether it names a host and port at all.
     QString hostText_;
     bool addressValid_ = true;

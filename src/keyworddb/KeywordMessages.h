@@ -14,6 +14,8 @@ inline const QString kHostNichtAktiv = QStringLiteral("Host: %1 ist nicht aktiv.
 inline const QString kKeineVerbindungValid = QStringLiteral(
     "Verbindung zu Datenbank konnte nicht erstellt werden. Prüfen Sie : DBName, DBUserName, "
     "DBPassword in den Voreinstellungen oder der Registry.");
+// Shown while a connect or statement waits for the server.
+inline const QString kDatenbankAntwortetNicht = QStringLiteral("Datenbank antwortet nicht …");
 inline const QString kKeineVerbindung = QStringLiteral(
     "Verbindung zu Datenbank konnte nicht erstellt werden. Prüfen Sie : DBHostname, DBName, "
     "DBUserName, DBPassword in den Voreinstellungen oder der Registry.");

@@ -123,8 +123,10 @@ std::optional<QString> buildSearchList(AppState& app, KeywordDatabase& database,
             if (::stat(storedPath.c_str(), &status) != 0)
                 record.Mark = PhotoMark::Missing;
         }
+    } catch (const DbError& error) {
+        // A condition the server refuses, a lost connection, a damaged table.
+        app.dialogs.showMsg(database.explain(error));
     } catch (const std::exception& error) {
-        // A condition the server refuses, a lost connection: its own words.
         app.dialogs.showMsg(QString::fromUtf8(error.what()));
     }
     app.bindActive(list, &grid);
@@ -183,6 +185,8 @@ std::vector<std::pair<QString, QString>> loadKeywordChoices(KeywordDatabase& dat
             QString text = fromDb(query.text(keyword));
             rows.emplace_back(text.isEmpty() ? keyworddb::kLeer : text, fromDb(query.text(count)));
         }
+    } catch (const DbError& error) {
+        dialogs.showMsg(database.explain(error));
     } catch (const std::exception& error) {
         dialogs.showMsg(QString::fromUtf8(error.what()));
     }

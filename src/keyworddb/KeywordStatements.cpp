@@ -23,6 +23,7 @@ const std::string_view kDeleteByPath = "DELETE FROM fotos WHERE QuellPfadFilenam
 const std::string_view kDeleteByName = "DELETE FROM fotos WHERE Filename = :Filename";
 const std::string_view kKeywordCounts = "SELECT Keyword,count(*) FROM `fotos` Group by Keyword";
 const std::string_view kEmptyTable = "Truncate Table fotos";
+const std::string_view kDropTable = "DROP TABLE IF EXISTS fotos";
 const std::string_view kCreateOwnDatabase =
     "CREATE DATABASE IF NOT EXISTS lumora CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci";
 const std::string_view kUseOwnDatabase = "USE lumora";

@@ -86,6 +86,8 @@ extern const std::string_view kDeleteByName;  // :Filename
 // Each stored keyword with the number of its rows (columns Keyword, Count(*)).
 extern const std::string_view kKeywordCounts;
 extern const std::string_view kEmptyTable;
+// Only for the own database, before the table is made anew.
+extern const std::string_view kDropTable;
 // The database of the private server, and the table as sql/fotos.sql
 // defines it (the file is built into the program).
 extern const std::string_view kCreateOwnDatabase;

@@ -7,6 +7,7 @@
 #include "KeywordMessages.h"
 #include "HostEcho.h"
 #include "KeywordDatabase.h"
+#include "LoopbackProxy.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -373,6 +374,59 @@ TEST_F(TheDatabaseUpdate, leavesOutADamagedPhotoStoresTheOthersAndNamesItWithIts
     }
 }
 
+TEST_F(TheDatabaseUpdate, leavesOutAFileNamedAsAPhotoThatIsNone)
+{
+    photo("a.jpg", {"-IPTC:Keywords=eins"});
+    QFile text(pictures.filePath("notiz.JPG"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("Einkaufsliste\n") > 0);
+    text.close();
+
+    const UpdateResult result = update();
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(messages(),
+              QStringList{kLeftOut + text.fileName() + QStringLiteral(": die Datei ist kein JPEG-Bild")});
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "eins"}}));
+}
+
+// The disk under the table is full: every photo would fail alike, so the
+// run stops at the first one with one message that names the cause.
+TEST_F(TheDatabaseUpdate, stopsAtTheFirstPhotoWithOneMessageWhenTheDiskIsFull)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        photo(name, {"-IPTC:Keywords=x"});
+    // A table whose file holds 64 KiB at most fills as a full disk does.
+    database->execute("alter table fotos engine=MyISAM max_rows=1 avg_row_length=1");
+    // Filled with long rows, then with short ones into the last gap.
+    for (const int length : {1000, 1}) {
+        unsigned refused = 0;
+        try {
+            for (int i = 0; i < 70000; ++i)
+                database->execute(
+                    "insert into fotos values (repeat('x', " + std::to_string(length) +
+                    "), '', '', '', '', '', '', '', 0, '', '', '', 0, 0, '', 0, 0, '', '', 0, '', '', "
+                    "'', '')");
+        } catch (const DbError& error) {
+            refused = error.code();
+        }
+        ASSERT_EQ(refused, 1114u);
+    }
+
+    const UpdateResult result = update();
+    EXPECT_EQ(result.end, UpdateEnd::Refused);
+    EXPECT_EQ(result.stored, 0);
+    ASSERT_EQ(messages().size(), 1);
+    const QString message = messages()[0];
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Die Tabelle fotos kann nicht nachgeführt werden: der Datenträger ist voll (")))
+        << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("der Datenträger ist voll")), 1);
+    EXPECT_TRUE(
+        message.endsWith(QStringLiteral("Die Fotos vor %1 sind gespeichert, dieses und die folgenden nicht.")
+                             .arg(pictures.filePath("a.jpg"))))
+        << message.toStdString();
+    EXPECT_FALSE(dialogs.progressVisible);
+}
+
 TEST_F(TheDatabaseUpdate, namesTheColumnThatAnOlderTableLacksInGerman)
 {
     photo("a.jpg", {"-IPTC:Keywords=eins"});
@@ -477,6 +531,54 @@ TEST_F(TheDatabaseUpdate, endsWithOneMessageWhenTheServerStopsAnsweringAndWorksA
     QTest::mouseClick(control<QPushButton>(&window, "btnDBUpdate"), Qt::LeftButton);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_EQ(rows().size(), 4u);
+}
+
+// The server made a photo's commit, and then the connection broke before
+// its answer came: the message must not call that photo unstored.
+TEST_F(TheDatabaseUpdate, leavesOpenWhetherThePhotoWhoseCommitWasUnansweredIsStored)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        photo(name, {"-IPTC:Keywords=x"});
+    LoopbackProxy network(LoopbackProxy::Fault::CutAfterCommit, 2);
+    app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.1:%1").arg(network.port()));
+    keywords.ReadRegistry();
+
+    EXPECT_EQ(update().end, UpdateEnd::ConnectionLost);
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "x"}, {path("b.jpg"), "x"}}));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(
+        messages()[0].contains(QStringLiteral("Die Fotos vor %1 sind gespeichert, die folgenden nicht; ob "
+                                              "dieses selbst gespeichert ist, ist ungewiss.")
+                                   .arg(pictures.filePath("b.jpg"))))
+        << messages()[0].toStdString();
+}
+
+// The server hangs after a photo's commit: the run's progress window says
+// so, and its "Abbruch" ends the wait and the run.
+TEST_F(TheDatabaseUpdate, showsAServerThatHangsAndStopsOnAbbruch)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        photo(name, {"-IPTC:Keywords=x"});
+    LoopbackProxy network(LoopbackProxy::Fault::HangAfterCommit, 2);
+    app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.1:%1").arg(network.port()));
+    keywords.ReadRegistry();
+    bool shown = false;
+    dialogs.onProgressStep = [&](int position) {
+        if (dialogs.progressLabels.last() == kDatenbankAntwortetNicht) {
+            shown = dialogs.progressVisible && dialogs.cancelOffered && position == 1;
+            app.ProgressCancelled = true;
+        }
+    };
+
+    EXPECT_EQ(update().end, UpdateEnd::Cancelled);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages(),
+              QStringList{kAbgebrochen + u'\n' +
+                          QStringLiteral("Die Fotos vor %1 sind gespeichert, die folgenden nicht; ob "
+                                         "dieses selbst gespeichert ist, ist ungewiss.")
+                              .arg(pictures.filePath("b.jpg"))});
+    EXPECT_FALSE(dialogs.progressVisible);
+    EXPECT_EQ(rows(), (Rows{{path("a.jpg"), "x"}, {path("b.jpg"), "x"}}));
 }
 
 TEST(TheUpdateSplit, splitsStrictlyAtTheDelimiterWithQuotedParts)

@@ -263,6 +263,54 @@ TEST_F(TheResultActions, movesNothingWhenTheServerCannotBeReached)
     EXPECT_EQ(app.suchliste.lastIndex(), 2);
 }
 
+// While "Löschen" asks, the server ends the connection the window holds (a
+// restart, or its limit for idle connections): "Ja" must not move a photo
+// whose rows it cannot remove, and the count says what was done.
+TEST_F(TheResultActions, deletesOnlyWhatItCanAlsoTakeFromTheTableWhenTheConnectionEndsDuringTheQuestion)
+{
+    struct Case {
+        const char* what;
+        bool serverBack;
+    };
+    for (const Case& test : {Case{"server back at once", true}, Case{"server still gone", false}}) {
+        SCOPED_TRACE(test.what);
+        database->execute("delete from fotos");
+        const QString a = photo(QStringLiteral("%1/a.jpg").arg(test.what));
+        const QString b = photo(QStringLiteral("%1/b.jpg").arg(test.what));
+        storeAndSearch();
+        mark(a, PhotoMark::Delete);
+        mark(b, PhotoMark::Delete);
+        dialogs.shown.clear();
+        dialogs.onAsk = [&](const ScriptedDialogs::Question&) {
+            const Rows held = database->rows("select ID from information_schema.PROCESSLIST where DB = '" +
+                                             database->login().database + "' and ID <> connection_id()");
+            ASSERT_EQ(held.size(), 1u);
+            database->execute("KILL CONNECTION " + held[0][0]);
+            if (!test.serverBack) {
+                app.store.write(QStringLiteral("DBHostname"), QStringLiteral("127.0.0.2"));
+                keywords.ReadRegistry();
+            }
+        };
+        click("BitBtnLoeschen");
+        dialogs.onAsk = nullptr;
+        if (test.serverBack) {
+            // Then the search again, which finds nothing more.
+            EXPECT_EQ(dialogs.shown.mid(0, 2),
+                      (QStringList{"Wollen Sie die markierten 2 Bilder wirklich löschen?",
+                                   "Es wurden 2 Bilder in den Papierkorb verschoben."}));
+            EXPECT_FALSE(QFileInfo::exists(a));
+            EXPECT_FALSE(QFileInfo::exists(b));
+            EXPECT_TRUE(storedPaths().empty());
+        } else {
+            EXPECT_EQ(dialogs.shown, (QStringList{"Wollen Sie die markierten 2 Bilder wirklich löschen?",
+                                                  kKeineVerbindung}));
+            EXPECT_TRUE(QFileInfo::exists(a));
+            EXPECT_TRUE(QFileInfo::exists(b));
+            EXPECT_EQ(storedPaths().size(), 2u);
+        }
+    }
+}
+
 TEST_F(TheResultActions, deletesIntoTheTrashNotesEachFolderOnceAndKeepsTheCursorNearTheLastOne)
 {
     QStringList paths;

@@ -7,6 +7,7 @@
 #include "KeywordActions.h"
 #include "KeywordDatabase.h"
 #include "KeywordMessages.h"
+#include "LoopbackProxy.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
@@ -141,6 +142,42 @@ TEST_F(AKeywordSession, servesAWholeLoopOfRemovals)
     EXPECT_TRUE(database->rows("select * from fotos").empty());
     EXPECT_EQ(connectionsOpened(), 1);
     EXPECT_FALSE(keywords.isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A server whose machine hangs takes the connection and never answers: the
+// wait is shown after half a second, and "Abbruch" ends it.
+TEST(AServerThatDoesNotAnswer, isShownAsSuchAndItsWaitEndsWithAbbruch)
+{
+    TempHome home;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    AnsweringEcho echo;
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    keywords.progressCancelled = &app.ProgressCancelled;
+    LoopbackProxy hung(LoopbackProxy::Fault::Silent);
+    app.store.write({{QStringLiteral("DBArt"), QStringLiteral("server")},
+                     {QStringLiteral("DBHostname"), QStringLiteral("127.0.0.1:%1").arg(hung.port())},
+                     {QStringLiteral("DBName"), QStringLiteral("lumora")},
+                     {QStringLiteral("DBUserName"), QStringLiteral("lumora")},
+                     {QStringLiteral("DBPassword"), QStringLiteral("geheim")}});
+    bool offered = false;
+    dialogs.onProgressStep = [&](int) {
+        if (dialogs.progressLabels.last() == keyworddb::kDatenbankAntwortetNicht) {
+            offered = dialogs.progressVisible && dialogs.cancelOffered;
+            app.ProgressCancelled = true;
+        }
+    };
+
+    const KeywordSession session = keywords.check();
+    EXPECT_FALSE(session.isOpen());
+    EXPECT_EQ(session.problem(), keyworddb::kAbgebrochen);
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(dialogs.progressVisible);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // which places a window wherever it finds room unless the window says where.
 #include "AppState.h"
 #include "FakeDesktopShell.h"
+#include "KeywordMessages.h"
+#include "LoopbackProxy.h"
+#include "QtDialogs.h"
 #include "QtPrinters.h"
 #include "RealInput.h"
 #include "ScriptedDialogs.h"
@@ -11,9 +14,16 @@
 #include "WaitUntil.h"
 #include "FilterCondition.h"
 #include "ReadAhead.h"
+#include "frmProgress.h"
 #include "frmkeywordsuche.h"
+#include "msg.h"
+#include "msgTimed.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -71,6 +81,60 @@ TEST(TheKeywordWindowOnADesktop, opensCentredOnItsScreenBesideTheMainWindow)
     EXPECT_TRUE(available.contains(frame)) << where;
     EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 3) << where;
     EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 3) << where;
+}
+
+// A server whose machine hangs takes the connection and never answers: the
+// progress window says so while the program waits, and its "Abbruch",
+// clicked as a user clicks it, ends the wait.
+TEST(TheKeywordWindowOnADesktop, showsAServerThatDoesNotAnswerAndStopsWaitingOnAbbruch)
+{
+    ASSERT_TRUE(onRealDesktop()) << "runs under scripts/with-desktop";
+    TempHome home;
+    QtDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    TFormMSG msg;
+    TFormMsgTimed msgTimed;
+    TFormProgress progress(app);
+    QWidget main;
+    main.setGeometry(40, 60, 1000, 600);
+    main.show();
+    dialogs.setWindows(&main, &msg, &msgTimed, &progress);
+    AnsweringEcho echo;
+    KeywordDatabase keywords{app.store, app.dialogs, echo};
+    keywords.progressCancelled = &app.ProgressCancelled;
+    LoopbackProxy hung(LoopbackProxy::Fault::Silent);
+    app.store.write({{QStringLiteral("DBArt"), QStringLiteral("server")},
+                     {QStringLiteral("DBHostname"), QStringLiteral("127.0.0.1:%1").arg(hung.port())},
+                     {QStringLiteral("DBName"), QStringLiteral("lumora")},
+                     {QStringLiteral("DBUserName"), QStringLiteral("lumora")},
+                     {QStringLiteral("DBPassword"), QStringLiteral("geheim")}});
+
+    RealInput input;
+    auto* abbruch = progress.findChild<QPushButton*>(QStringLiteral("btnAbbruch"));
+    auto* label = progress.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_TRUE(abbruch != nullptr && label != nullptr);
+    bool clicked = false;
+    QElapsedTimer sinceClick;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Once the window stands on the screen; again if a click was lost
+        // to a window still being placed.
+        if (!progress.isVisible() || !progress.windowHandle()->isExposed() ||
+            label->text() != keyworddb::kDatenbankAntwortetNicht || !abbruch->isEnabled() ||
+            (clicked && sinceClick.elapsed() < 1000))
+            return;
+        clicked = true;
+        sinceClick.start();
+        input.click(abbruch);
+    });
+    poll.start(20);
+
+    const KeywordSession session = keywords.check();
+    poll.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(session.problem(), keyworddb::kAbgebrochen);
+    EXPECT_FALSE(progress.isVisible());
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ public:
     std::deque<std::optional<QString>> folders;
     // Decides the result of a modal window; by default it is cancelled.
     std::function<bool(QDialog&)> onModal;
+    // Runs while a question is open, as the user hesitates over it.
+    std::function<void(const Question&)> onAsk;
     // Runs at every progress step, e.g. to press "Abbruch" at step n.
     std::function<void(int position)> onProgressStep;
 
@@ -47,6 +49,8 @@ public:
     {
         shown << text;
         questions.push_back({caption, text, yesCaption, noCaption});
+        if (onAsk)
+            onAsk(questions.back());
         if (answers.empty())
             return Answer::Yes;
         const Answer answer = answers.front();

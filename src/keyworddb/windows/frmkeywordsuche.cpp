@@ -41,6 +41,7 @@ TFormKeywordsuche::TFormKeywordsuche(AppState& app, KeywordDatabase& database, c
     ui = std::make_unique<Ui::TFormKeywordsuche>();
     ui->setupUi(this);
     database_.closeWindow = [this] { hide(); };
+    database_.progressCancelled = &app_.ProgressCancelled;
     connect(ui->btnDBUpdate, &QPushButton::clicked, this, &TFormKeywordsuche::btnDBUpdateClick);
     connect(ui->btnQuellpfad, &QPushButton::clicked, this, &TFormKeywordsuche::btnQuellpfadClick);
     ui->EditAbDatum->installEventFilter(this);
