@@ -231,13 +231,18 @@ void KeywordDatabase::openConnection()
 QString KeywordDatabase::startPrivateServer()
 {
     bool noticeShown = false;
-    const QString problem = server_.ensureRunning([&] {
+    const QString problem = server_.ensureRunning([&](ServerWait what) {
         if (!noticeShown) {
+            if (progressCancelled != nullptr)
+                *progressCancelled = false;
             dialogs_.progressShow(kDatenbankStartet, QString(), 0);
-            dialogs_.progressCancellable(false);
             noticeShown = true;
         }
+        // "Abbruch" works only while it can end the wait.
+        const bool mayGiveUp = what == ServerWait::OtherLumora && progressCancelled != nullptr;
+        dialogs_.progressCancellable(mayGiveUp);
         dialogs_.progressStep(0, kDatenbankStartet);
+        return !mayGiveUp || !*progressCancelled;
     });
     if (noticeShown)
         dialogs_.progressHide();

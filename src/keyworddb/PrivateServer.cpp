@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrivateServer.h"
 
+#include "KeywordMessages.h"
 #include "KeywordStatements.h"
 #include "Logs.h"
 #include "ServerWatchdog.h"
@@ -228,21 +229,23 @@ QString failed(const QString& message, const QString& log, qint64 from)
 // Paces the waits of one call and tells the caller, once it is slow.
 class PrivateServer::Wait {
 public:
-    explicit Wait(const std::function<void()>& waiting) : waiting_(waiting) { clock_.start(); }
+    explicit Wait(const std::function<bool(ServerWait)>& waiting) : waiting_(waiting) { clock_.start(); }
     qint64 elapsed() const { return clock_.elapsed(); }
-    void pause()
+    // False when the caller gives the wait up.
+    bool pause(ServerWait what)
     {
         std::this_thread::sleep_for(kPause);
-        tell();
+        return tell(what);
     }
-    void tell() const
+    bool tell(ServerWait what) const
     {
         if (waiting_ && clock_.elapsed() >= kNoticeAfterMs)
-            waiting_();
+            return waiting_(what) || what != ServerWait::OtherLumora;
+        return true;
     }
 
 private:
-    const std::function<void()>& waiting_;
+    const std::function<bool(ServerWait)>& waiting_;
     QElapsedTimer clock_;
 };
 
@@ -300,7 +303,7 @@ DbLogin PrivateServer::login() const
     return login;
 }
 
-QString PrivateServer::ensureRunning(const std::function<void()>& waiting)
+QString PrivateServer::ensureRunning(const std::function<bool(ServerWait)>& waiting)
 {
     Wait wait(waiting);
     if (QString problem = preparePlaces(); !problem.isEmpty())
@@ -352,12 +355,15 @@ QString PrivateServer::takeLock(int& descriptor, const QString& file, bool exclu
         if (errno != EWOULDBLOCK && errno != EINTR)
             return kOrdnerNichtBeschreibbar.arg(QDir::toNativeSeparators(places_.runtimeFolder),
                                                 errnoText(errno));
-        if (wait.elapsed() > kLockLimitMs) {
+        const auto giveUp = [&](const QString& why) {
             close(descriptor);
             descriptor = -1;
-            return kBelegt;
-        }
-        wait.pause();
+            return why;
+        };
+        if (wait.elapsed() > kLockLimitMs)
+            return giveUp(kBelegt);
+        if (!wait.pause(ServerWait::OtherLumora))
+            return giveUp(keyworddb::kAbgebrochen);
     }
     return {};
 }
@@ -429,7 +435,7 @@ QString PrivateServer::install(Wait& wait)
             process.waitForFinished();
             return failed(kEinrichtenFehlgeschlagen, errorLog(), logStart);
         }
-        wait.tell();
+        wait.tell(ServerWait::SetUp);
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QDir().rename(fresh, dataFolder(places_)))
@@ -488,7 +494,7 @@ QString PrivateServer::start(Wait& wait)
         pollfd watchdog{ended, POLLIN, 0};
         if (poll(&watchdog, 1, 0) > 0 || wait.elapsed() > kStartLimitMs)
             return failed(kStartFehlgeschlagen, errorLog(), logStart);
-        wait.pause();
+        wait.pause(ServerWait::SetUp);
     }
 }
 

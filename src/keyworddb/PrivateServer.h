@@ -32,6 +32,12 @@ struct PrivateServerPrograms {
 // the user's own, reached only through a Unix socket with the account's own
 // login, so there is no port and no password. One server serves every Lumora
 // of the user; it stops when the last of them has ended.
+// What the server waits for while it keeps a caller waiting.
+enum class ServerWait {
+    OtherLumora,  // another Lumora starts, stops or moves the server: may be given up
+    SetUp,        // the set-up or the start of the server: runs to its end
+};
+
 class PrivateServer {
 public:
     explicit PrivateServer(PrivateServerPlaces places, PrivateServerPrograms programs = {});
@@ -43,9 +49,13 @@ public:
     // Makes sure the server runs and answers: on first use it creates the
     // data folder, the database and the table; a server that died meanwhile
     // is started again. `waiting` is called about every 50 ms once this takes
-    // longer than half a second. Empty on success, else a German message
-    // that names the cause.
-    QString ensureRunning(const std::function<void()>& waiting = {});
+    // longer than half a second, told whether the wait may be given up now;
+    // it returns false when the user gives it up. Only the wait for another
+    // Lumora that starts, stops or moves the server may be given up: a
+    // set-up or start left half-way would leave the next one a server that
+    // is still coming up. Empty on success, else a German message that names
+    // the cause ("Vorgang abgebrochen." when given up).
+    QString ensureRunning(const std::function<bool(ServerWait)>& waiting = {});
 
     // Gives up this process's claim on the server, which stops once no
     // other process holds one; the next ensureRunning claims it again.

@@ -20,6 +20,11 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lumora;
 
 namespace {
@@ -178,6 +183,40 @@ TEST(AServerThatDoesNotAnswer, isShownAsSuchAndItsWaitEndsWithAbbruch)
     EXPECT_EQ(session.problem(), keyworddb::kAbgebrochen);
     EXPECT_TRUE(offered);
     EXPECT_FALSE(dialogs.progressVisible);
+}
+
+// Another Lumora's watchdog stops the own server and holds its start lock
+// meanwhile: the wait for it is shown, and "Abbruch" ends it at once instead
+// of after the lock's time limit.
+TEST(AWaitForAnotherLumoraOnTheOwnServer, endsWithAbbruch)
+{
+    TempHome home;
+    ScriptedDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    QTemporaryDir places;
+    const PrivateServerPlaces own{places.filePath("daten"), places.filePath("laufzeit")};
+    ASSERT_EQ(::mkdir(QFile::encodeName(own.runtimeFolder).constData(), 0700), 0);
+    const int stopping = ::open(QFile::encodeName(own.runtimeFolder + "/start.lock").constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(stopping, LOCK_EX), 0);
+    AnsweringEcho echo;
+    KeywordDatabase keywords{app.store, app.dialogs, echo, own};
+    keywords.progressCancelled = &app.ProgressCancelled;
+    bool offered = false;
+    dialogs.onProgressStep = [&](int) {
+        if (dialogs.progressLabels.last() == u"Datenbank wird gestartet …") {
+            offered = dialogs.progressVisible && dialogs.cancelOffered;
+            app.ProgressCancelled = true;
+        }
+    };
+
+    const KeywordSession session = keywords.check();
+    EXPECT_FALSE(session.isOpen());
+    EXPECT_EQ(session.problem(), keyworddb::kAbgebrochen);
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(dialogs.progressVisible);
+    ::close(stopping);
 }
 
 }  // namespace
