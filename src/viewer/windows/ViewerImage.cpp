@@ -19,7 +19,7 @@ namespace {
 // QImage's sharing is thread-safe, so this only drops a reference there.
 void letGo(QImage picture)
 {
-    constexpr qsizetype kLargePicture = 32 * 1024 * 1024;
+    constexpr qsizetype kLargePicture = qsizetype{32} * 1024 * 1024;
     if (picture.sizeInBytes() < kLargePicture)
         return;
     QThreadPool::globalInstance()->start([held = std::move(picture)]() mutable { held = QImage(); });
