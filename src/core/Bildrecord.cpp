@@ -31,6 +31,7 @@ void copyFields(TBildrecord& to, Record&& from)
     to.ThumbValid = std::forward<Record>(from).ThumbValid;
     to.Image = std::forward<Record>(from).Image;
     to.ImageFullSize = from.ImageFullSize;
+    to.ImageDamage = std::forward<Record>(from).ImageDamage;
     to.ImageLoaded.store(from.ImageLoaded.load());
     to.ImageLocked.store(from.ImageLocked.load());
     to.ImageFailed.store(from.ImageFailed.load());

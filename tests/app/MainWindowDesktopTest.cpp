@@ -9,6 +9,7 @@
 #include "PhotoGrid.h"
 #include "ProgramStart.h"
 #include "QtPrinters.h"
+#include "RawLayouts.h"
 #include "RealInput.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -276,6 +277,65 @@ TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewerAndImportsTheMarke
         ASSERT_FALSE(source.isEmpty());
         EXPECT_EQ(archived.count(source), i == 0 ? 0 : 1);
     }
+}
+
+// "Vollbild" on a RAW file a card write cut short, in the first row after a
+// scan: its message, with neither the viewer nor its navigation window
+// behind it, then the next photo with the navigation window above. Escape
+// takes both away.
+TEST(TheProgramOnADesktop, passesOverADamagedRawOnVollbildAndTakesTheNavigationAwayWithTheViewer)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    fixture::RawContent content;
+    content.preview = camera::noiseJpeg(640, 480);
+    fixture::Bytes cut = fixture::cr2File(content);
+    cut.resize(400);  // inside the preview
+    const QDir folder(card.path());
+    const QString damaged = camera::put(folder, "DCIM/IMG_0001.CR2", cut);
+    camera::put(folder, "DCIM/IMG_0002.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    RealInput input;
+    ProgramStart program;
+    TForm1& form = *program.roster->Form1;
+    TFormFotoanzeige& viewer = *program.roster->FormFotoanzeige;
+    TFormNavigation& navigation = *program.roster->FormNavigation;
+    auto* fileName = control<QLabel>(navigation, "lblFilename");
+    std::vector<bool> windowsBehind;
+    program.dialogs.onMessage = [&](const QString&) {
+        windowsBehind.push_back(viewer.isVisible() || navigation.isVisible());
+    };
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 3; }, 10000));
+    ASSERT_EQ(form.grid().cell(ColumnByTitle(form.grid(), QStringLiteral("Filename")), 1),
+              QStringLiteral("IMG_0001.CR2"));
+    form.grid().setCurrentRow(1);
+
+    input.click(control<QPushButton>(form, "btnVollbild"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return viewer.isActiveWindow() && fileName->text() == u"IMG_0002.JPG" && navigation.isVisible() &&
+                   input.standsAbove(&navigation, &viewer);
+        },
+        10000));
+    ASSERT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_TRUE(program.dialogs.shown[0].startsWith(
+        QStringLiteral("Foto %1 konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen\nGrund: ")
+            .arg(damaged)))
+        << program.dialogs.shown[0].toStdString();
+    EXPECT_EQ(windowsBehind, std::vector<bool>{false});
+
+    input.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && !navigation.isVisible(); }, 10000));
 }
 
 // A new user's settings dialog: the own database is chosen and the server's
