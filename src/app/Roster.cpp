@@ -101,7 +101,7 @@ void Roster::wireMainWindow(AppState& app)
             return;
         if (app.settings.ShowNavigation) {
             FormFotoanzeige->setNavigationWanted(true);
-            FormNavigation->show();
+            FormNavigation->showOverViewer();
         }
     });
     QObject::connect(main, &TForm1::reorgRequested, main, [this, &app] { app.dialogs.runModal(*FormReorg); });
@@ -124,9 +124,12 @@ void Roster::wireMainWindow(AppState& app)
 
 void Roster::wireViewer(TFormFotoanzeige& viewer, TFormNavigation& navigation)
 {
+    // The navigation window goes with the viewer, however the viewer closes.
     QObject::connect(&viewer, &TFormFotoanzeige::visibilityChanged, &navigation, [&navigation](bool visible) {
         if (visible)
             navigation.followViewer();
+        else
+            navigation.hide();
     });
     QObject::connect(&viewer, &TFormFotoanzeige::screenChosen, &navigation, &TFormNavigation::placeOnScreen);
     QObject::connect(&viewer, &TFormFotoanzeige::photoShown, &navigation, &TFormNavigation::setFileName);

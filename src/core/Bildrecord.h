@@ -38,6 +38,9 @@ struct TBildrecord : PhotoMetadata {
     // The whole picture's size, upright. Image may be smaller: a photo much
     // bigger than the screen is held at a reduced scale for the fitted view.
     QSize ImageFullSize;
+    // Why the file is damaged although Image could be read from it (a RAW
+    // file whose large preview is cut off); empty for a sound file.
+    QString ImageDamage;
     CopyableAtomic<bool> ImageLoaded{false};
     CopyableAtomic<bool> ImageLocked{false};
     // Decoding the file failed: nobody waits for the image or tries again.

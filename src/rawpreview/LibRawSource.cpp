@@ -30,7 +30,7 @@ int exifOrientation(int flip)
 
 RawPreviewResult failure(const QString& reason)
 {
-    return {std::nullopt, reason};
+    return {std::nullopt, reason, {}};
 }
 
 // LibRaw's own codes are 0 and negative.
@@ -127,7 +127,7 @@ RawPreviewResult PreviewFromLibRaw(const QString& path)
             return failure(QStringLiteral("Die Vorschau in der Datei ist kein lesbares Bild."));
         preview.size = preview.bitmap.size();
     }
-    return {std::move(preview), {}};
+    return {std::move(preview), {}, {}};
 }
 
 }  // namespace lumora::rawpreview

@@ -32,8 +32,10 @@ RawPreviewResult ExtractRawPreview(const QString& path, PreviewSize size)
                                          walked.result.preview->size.height()) <= kRawThumbnailSide;
     if (onlyAThumbnail) {
         RawPreviewResult other = rawpreview::PreviewFromLibRaw(path);
-        if (area(other) > area(walked.result))
+        if (area(other) > area(walked.result)) {
+            other.damage = walked.result.damage;
             return other;
+        }
     }
     return std::move(walked.result);
 }

@@ -44,6 +44,10 @@ enum class PreviewSize {
 struct RawPreviewResult {
     std::optional<RawPreview> preview;
     QString reason;  // when there is no preview: why, as a German sentence without the file name
+    // Beside a preview: why the file is damaged although a picture of it
+    // could be read (a larger picture cut off, and the thumbnail given
+    // instead), as a German sentence; empty for a sound file.
+    QString damage;
 };
 
 // The embedded preview of a RAW file of any format a camera writes.

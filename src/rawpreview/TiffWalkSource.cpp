@@ -31,7 +31,7 @@ QString faultText(EmbeddedFault fault)
 
 RawPreviewResult failure(const QString& reason)
 {
-    return {std::nullopt, reason};
+    return {std::nullopt, reason, {}};
 }
 
 std::uint64_t area(const EmbeddedImage& image)
@@ -65,7 +65,7 @@ RawPreviewResult readImage(const QString& path, const EmbeddedImage& image, int 
             std::memcpy(bitmap.scanLine(y), bytes.constData() + y * row, static_cast<std::size_t>(row));
         preview.bitmap = std::move(bitmap);
     }
-    return {std::move(preview), {}};
+    return {std::move(preview), {}, {}};
 }
 
 }  // namespace
@@ -96,7 +96,17 @@ WalkOutcome PreviewFromTiffWalk(const QString& path, PreviewSize size)
     const auto chosen = size == PreviewSize::Largest
                             ? std::max_element(usable.begin(), usable.end(), smaller)
                             : std::min_element(usable.begin(), usable.end(), smaller);
-    return {true, readImage(path, *chosen, found.orientation)};
+    WalkOutcome outcome{true, readImage(path, *chosen, found.orientation)};
+    // A picture that runs past the end of the file is what a card write cut
+    // short leaves: the file is damaged, however good the picture shown. The
+    // other faults stay unsaid here: cameras write odd entries of their own
+    // that a viewer passes over in silence.
+    const auto cutOff =
+        std::find_if(found.images.begin(), found.images.end(),
+                     [](const EmbeddedImage& image) { return image.fault == EmbeddedFault::PastEnd; });
+    if (outcome.result.preview && cutOff != found.images.end())
+        outcome.result.damage = faultText(cutOff->fault);
+    return outcome;
 }
 
 }  // namespace lumora::rawpreview

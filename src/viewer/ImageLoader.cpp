@@ -53,11 +53,12 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode, QSize fitInto)
         }
         QString error;
         QSize fullSize;
+        QString damage;
         // Decoded (and turned) apart from the record, so the record never
         // holds a half-made picture.
         const QImage decoded =
             decode ? decode(record.Path, record.Orientation)
-                   : decodePhotoFile(record.Path, record.Orientation, &error, fitInto, &fullSize);
+                   : decodePhotoFile(record.Path, record.Orientation, &error, fitInto, &fullSize, &damage);
         if (decoded.isNull()) {
             WriteLog(QStringLiteral("readFoto: %1 nicht lesbar: %2").arg(record.Path, error));
             // Marked before the claim goes, so that a loader waiting for it,
@@ -68,6 +69,7 @@ bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode, QSize fitInto)
         }
         record.Image = decoded;
         record.ImageFullSize = fullSize.isEmpty() ? decoded.size() : fullSize;
+        record.ImageDamage = damage;
         record.ImageLoaded = true;  // only now is the image complete
         record.ImageLocked = false;
         return true;

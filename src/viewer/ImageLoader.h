@@ -33,8 +33,9 @@ QImage RotatePicture(const QImage& picture, int orientation);
 // Given the box the viewer fits photos into (the screen), a photo much bigger
 // than the box is held at a reduced scale that still covers its fitted view
 // (see decodeJpegFile); ImageFullSize tells its whole size. A RAW record is
-// decoded from its embedded preview (see decodePhotoFile); which RAW rows are
-// worth decoding is the callers' choice (ViewerShowsRow).
+// decoded from its embedded preview (see decodePhotoFile), and ImageDamage
+// tells why it is damaged where only a lesser picture of it could be read;
+// which RAW rows are worth decoding is the callers' choice (ViewerShowsRow).
 bool readFoto(TPhotoList& list, int i, const JpegDecoder& decode = {}, QSize fitInto = {});
 
 // Why a photo cannot be read, for the message that names it: the file is

@@ -8,8 +8,11 @@
 
 namespace lumora {
 
-QImage decodePhotoFile(const QString& path, int orientation, QString* error, QSize fitInto, QSize* fullSize)
+QImage decodePhotoFile(const QString& path, int orientation, QString* error, QSize fitInto, QSize* fullSize,
+                       QString* damage)
 {
+    if (damage)
+        damage->clear();
     if (isJpg(path))
         return decodeJpegFile(path, orientation, error, fitInto, fullSize);
 
@@ -19,6 +22,8 @@ QImage decodePhotoFile(const QString& path, int orientation, QString* error, QSi
             *error = result.reason;
         return {};
     }
+    if (damage)
+        *damage = result.damage;
     const RawPreview& preview = *result.preview;
     if (!preview.jpeg.isEmpty()) {
         QString reason;

@@ -13,9 +13,11 @@ namespace lumora {
 // A JPG file is decoded itself. Any other file is a RAW file: its largest
 // embedded preview is shown instead of developing the sensor data, turned by
 // the orientation the RAW file gives for it (orientation is then not used);
-// a preview that is a bitmap comes out as it is, turned.
+// a preview that is a bitmap comes out as it is, turned. damage tells why a
+// RAW file is damaged although a picture of it came out (see
+// RawPreviewResult), and is emptied otherwise.
 QImage decodePhotoFile(const QString& path, int orientation, QString* error = nullptr, QSize fitInto = {},
-                       QSize* fullSize = nullptr);
+                       QSize* fullSize = nullptr, QString* damage = nullptr);
 
 // Whether a picture of this whole size is small for the screen: less than a
 // quarter of its pixels. The viewer still shows it, enlarged, and says so.

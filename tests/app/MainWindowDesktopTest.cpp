@@ -7,8 +7,10 @@
 #include "ImportRun.h"
 #include "Marks.h"
 #include "PhotoGrid.h"
+#include "QtDialogs.h"
 #include "ProgramStart.h"
 #include "QtPrinters.h"
+#include "RawLayouts.h"
 #include "RealInput.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -18,6 +20,7 @@
 #include "frmReorg.h"
 #include "frmVoreinstellungen.h"
 #include "frmnavigation.h"
+#include "msg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +31,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -276,6 +281,148 @@ TEST(TheProgramOnADesktop, cullsACardOfRawFilesOnlyInTheViewerAndImportsTheMarke
         ASSERT_FALSE(source.isEmpty());
         EXPECT_EQ(archived.count(source), i == 0 ? 0 : 1);
     }
+}
+
+// "Vollbild" on a RAW file a card write cut short, in the first row after a
+// scan: its message, with neither the viewer nor its navigation window
+// behind it, then the next photo with the navigation window above. Escape
+// takes both away.
+TEST(TheProgramOnADesktop, passesOverADamagedRawOnVollbildAndTakesTheNavigationAwayWithTheViewer)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    QTemporaryDir archive;
+    fixture::RawContent content;
+    content.preview = camera::noiseJpeg(640, 480);
+    fixture::Bytes cut = fixture::cr2File(content);
+    cut.resize(400);  // inside the preview
+    const QDir folder(card.path());
+    const QString damaged = camera::put(folder, "DCIM/IMG_0001.CR2", cut);
+    camera::put(folder, "DCIM/IMG_0002.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), archive.path()},
+                 {QStringLiteral("ImportFormat"), QStringLiteral("ALLE")},
+                 {QStringLiteral("Navigation"), QStringLiteral("anzeigen")},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    RealInput input;
+    ProgramStart program;
+    TForm1& form = *program.roster->Form1;
+    TFormFotoanzeige& viewer = *program.roster->FormFotoanzeige;
+    TFormNavigation& navigation = *program.roster->FormNavigation;
+    auto* fileName = control<QLabel>(navigation, "lblFilename");
+    std::vector<bool> windowsBehind;
+    program.dialogs.onMessage = [&](const QString&) {
+        windowsBehind.push_back(viewer.isVisible() || navigation.isVisible());
+    };
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 3; }, 10000));
+    ASSERT_EQ(form.grid().cell(ColumnByTitle(form.grid(), QStringLiteral("Filename")), 1),
+              QStringLiteral("IMG_0001.CR2"));
+    form.grid().setCurrentRow(1);
+
+    input.click(control<QPushButton>(form, "btnVollbild"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return viewer.isActiveWindow() && fileName->text() == u"IMG_0002.JPG" && navigation.isVisible() &&
+                   input.standsAbove(&navigation, &viewer);
+        },
+        10000));
+    ASSERT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_TRUE(program.dialogs.shown[0].startsWith(
+        QStringLiteral("Foto %1 konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen\nGrund: ")
+            .arg(damaged)))
+        << program.dialogs.shown[0].toStdString();
+    EXPECT_EQ(windowsBehind, std::vector<bool>{false});
+
+    input.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && !navigation.isVisible(); }, 10000));
+}
+
+// With the real message windows: the viewer shown, closed and shown again
+// owns each message shown over it, and the message stands above it, never
+// above a window of an earlier showing or one the viewer covers.
+TEST(TheViewersMessagesOnADesktop, standAboveTheViewerAtEveryShowing)
+{
+    if (!onRealDesktop())
+        GTEST_SKIP() << "needs scripts/with-desktop";
+    TempHome home;
+    QTemporaryDir card;
+    const QDir folder(card.path());
+    camera::put(folder, "DCIM/IMG_0001.JPG", camera::cameraJpg({"2024:06:01 10:00:00"}));
+    camera::put(folder, "DCIM/IMG_0002.JPG", fixture::bytesOf("kein Bild"));
+    SettingsStore store;
+    SettingsValues firstStart;
+    firstrun(store, firstStart, core::kVersionText);
+    store.write({{QStringLiteral("Quellpfad"), card.filePath(QStringLiteral("DCIM"))},
+                 {QStringLiteral("Zielpfad"), card.path()},
+                 {QStringLiteral("ErsteSchritte"), QStringLiteral("N")}});
+    QtDialogs dialogs;
+    FakeDesktopShell shell;
+    AppState app{dialogs, shell};
+    ReadAhead readAhead{app};
+    Roster roster(app, readAhead);
+    dialogs.setWindows(roster.Form1, roster.FormMSG, roster.FormMsgTimed, roster.FormProgress);
+    TForm1& form = *roster.Form1;
+    TFormFotoanzeige& viewer = *roster.FormFotoanzeige;
+    form.show();
+    RealInput input;
+    ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.grid().rowCount() == 3; }, 10000));
+
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE(showing);
+        // The good photo comes after the one without a date, which cannot be read.
+        form.grid().setCurrentRow(2);
+        ASSERT_EQ(form.grid().cell(ColumnByTitle(form.grid(), QStringLiteral("Filename")), 2),
+                  QStringLiteral("IMG_0001.JPG"));
+        // The keys work in the viewer and in its navigation window alike.
+        const auto viewerWorks = [&] {
+            return viewer.isActiveWindow() || roster.FormNavigation->isActiveWindow();
+        };
+        input.click(control<QPushButton>(form, "btnVollbild"));
+        ASSERT_TRUE(waitUntil(viewerWorks, 10000));
+        // The photo before cannot be read: its message, looked at once it
+        // stands on the screen with the keyboard, and answered with Return.
+        TFormMSG* box = roster.FormMSG;
+        QPointer<QWindow> owner;
+        bool above = false;
+        bool active = false;
+        int looks = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!box->isVisible())
+                return;
+            owner = box->windowHandle()->transientParent();
+            above = input.standsAbove(box, &viewer);
+            active = input.activeWindow() == box->winId();
+            // A box that does not come to the front in seconds is closed by
+            // hand, or the test would wait for it for ever.
+            if (!(above && active) && ++looks < 250)
+                return;
+            look.stop();
+            if (active)
+                input.key(QStringLiteral("Return"));
+            else
+                box->reject();
+        });
+        look.start(20);
+        input.key(QStringLiteral("Left"));
+        ASSERT_TRUE(waitUntil([&] { return !look.isActive() && !box->isVisible(); }, 10000));
+        EXPECT_TRUE(above);
+        EXPECT_TRUE(active);
+        ASSERT_TRUE(owner);
+        EXPECT_TRUE(owner == viewer.windowHandle() || owner == roster.FormNavigation->windowHandle())
+            << owner->title().toStdString();
+        EXPECT_TRUE(owner->isVisible());
+
+        ASSERT_TRUE(waitUntil(viewerWorks, 10000));
+        input.key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitUntil([&] { return !viewer.isVisible() && form.isActiveWindow(); }, 10000));
+    }
+    form.close();
 }
 
 // A new user's settings dialog: the own database is chosen and the server's

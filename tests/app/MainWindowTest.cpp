@@ -11,6 +11,7 @@
 #include "Marks.h"
 #include "PhotoGrid.h"
 #include "QtPrinters.h"
+#include "PreviewDecoder.h"
 #include "RawLayouts.h"
 #include "ReadAhead.h"
 #include "Roster.h"
@@ -667,6 +668,14 @@ protected:
         store("VorschauAnzeigen", "1");
     }
     QImage picture() { return control<QLabel>(form(), "ImageQuer")->pixmap().toImage(); }
+    // The picture of a row once the decoder is done with it.
+    QImage pictureOf(int row)
+    {
+        grid().setCurrentRow(row);
+        auto* decoder = form().findChild<PreviewDecoder*>(QStringLiteral("rawPreviewDecoder"));
+        EXPECT_TRUE(decoder && waitUntil([decoder] { return decoder->idle(); }, 60'000));
+        return picture();
+    }
 };
 
 TEST_F(TheMainWindowsRawPreview, showsTheEmbeddedPictureUprightAndNothingOfADamagedFile)
@@ -677,22 +686,43 @@ TEST_F(TheMainWindowsRawPreview, showsTheEmbeddedPictureUprightAndNothingOfADama
         control<QCheckBox>(form(), "CheckVorschauAnzeigen")->setChecked(jpgPreview);
         SCOPED_TRACE(jpgPreview);
 
-        grid().setCurrentRow(1);  // the NEF's RGB thumbnail, turned for orientation 6
-        QImage shown = picture();
+        QImage shown = pictureOf(1);  // the NEF's RGB thumbnail, turned for orientation 6
         ASSERT_FALSE(shown.isNull());
         EXPECT_GT(shown.height(), shown.width());
         EXPECT_FALSE(control<QLabel>(form(), "ImageHoch")->isVisibleTo(&form()));
 
-        grid().setCurrentRow(2);  // the CR2's large preview at an eighth
-        shown = picture();
+        shown = pictureOf(2);  // the CR2's large preview at an eighth
         ASSERT_FALSE(shown.isNull());
         EXPECT_NEAR(shown.width(), shown.height() * 2, 2);
         EXPECT_GT(qRed(shown.pixel(shown.width() / 4, shown.height() / 2)), 200);
         EXPECT_GT(qBlue(shown.pixel(shown.width() * 3 / 4, shown.height() / 2)), 200);
 
-        grid().setCurrentRow(3);
-        EXPECT_TRUE(picture().isNull());
+        EXPECT_TRUE(pictureOf(3).isNull());
     }
+}
+
+// The large preview is decoded off the window's thread: the selection call
+// returns before the picture is there, and when the selection has moved on
+// to a photo with an EXIF thumbnail meanwhile, that photo's picture stays.
+TEST_F(TheMainWindowsRawPreview, decodesTheRawPictureBesideTheWindowAndShowsTheNewestRow)
+{
+    writePhoto("RAW/D_0004.JPG", camera::cameraJpg({"2024:06:01 10:00:04"}), 1'700'000'300);
+    start();
+    control<QCheckBox>(form(), "CheckVorschauAnzeigen")->setChecked(false);
+    ASSERT_EQ(grid().rowCount(), 5);
+    grid().setCurrentRow(4);
+    const QImage thumbnail = picture();  // an EXIF thumbnail is shown at once
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(pictureOf(4), thumbnail) << "the first row's picture came after it";
+
+    grid().setCurrentRow(2);
+    EXPECT_TRUE(picture().isNull()) << "decoded while the window waited";
+    const QImage shown = pictureOf(2);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NEAR(shown.width(), shown.height() * 2, 2);
+
+    grid().setCurrentRow(1);  // the decode of the NEF's picture starts
+    EXPECT_EQ(pictureOf(4), thumbnail);
 }
 
 // The progress window lets clicks through while a scan runs. A subfolder

@@ -3,6 +3,9 @@
 #include "RawLayouts.h"
 #include "RawPreview.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,42 @@ TEST(ADamagedRawFile, withAnIfdLoopStillGivesThePreviewBeforeTheLoop)
 
     ASSERT_TRUE(result.preview) << result.reason.toStdString();
     EXPECT_EQ(Bytes(result.preview->jpeg.begin(), result.preview->jpeg.end()), smallJpeg());
+}
+
+// A card write cut short in the preview at the end of the file: the
+// thumbnail before it is shown, and the damage is said beside it.
+TEST(ADamagedRawFile, whosePreviewIsCutOffGivesItsThumbnailAndSaysWhy)
+{
+    // Noise, so that the half cut off is far more than LibRaw reads past
+    // the end of a file.
+    QImage picture(640, 480, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xFF000000u);
+    QByteArray preview;
+    QBuffer buffer(&preview);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG"));
+    RawContent content;
+    content.preview.assign(preview.begin(), preview.end());
+    content.thumbnail = smallJpeg();
+    content.previewLast = true;
+    const Bytes whole = cr2File(content);
+    QTemporaryDir folder;
+    const QString sound = folder.filePath(QStringLiteral("sound.CR2"));
+    const QString cut = folder.filePath(QStringLiteral("cut.CR2"));
+    writeFile(sound.toStdString(), whole);
+    writeFile(cut.toStdString(), Bytes(whole.begin(), whole.end() - preview.size() / 2));
+
+    const RawPreviewResult fromCut = ExtractRawPreview(cut, PreviewSize::Largest);
+    ASSERT_TRUE(fromCut.preview) << fromCut.reason.toStdString();
+    EXPECT_EQ(Bytes(fromCut.preview->jpeg.begin(), fromCut.preview->jpeg.end()), smallJpeg());
+    EXPECT_EQ(fromCut.damage, kPastEnd);
+
+    const RawPreviewResult fromSound = ExtractRawPreview(sound, PreviewSize::Largest);
+    ASSERT_TRUE(fromSound.preview);
+    EXPECT_EQ(fromSound.preview->size, QSize(640, 480));
+    EXPECT_TRUE(fromSound.damage.isEmpty()) << fromSound.damage.toStdString();
 }
 
 TEST(ADamagedRawFile, thatIsAFolderGivesAReason)

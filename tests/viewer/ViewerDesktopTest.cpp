@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace lumora;
 
 namespace {
@@ -158,23 +160,27 @@ TEST_F(TheViewerOnADesktop, takesZAndEAfterAClickOnANavigationButton)
     EXPECT_TRUE(waitUntil([this] { return !navigation.zoomLocked(); }, kLimitMs));
 }
 
-TEST_F(TheViewerOnADesktop, keepsTheNavigationWindowAboveItAtEveryShowing)
+TEST_F(TheViewerOnADesktop, takesTheNavigationWindowAlongAndKeepsItAboveAtEveryShowing)
 {
-    photos(1);
+    photos(2);
     openWithNavigation();
-    // Esc closes the viewer only; the navigation window stays.
+    // Escape with the keyboard at the viewer: the navigation window leaves
+    // the screen too, so that none of its buttons steps or marks behind the
+    // user's back.
+    input.click(&viewer, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([this] { return viewer.isActiveWindow(); }, kLimitMs));
     input.key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitUntil([this] { return !viewer.isVisible(); }, kLimitMs));
-    ASSERT_TRUE(navigation.isVisible());
+    const auto onScreen = [this](const QWidget& window) {
+        const std::vector<unsigned long> managed = input.stackingOrder();
+        return std::find(managed.begin(), managed.end(), window.winId()) != managed.end();
+    };
+    EXPECT_TRUE(waitUntil([&] { return !navigation.isVisible() && !onScreen(navigation); }, kLimitMs));
 
-    // "Vollbild" again.
-    ASSERT_TRUE(viewer.openViewer());
-    ASSERT_TRUE(waitUntil([this] { return viewer.isActiveWindow() && !picture().isNull(); }, kLimitMs));
-    settle();
-    EXPECT_TRUE(input.standsAbove(&navigation, &viewer));
+    // "Vollbild" again: it comes back above the viewer.
+    openWithNavigation();
 
     // Closed with "Schliessen", it comes back above the viewer with the right button.
-    placed(navigation);
     input.click(button("btnClose"));
     ASSERT_TRUE(waitUntil([this] { return !navigation.isVisible(); }, kLimitMs));
     input.click(&viewer, QPoint(5, 5), Qt::RightButton);

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <condition_variable>
@@ -45,6 +46,27 @@ inline QImage quadrantPicture(int width = 64, int height = 32)
     return image;
 }
 
+// A picture of noise: as a JPEG it stays large, as a camera's preview is.
+inline QImage noisePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
+// The picture as a real JPEG; empty when Qt's JPEG writer is missing.
+inline lumora::fixture::Bytes jpegBytes(const QImage& image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 95))
+        return {};
+    return {jpeg.begin(), jpeg.end()};
+}
+
 // Writes a RAW file in the CR2 layout of the fixture builder whose preview is
 // the picture as a real JPEG, to be shown in orientation; false when Qt's JPEG
 // writer is missing. truncateTo > 0 keeps only that many bytes, as a card
@@ -52,12 +74,11 @@ inline QImage quadrantPicture(int width = 64, int height = 32)
 inline bool writeRaw(const QString& path, const QImage& preview, int orientation = 1,
                      std::size_t truncateTo = 0)
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    if (!buffer.open(QIODevice::WriteOnly) || !preview.save(&buffer, "JPG", 95))
+    const lumora::fixture::Bytes jpeg = jpegBytes(preview);
+    if (jpeg.empty())
         return false;
     lumora::fixture::RawContent content;
-    content.preview.assign(jpeg.begin(), jpeg.end());
+    content.preview = jpeg;
     content.orientation = static_cast<std::uint16_t>(orientation);
     lumora::fixture::Bytes file = lumora::fixture::cr2File(content);
     if (truncateTo > 0)

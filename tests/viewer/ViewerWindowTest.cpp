@@ -431,6 +431,35 @@ TEST_F(TheViewer, isClosedWithItsNavigationWindowByAlleSchliessenEscAndTheEscKey
     EXPECT_EQ(shell.arguments("showTaskbar").size(), 3);
 }
 
+// However the viewer closes, its navigation window goes with it; shown
+// without the viewer, it steps and marks nothing.
+TEST_F(TheViewer, takesItsNavigationWindowAlongWhenItClosesAndLeavesTheGridAloneWithoutIt)
+{
+    photo("a.jpg");
+    photo("b.jpg");
+    for (const auto& closeViewer :
+         std::vector<std::function<void()>>{[this] { key(&viewer, Qt::Key_Escape); },
+                                            [this] { viewer.close(); }, [this] { viewer.hide(); }}) {
+        open(1);
+        navigation.show();
+        closeViewer();
+        EXPECT_FALSE(viewer.isVisible());
+        EXPECT_FALSE(navigation.isVisible());
+    }
+
+    navigation.showOverViewer();
+    EXPECT_FALSE(navigation.isVisible()) << "it came without the viewer";
+    navigation.show();
+    for (const char* name : {"btnNext", "btnDel", "btnMark", "btnExif"})
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_D, Qt::Key_M, Qt::Key_E})
+        key(button("btnFocus"), k);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(app.fileliste[1].Mark, PhotoMark::None);
+    EXPECT_FALSE(viewer.exifOverlayVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+}
+
 TEST_F(TheViewer, takesItsKeysFromTheNavigationWindowWhoseFocusStaysOnTheHiddenButton)
 {
     photo("a.jpg");
@@ -494,21 +523,78 @@ TEST_F(TheViewer, holdsNoMoreDecodedPhotosThanTheReadAheadRangeWhileSteppingThro
 
 // ---- failures ------------------------------------------------------------------
 
-TEST_F(TheViewer, closesWithItsMessageWhenThePhotoItOpensOnCannotBeRead)
+// "Vollbild" on photos that cannot be read: each one's message, with no
+// viewer behind it, and the viewer opens on the next photo it can show, as
+// a step goes on; without one it says so and stays away.
+TEST_F(TheViewer, opensOnTheNextPhotoItCanShowWhenTheFirstCannotBeRead)
 {
-    TBildrecord& e = photo("a.jpg");
-    QFile::remove(e.Path);
-    QFile broken(e.Path);
+    const QString first = photo("a.jpg").Path;
+    QFile::remove(first);
+    QFile broken(first);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
+    const QString cut = dir.filePath(QStringLiteral("b.CR2"));
+    ASSERT_TRUE(writeRaw(cut, quadrantPicture(300, 200), 1, 400));  // ends inside its preview
+    added(cut, 1);
+    std::vector<bool> viewerBehind;
+    dialogs.onMessage = [&](const QString&) { viewerBehind.push_back(viewer.isVisible()); };
+    const auto unreadable = [&](const QString& path) {
+        return
+            [=](const QString& text) { return text.startsWith("Foto " + path + kUnreadable + "\nGrund: "); };
+    };
+
     grid.setCurrentRow(1);
-    viewer.show();
-    ASSERT_TRUE(waitUntil([this] { return !viewer.isVisible(); }, 5000));
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith("Foto " + e.Path + kUnreadable + "\nGrund: "))
-        << dialogs.shown[0].toStdString();
-    EXPECT_EQ(shell.arguments("showTaskbar").size(), 1);
+    EXPECT_FALSE(viewer.openViewer());
+    ASSERT_EQ(dialogs.shown.size(), 3) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_PRED1(unreadable(first), dialogs.shown[0]);
+    EXPECT_PRED1(unreadable(cut), dialogs.shown[1]);
+    EXPECT_EQ(dialogs.shown[2], kLastPhotoReached);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_TRUE(shell.calls.empty()) << "the viewer came up";
+    EXPECT_EQ(grid.currentRow(), 1);
+
+    dialogs.shown.clear();
+    photo("c.jpg", {200, 300});
+    grid.setCurrentRow(1);
+    viewer.show();  // as the windows do that open the viewer over them
+    ASSERT_TRUE(waitUntil([this] { return viewer.isVisible() && !picture().isNull(); }, 5000));
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(picture().size(), QSize(200, 300));
+    ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_PRED1(unreadable(first), dialogs.shown[0]);
+    EXPECT_PRED1(unreadable(cut), dialogs.shown[1]);
+    EXPECT_EQ(viewerBehind, std::vector<bool>(5, false));
+}
+
+// A RAW file whose preview a card write cut short: its intact thumbnail is
+// shown, and the viewer says that the file is damaged.
+TEST_F(TheViewer, showsTheThumbnailOfARawFileWhosePreviewIsCutOffAndSaysItIsDamaged)
+{
+    fixture::RawContent content;
+    content.preview = jpegBytes(noisePicture(640, 480));
+    content.thumbnail = jpegBytes(quadrantPicture(160, 120));
+    content.previewLast = true;
+    fixture::Bytes file = fixture::cr2File(content);
+    file.resize(file.size() - content.preview.size() / 2);
+    const QString cut = dir.filePath(QStringLiteral("a.CR2"));
+    fixture::writeFile(cut.toStdString(), file);
+    added(cut, 1);
+    rawPhoto("b.CR2", {800, 600});
+
+    open(1);
+    EXPECT_EQ(picture().size(), QSize(160, 120));
+    EXPECT_TRUE(control<QLabel>(viewer, "LabelVorschau")->isVisible());
+    auto* damaged = control<QLabel>(viewer, "LabelBeschaedigt");
+    EXPECT_TRUE(damaged->isVisible());
+    EXPECT_EQ(damaged->text(),
+              QStringLiteral("Die Datei ist beschädigt.\nGrund: Die Vorschau reicht über das "
+                             "Ende der Datei hinaus: die Datei ist abgeschnitten oder "
+                             "beschädigt."));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+    key(&viewer, Qt::Key_Right);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_FALSE(damaged->isVisible());
 }
 
 TEST_F(TheViewer, staysOnThePictureWhenTheNextPhotoWasDeletedOrHasNoSize)

@@ -40,10 +40,12 @@ public:
     std::function<void(const Question&)> onAsk;
     // Runs at every progress step, e.g. to press "Abbruch" at step n.
     std::function<void(int position)> onProgressStep;
+    // Runs at every message while it would show, e.g. to look at the windows behind it.
+    std::function<void(const QString& text)> onMessage;
 
-    void showMsg(const QString& text) override { shown << text; }
-    void showMsgTimed(const QString& text, int) override { shown << text; }
-    void message(const QString&, const QString& text, Icon) override { shown << text; }
+    void showMsg(const QString& text) override { shownNow(text); }
+    void showMsgTimed(const QString& text, int) override { shownNow(text); }
+    void message(const QString&, const QString& text, Icon) override { shownNow(text); }
     Answer ask(const QString& caption, const QString& text, Icon, const QString& yesCaption,
                const QString& noCaption) override
     {
@@ -88,6 +90,14 @@ public:
     }
     void progressHide() override { progressVisible = false; }
     void progressCancellable(bool cancellable) override { cancelOffered = cancellable; }
+
+private:
+    void shownNow(const QString& text)
+    {
+        shown << text;
+        if (onMessage)
+            onMessage(text);
+    }
 };
 
 }  // namespace lumora

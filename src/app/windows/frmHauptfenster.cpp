@@ -20,6 +20,7 @@
 #include "MetadataGrid.h"
 #include "OperationGuard.h"
 #include "PhotoGrid.h"
+#include "PreviewDecoder.h"
 #include "RawThumbnail.h"
 #include "ReadAhead.h"
 #include "Settings.h"
@@ -112,6 +113,22 @@ TForm1::TForm1(AppState& app, ReadAhead& readAhead, ImportRecord& record)
     ui->btnVollbild->setEnabled(false);
     ui->EditNaechsteNummer->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    // A RAW file's embedded picture takes a tenth of a second and more to
+    // decode: off the window's thread, or the arrow keys in the grid stall.
+    rawPreview_ = new PreviewDecoder(
+        [](const QString& path) {
+            const RawThumbnail raw = DecodeRawThumbnail(path);
+            return RotatePicture(raw.picture, raw.orientation);
+        },
+        this);
+    rawPreview_->setObjectName(QStringLiteral("rawPreviewDecoder"));
+    connect(rawPreview_, &PreviewDecoder::decoded, this, [this](const QString&, const QImage& picture) {
+        if (viewerShown_)
+            return;
+        ui->ImageHoch->hide();
+        ui->ImageQuer->show();
+        showPicture(ui->ImageQuer, picture);
+    });
     connectHandlers();
     // An error of the creation handler is reported; the window still comes up.
     RunReported(app_.dialogs, [this] { FormCreate(); });
@@ -488,6 +505,7 @@ void TForm1::emptyGrid()
     // show a photo that may be gone (an import that deleted its sources).
     ui->ImageHoch->hide();
     ui->ImageQuer->show();
+    rawPreview_->cancel();
     showPicture(ui->ImageQuer, QImage());
     ui->SG2->setRowCount(0);
 }
@@ -496,6 +514,8 @@ void TForm1::BildAnzeigen(int row)
 {
     if (viewerShown_ || row < 1 || row > app_.fileliste.lastIndex())
         return;
+    // The picture of a RAW row before, still being decoded, is not wanted now.
+    rawPreview_->cancel();
     TBildrecord& e = app_.fileliste[row];
     const int o = e.Orientation;
     if (ui->CheckVorschauAnzeigen->isChecked() && isJpg(e.Path)) {
@@ -526,11 +546,11 @@ void TForm1::BildAnzeigen(int row)
             RotatePicture(QImage::fromData(e.Thumbnail.data(), static_cast<int>(e.Thumbnail.size())), o));
     } else if (!isJpg(e.Path)) {
         // A RAW file without an EXIF thumbnail: the small picture its camera
-        // embedded beside the sensor data; a damaged one leaves the box empty.
-        const RawThumbnail raw = DecodeRawThumbnail(e.Path);
+        // embedded beside the sensor data, once it is decoded; a damaged one
+        // leaves the box empty.
         ui->ImageHoch->hide();
         ui->ImageQuer->show();
-        showPicture(ui->ImageQuer, RotatePicture(raw.picture, raw.orientation));
+        rawPreview_->request(e.Path);
     }
 }
 
@@ -549,7 +569,9 @@ void TForm1::fillMetadata(int row)
 void TForm1::viewerVisibilityChanged(bool visible)
 {
     viewerShown_ = visible;
-    if (!visible)
+    if (visible)
+        rawPreview_->cancel();
+    else
         previewAfterViewer();
 }
 

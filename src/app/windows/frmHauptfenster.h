@@ -27,6 +27,7 @@ class AppState;
 class ImportRecord;
 class MainGridDelegate;
 class PhotoGrid;
+class PreviewDecoder;
 class ReadAhead;
 
 // The main (import) window: folders and naming inputs, the photo grid with
@@ -150,6 +151,8 @@ private:
     NamingState naming_;
     QPoint dragStart_;
     QImage preview_;
+    // Decodes the picture of a RAW row without an EXIF thumbnail.
+    PreviewDecoder* rawPreview_ = nullptr;
     // Whether "Gross" has enlarged the preview, and the share of grid and top
     // part before it did.
     bool previewEnlarged_ = false;

@@ -48,6 +48,7 @@ TFormFotoanzeige::TFormFotoanzeige(AppState& app, ReadAhead& readAhead) : app_(a
     ui->SGExif->hide();
     ui->LabelSkalierung->hide();
     ui->LabelVorschau->hide();
+    ui->LabelBeschaedigt->hide();
     // The overlay takes no clicks or keys, yet reads like an enabled grid.
     ui->SGExif->setFocusPolicy(Qt::NoFocus);
     ui->SGExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,8 +71,15 @@ void TFormFotoanzeige::setVisible(bool visible)
     const bool wasVisible = isVisible();
     // show(), showFullScreen() and the windows that open the viewer all come
     // through here.
-    if (visible && !wasVisible)
+    if (visible && !wasVisible) {
+        // The first photo is read before the window shows: a photo that
+        // cannot be read is reported above the window that asked, not above
+        // an empty viewer, and without a photo to show the viewer stays away.
+        unreadable_.clear();
+        if (!readFirstPhoto())
+            return;
         FormShow();
+    }
     QWidget::setVisible(visible);
     if (visible != wasVisible)
         emit visibilityChanged(visible);
@@ -117,46 +125,32 @@ void TFormFotoanzeige::FormActivate()
         return;
     photoPending_ = false;
     setFocus();  // the viewer takes the keys, whatever had them before
-    const PhotoGrid* grid = app_.activeGrid();
-    if (!grid) {
-        hide();  // no window has bound a list: there is nothing to show
-        return;
+    // Read already when the window showed; a photo the screen cannot take
+    // is passed over like one that cannot be read. Without a photo it could
+    // show the viewer does not stay open, empty.
+    while (readFirstPhoto()) {
+        const QString path = app_.activeList()[app_.activeGrid()->currentRow()].Path;
+        if (FotoAnzeigen(path))
+            return;
+        unreadable_.insert(path);
     }
-    const TPhotoList& list = app_.activeList();
-    const int row = grid->currentRow();
-    // On a row it does not show (a RAW file beside its JPG, or any RAW file
-    // when "RAWimVollbild" is off) the viewer goes on to the next it shows.
-    // Without a photo it could show it does not stay open, empty.
-    const bool shown =
-        row >= 1 && row <= list.lastIndex() && ViewerShowsRow(list, row, RawRowsOf(app_.settings))
-            ? FotoAnzeigen(list[row].Path)
-            : step(1);
-    if (!shown)
-        hide();
+    hide();
 }
 
 bool TFormFotoanzeige::openViewer()
 {
-    const PhotoGrid* grid = app_.activeGrid();
-    const TPhotoList& list = app_.activeList();
-    const int row = grid ? grid->currentRow() : 0;
-    const RawRows raw = RawRowsOf(app_.settings);
-    const bool onShown = row >= 1 && row <= list.lastIndex() && ViewerShowsRow(list, row, raw);
-    if (!grid || (!onShown && NextPhotoRow(list, row, grid->rowCount() - 1, 1, app_.RefineMode, raw) == 0)) {
-        // What the first step would find: the end of the list, said as the
-        // step says it.
-        if (grid)
-            step(1);
-        hide();
-        return false;
-    }
-    if (isVisible()) {
+    if (!isVisible()) {
+        show();
+        if (!isVisible())
+            return false;
+    } else if (readFirstPhoto()) {
         // Shown already, perhaps behind another window: the photo at the
         // current row, in front.
         photoPending_ = true;
         QMetaObject::invokeMethod(this, &TFormFotoanzeige::FormActivate, Qt::QueuedConnection);
     } else {
-        show();
+        hide();
+        return false;
     }
     raise();
     activateWindow();
@@ -196,8 +190,8 @@ void TFormFotoanzeige::FormClose()
     // Nor does the next showing start with this one's mark and overlay.
     ui->ImageMark->clear();
     ui->LabelVorschau->hide();
+    ui->LabelBeschaedigt->hide();
     ui->SGExif->setRowCount(0);
-    unreadable_.clear();
     photoPending_ = false;
     focusActiveGrid();
 }
@@ -222,14 +216,52 @@ void TFormFotoanzeige::focusActiveGrid()
 
 // ---- showing a photo ---------------------------------------------------------
 
+namespace {
+QString unreadableText(const QString& path)
+{
+    return QStringLiteral("Foto ") + path +
+           QStringLiteral(" konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen");
+}
+}  // namespace
+
+bool TFormFotoanzeige::readPhoto(int row)
+{
+    if (readAhead_.readFoto(row))
+        return true;
+    const QString path = app_.activeList()[row].Path;
+    const QString reason = UnreadablePhotoReason(path);
+    app_.dialogs.showMsg(reason.isEmpty() ? unreadableText(path) : unreadableText(path) + u'\n' + reason);
+    unreadable_.insert(path);
+    return false;
+}
+
+bool TFormFotoanzeige::readFirstPhoto()
+{
+    PhotoGrid* grid = app_.activeGrid();
+    if (!grid)
+        return false;  // no window has bound a list: there is nothing to show
+    const TPhotoList& list = app_.activeList();
+    const int start = grid->currentRow();
+    // On a row it does not show (a RAW file beside its JPG, or any RAW file
+    // when "RAWimVollbild" is off) the viewer goes on to the next it shows.
+    const bool startShown = start >= 1 && start <= list.lastIndex() &&
+                            ViewerShowsRow(list, start, RawRowsOf(app_.settings)) &&
+                            !unreadable_.contains(list[start].Path);
+    for (int row = startShown ? start : nextRow(start, 1); row > 0; row = nextRow(row, 1)) {
+        grid->setCurrentRow(row);
+        if (readPhoto(row))
+            return true;
+    }
+    endReached(1, start);
+    return false;
+}
+
 bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
 {
-    const QString unreadable = QStringLiteral("Foto ") + path +
-                               QStringLiteral(" konnte nicht gelesen werden in FormFotoanzeige.FotoAnzeigen");
     TPhotoList& list = app_.activeList();
     const int row = app_.activeGrid() ? app_.activeGrid()->currentRow() : 0;
     if (row < 1 || row > list.lastIndex()) {
-        app_.dialogs.showMsg(unreadable);
+        app_.dialogs.showMsg(unreadableText(path));
         return false;
     }
     TBildrecord& e = list[row];
@@ -243,12 +275,10 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
         // handled now would step on in the middle of this one.
         if (isVisible())
             ui->LabelSkalierung->repaint();
-        if (!readAhead_.readFoto(row)) {
+        if (!readPhoto(row)) {
             for (ViewerImage* image : {ui->ImageQuer, ui->ImageHoch})
                 image->unsetCursor();
             ui->LabelSkalierung->hide();
-            const QString reason = UnreadablePhotoReason(path);
-            app_.dialogs.showMsg(reason.isEmpty() ? unreadable : unreadable + u'\n' + reason);
             return false;
         }
     }
@@ -281,6 +311,12 @@ bool TFormFotoanzeige::FotoAnzeigen(const QString& path)
     // enlarged: the photographer is told that its sharpness is not the shot's.
     ui->LabelVorschau->setVisible(e.Kind == FileKind::Raw && IsSmallPreview(fullSize_, screenSize()));
     ui->LabelVorschau->raise();
+    // What could be read of a damaged file is shown, and the file is named
+    // damaged: the picture on screen looks sound, the file is not.
+    ui->LabelBeschaedigt->setText(QStringLiteral("Die Datei ist beschädigt.\nGrund: ") + e.ImageDamage);
+    ui->LabelBeschaedigt->adjustSize();
+    ui->LabelBeschaedigt->setVisible(!e.ImageDamage.isEmpty());
+    ui->LabelBeschaedigt->raise();
 
     emit photoShown(e.FileName);
     FillMetadataPanel(*ui->SGExif, list, row);
@@ -389,13 +425,9 @@ bool TFormFotoanzeige::step(int direction)
         return false;
     const TPhotoList& list = app_.activeList();
     const int current = grid->currentRow();
-    const RawRows raw = RawRowsOf(app_.settings);
     // A photo this showing could not read has been reported once; the
     // steps pass over it, so that it never blocks the way on.
-    int row = current;
-    do
-        row = NextPhotoRow(list, row, grid->rowCount() - 1, direction, app_.RefineMode, raw);
-    while (row > 0 && unreadable_.contains(list[row].Path));
+    const int row = nextRow(current, direction);
     if (row > 0) {
         grid->setCurrentRow(row);
         if (FotoAnzeigen(list[row].Path))
@@ -407,13 +439,31 @@ bool TFormFotoanzeige::step(int direction)
         ShowMarkIndicator();
         return false;
     }
-    // At the end the current row stays on the photo shown; a RAW row the
-    // viewer does not show gives way to its JPG.
-    const bool currentShown =
-        current >= 1 && current <= list.lastIndex() && ViewerShowsRow(list, current, raw);
+    endReached(direction, current);
+    return false;
+}
+
+int TFormFotoanzeige::nextRow(int row, int direction) const
+{
+    const PhotoGrid* grid = app_.activeGrid();
+    if (!grid)
+        return 0;
+    const TPhotoList& list = app_.activeList();
+    const RawRows raw = RawRowsOf(app_.settings);
+    do
+        row = NextPhotoRow(list, row, grid->rowCount() - 1, direction, app_.RefineMode, raw);
+    while (row > 0 && unreadable_.contains(list[row].Path));
+    return row;
+}
+
+void TFormFotoanzeige::endReached(int direction, int current)
+{
+    PhotoGrid* grid = app_.activeGrid();
+    const TPhotoList& list = app_.activeList();
+    const bool currentShown = current >= 1 && current <= list.lastIndex() &&
+                              ViewerShowsRow(list, current, RawRowsOf(app_.settings));
     grid->setCurrentRow(currentShown ? current : FindJpgPartner(list, current));
     app_.dialogs.showMsgTimed(direction > 0 ? kLastPhotoReached : kFirstPhotoReached, kEndNoticeMs);
-    return false;
 }
 
 // ---- magnifying --------------------------------------------------------------

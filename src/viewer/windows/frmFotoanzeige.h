@@ -37,10 +37,10 @@ public:
     // The fit of the picture now shown.
     const ScreenFit& screenFit() const { return fit_; }
 
-    // Shows the viewer on the active grid's current row (or the next JPG
-    // after it) and brings it to the front, also when it is shown already.
-    // When there is no photo to show it says so, stays closed and answers
-    // false.
+    // Shows the viewer on the active grid's current row (or the next photo
+    // after it that it shows and can read) and brings it to the front, also
+    // when it is shown already. When there is no photo to show it says so,
+    // stays closed and answers false.
     bool openViewer();
     // Shows the viewer with owner as its transient parent, so that it takes
     // input above a window that may run modally.
@@ -111,6 +111,19 @@ private:
     void showWholePicture(ViewerImage* control);
     // One step to the next photo in a direction; true when one is shown.
     bool step(int direction);
+    // The row after row in a direction that the viewer shows and has not
+    // failed to read in this showing; 0 at the end.
+    int nextRow(int row, int direction) const;
+    // At an end of the list: the current row stays on the photo shown (a RAW
+    // row the viewer does not show gives way to its JPG), and a notice says so.
+    void endReached(int direction, int current);
+    // Reads the photo at row, or says why it cannot be read and notes it as
+    // unreadable for this showing.
+    bool readPhoto(int row);
+    // Makes the first photo to show the current row and reads it: the
+    // current row's photo, or the next one the viewer shows and can read.
+    // False, with the end notice, when no photo is left to show.
+    bool readFirstPhoto();
     QSize screenSize() const;
 
     AppState& app_;

@@ -85,6 +85,8 @@ void TFormNavigation::followViewer()
 
 void TFormNavigation::showOverViewer()
 {
+    if (!viewer_.isVisible())
+        return;  // it goes with the viewer, and never comes without it
     show();
     followViewer();
 }
@@ -94,24 +96,30 @@ void TFormNavigation::placeOnScreen(const QRect& screen)
     move(screen.left() + screen.width() - frameGeometry().width() - 20, screen.top() + 5);
 }
 
+// The commands act on the photo the viewer shows: without the viewer they
+// would step the grid's row and mark photos the user never saw.
 void TFormNavigation::btnNextClick()
 {
-    emit nextRequested();
+    if (viewer_.isVisible())
+        emit nextRequested();
 }
 
 void TFormNavigation::btnPrevClick()
 {
-    emit previousRequested();
+    if (viewer_.isVisible())
+        emit previousRequested();
 }
 
 void TFormNavigation::btnMarkClick()
 {
-    ToggleMark(app_, PhotoMark::Keep);
+    if (viewer_.isVisible())
+        ToggleMark(app_, PhotoMark::Keep);
 }
 
 void TFormNavigation::btnDelClick()
 {
-    ToggleMark(app_, PhotoMark::Delete);
+    if (viewer_.isVisible())
+        ToggleMark(app_, PhotoMark::Delete);
 }
 
 void TFormNavigation::btnEscClick()
@@ -123,7 +131,8 @@ void TFormNavigation::btnEscClick()
 
 void TFormNavigation::btnExifClick()
 {
-    emit exifOverlayRequested();
+    if (viewer_.isVisible())
+        emit exifOverlayRequested();
 }
 
 void TFormNavigation::btnCloseAllClick()
@@ -140,7 +149,8 @@ void TFormNavigation::btnCloseClick()
 
 void TFormNavigation::btnZoomMouseDown()
 {
-    emit zoomPressed();
+    if (viewer_.isVisible())
+        emit zoomPressed();
 }
 
 void TFormNavigation::btnZoomMouseUp()

@@ -31,7 +31,7 @@ public:
     // Called whenever the viewer has been shown, and when the user asks for
     // this window: if it is shown, it comes to the front, above the viewer.
     void followViewer();
-    // Shows this window and brings it above the viewer.
+    // Shows this window and brings it above the viewer, while the viewer shows.
     void showOverViewer();
     // At the top right of the viewer's screen, 20 pixels in.
     void placeOnScreen(const QRect& screen);
