@@ -140,7 +140,7 @@ Timed importRun(const Card& card, const QString& root, bool checkContent, const 
     }
     NamingState naming;
     naming.ImportFolder = QStringLiteral("import");
-    const ImportRunInput input{root, QStringLiteral("manuell"), false, app.fileliste.count(), second};
+    const ImportRunInput input{root, NumberingMode::Manuell, false, app.fileliste.count(), second};
 
     QDir().mkpath(root);
     if (!second.isEmpty())

@@ -75,48 +75,57 @@ QString CaptureDatePart(const QString& captureText)
 QString BuildFolderName(const SettingsValues& settings, const QString& importDate, const QString& prefix)
 {
     const QString& s = settings.Separator;
-    const QString& scheme = settings.Ordnerformat;
-    if (scheme == u"Importdatum-Prefix")
-        return QStringList{importDate, prefix}.join(s);
-    if (scheme == u"Prefix-Importdatum")
-        return QStringList{prefix, importDate}.join(s);
-    if (scheme == u"Importdatum")
-        return importDate;
-    if (scheme == u"Prefix")
-        return prefix;
+    switch (settings.Ordnerformat.kind()) {
+        case FolderScheme::ImportdatumPrefix:
+            return QStringList{importDate, prefix}.join(s);
+        case FolderScheme::PrefixImportdatum:
+            return QStringList{prefix, importDate}.join(s);
+        case FolderScheme::Importdatum:
+            return importDate;
+        case FolderScheme::Prefix:
+            return prefix;
+        case FolderScheme::Unknown:
+            break;
+    }
     return {};
 }
 
 QString BuildFileName(const SettingsValues& settings, const QString& captureText, const QString& importDate,
                       const QString& prefix, std::int64_t number)
 {
+    const FileScheme scheme = settings.Fileformat.kind();
+    if (scheme == FileScheme::Unknown)
+        return {};
     const QString n = FormatNumber(number, settings.Nummerformat);
     const QString c = CaptureDatePart(captureText);
     const QString& s = settings.Separator;
     const QString& i = importDate;
     const QString& p = prefix;
-    const QString& scheme = settings.Fileformat;
     // Empty parts keep their separators, so names of one scheme line up.
-    if (scheme == u"Importdatum-Prefix-Nummer")
-        return QStringList{i, p, n}.join(s);
-    if (scheme == u"Prefix-Importdatum-Nummer")
-        return QStringList{p, i, n}.join(s);
-    if (scheme == u"Nummer-Importdatum-Prefix")
-        return QStringList{n, i, p}.join(s);
-    if (scheme == u"Prefix-Nummer")
-        return QStringList{p, n}.join(s);
-    if (scheme == u"Importdatum-Nummer")
-        return QStringList{i, n}.join(s);
-    if (scheme == u"Nummer")
-        return n;
-    if (scheme == u"Aufnahmedatum-Prefix-Nummer")
-        return QStringList{c, p, n}.join(s);
-    if (scheme == u"Prefix-Aufnahmedatum-Nummer")
-        return QStringList{p, c, n}.join(s);
-    if (scheme == u"Nummer-Aufnahmedatum-Prefix")
-        return QStringList{n, c, p}.join(s);
-    if (scheme == u"Aufnahmedatum-Nummer")
-        return QStringList{c, n}.join(s);
+    switch (scheme) {
+        case FileScheme::ImportdatumPrefixNummer:
+            return QStringList{i, p, n}.join(s);
+        case FileScheme::PrefixImportdatumNummer:
+            return QStringList{p, i, n}.join(s);
+        case FileScheme::NummerImportdatumPrefix:
+            return QStringList{n, i, p}.join(s);
+        case FileScheme::PrefixNummer:
+            return QStringList{p, n}.join(s);
+        case FileScheme::ImportdatumNummer:
+            return QStringList{i, n}.join(s);
+        case FileScheme::Nummer:
+            return n;
+        case FileScheme::AufnahmedatumPrefixNummer:
+            return QStringList{c, p, n}.join(s);
+        case FileScheme::PrefixAufnahmedatumNummer:
+            return QStringList{p, c, n}.join(s);
+        case FileScheme::NummerAufnahmedatumPrefix:
+            return QStringList{n, c, p}.join(s);
+        case FileScheme::AufnahmedatumNummer:
+            return QStringList{c, n}.join(s);
+        case FileScheme::Unknown:
+            break;
+    }
     return {};
 }
 

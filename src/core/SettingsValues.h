@@ -12,12 +12,62 @@ namespace lumora {
 // "Extensionformat": the case a found file extension is written in.
 enum class ExtensionCase { Upper, Lower, AsFound };
 
+// "Ordnerformat": the parts of an import folder's name.
+enum class FolderScheme { Unknown, ImportdatumPrefix, PrefixImportdatum, Importdatum, Prefix };
+
+// "Fileformat": the parts of a target file's name.
+enum class FileScheme {
+    Unknown,
+    ImportdatumPrefixNummer,
+    PrefixImportdatumNummer,
+    NummerImportdatumPrefix,
+    PrefixNummer,
+    ImportdatumNummer,
+    Nummer,
+    AufnahmedatumPrefixNummer,
+    PrefixAufnahmedatumNummer,
+    NummerAufnahmedatumPrefix,
+    AufnahmedatumNummer,
+};
+
+// "Nummerierung": whether the numbers of an import go on from the last one
+// ("fortlaufend") or start where the user says ("manuell", and any other text).
+enum class NumberingMode { Manuell, Fortlaufend };
+NumberingMode numberingModeOf(const QString& text);
+
+// The kind of scheme a stored text names; Unknown for any other text. The
+// second argument only chooses the kind of scheme.
+FolderScheme schemeOf(const QString& text, FolderScheme);
+FileScheme schemeOf(const QString& text, FileScheme);
+
+// A scheme as the settings file stores it ("Importdatum-Prefix"), read into
+// its kind once, when the text is taken, instead of compared as text for
+// every photo. The text stays for the messages that quote it.
+template <typename Scheme>
+class StoredScheme {
+public:
+    StoredScheme() = default;
+    // Implicit: a scheme is taken wherever its text is.
+    StoredScheme(const QString& text)  // NOLINT(google-explicit-constructor)
+        : text_(text), kind_(schemeOf(text, Scheme::Unknown))
+    {
+    }
+
+    const QString& text() const { return text_; }
+    Scheme kind() const { return kind_; }
+    friend bool operator==(const StoredScheme& scheme, const QString& text) { return scheme.text_ == text; }
+
+private:
+    QString text_;
+    Scheme kind_ = Scheme::Unknown;
+};
+
 // The program-wide values that the main window's settings reader fills and
 // that the naming, the scan, the read-ahead and the viewer use.
 struct SettingsValues {
     QString TargetRoot;  // "Zielpfad"
-    QString Fileformat;
-    QString Ordnerformat;
+    StoredScheme<FileScheme> Fileformat;
+    StoredScheme<FolderScheme> Ordnerformat;
     QString Datumformat;
     QString Nummerformat;
     std::int32_t StoredNextNumber = 1;  // "NaechsteNummer"

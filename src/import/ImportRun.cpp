@@ -23,7 +23,6 @@
 namespace lumora {
 
 namespace {
-const QString kFortlaufend = QStringLiteral("fortlaufend");
 const QString kBilderWerdenImportiert = QStringLiteral("Bilder werden importiert");
 const QString kVorgangAbgebrochen =
     QStringLiteral("Vorgang abgebrochen. Bitte bereinigen Sie die neu erstellten Verzeichnisse!");
@@ -353,7 +352,7 @@ ImportRunResult ImportRun::run()
     call(window_.clearGrid);
 
     result_.NaechsteNummer = ContinueNumbering(naming_, input_.Nummerierung, app_.store);
-    if (input_.Nummerierung == kFortlaufend && IsInteger(result_.NaechsteNummer))
+    if (input_.Nummerierung == NumberingMode::Fortlaufend && IsInteger(result_.NaechsteNummer))
         app_.settings.StoredNextNumber = result_.NaechsteNummer.toInt();
 
     // What the photographer is about to format: the files the run did not

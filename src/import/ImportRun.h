@@ -15,10 +15,10 @@ namespace lumora {
 
 // The main window's controls that the run reads.
 struct ImportRunInput {
-    QString Zielpfad;             // EditZielpfad
-    QString Nummerierung;         // ComboNummerierung
-    bool QuelleLoeschen = false;  // CheckQuelleLoeschen "Quelle nach Import löschen"
-    int gridRowCount = 0;         // StringGrid1's rows, the title row included
+    QString Zielpfad;                                     // EditZielpfad
+    NumberingMode Nummerierung = NumberingMode::Manuell;  // ComboNummerierung
+    bool QuelleLoeschen = false;                          // CheckQuelleLoeschen "Quelle nach Import löschen"
+    int gridRowCount = 0;                                 // StringGrid1's rows, the title row included
     // EditSicherungspfad: the root of a second archive that gets every photo
     // too; empty: none.
     QString Sicherungspfad = {};

@@ -14,8 +14,6 @@ namespace {
 const QString kFilenameNichtDefiniert =
     QStringLiteral("filename ist nicht definiert. Bitte prüfen Sie die Voreinstellungen.");
 const QString kNummerUngueltig = QStringLiteral("Die nächste Nummer ist keine ganze Zahl: \"%1\"");
-
-const QString kFortlaufend = QStringLiteral("fortlaufend");
 }  // namespace
 
 bool StartNamingRun(NamingInput& input, const SettingsValues& settings, NamingState& state,
@@ -74,20 +72,20 @@ bool NameAll(TPhotoList& list, NamingInput& input, const SettingsValues& setting
     return true;
 }
 
-NummerierungView numberingView(const QString& nummerierung, std::int32_t storedNextNumber)
+NummerierungView numberingView(NumberingMode nummerierung, std::int32_t storedNextNumber)
 {
     // Continuous numbering always goes on where the last import stopped, so
     // the user cannot type over it.
-    if (nummerierung == kFortlaufend)
+    if (nummerierung == NumberingMode::Fortlaufend)
         return {QString::number(storedNextNumber), false};
     return {QStringLiteral("1"), true};
 }
 
-QString ContinueNumbering(const NamingState& state, const QString& nummerierung, SettingsStore& store)
+QString ContinueNumbering(const NamingState& state, NumberingMode nummerierung, SettingsStore& store)
 {
     const bool fits = state.NextNumber >= std::numeric_limits<std::int32_t>::min() &&
                       state.NextNumber <= std::numeric_limits<std::int32_t>::max();
-    if (nummerierung == kFortlaufend && fits)
+    if (nummerierung == NumberingMode::Fortlaufend && fits)
         SaveNextNumber(store, static_cast<std::int32_t>(state.NextNumber));
     return QString::number(state.NextNumber);
 }

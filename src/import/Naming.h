@@ -62,12 +62,12 @@ struct NummerierungView {
     QString NaechsteNummer;  // the edit's text
     bool enabled = true;     // whether the user may type a number
 };
-NummerierungView numberingView(const QString& nummerierung, std::int32_t storedNextNumber);
+NummerierungView numberingView(NumberingMode nummerierung, std::int32_t storedNextNumber);
 
 // After an import: returns the text for the next-number edit, where
 // numbering goes on, and in mode "fortlaufend" stores the number for the
 // next start. A number beyond the 32-bit range is not stored: the stored
 // value would not read back.
-QString ContinueNumbering(const NamingState& state, const QString& nummerierung, SettingsStore& store);
+QString ContinueNumbering(const NamingState& state, NumberingMode nummerierung, SettingsStore& store);
 
 }  // namespace lumora

@@ -224,7 +224,7 @@ SyncArrangement arrangeSyncList(SyncList& list, const SyncNamingInput& input, co
         previous = &e;
         QString name = BuildFileName(settings, e.NewDate, input.Importdatum, input.Prefix, number);
         if (name.isEmpty())
-            name = kFileformatNichtDefiniert + settings.Fileformat;
+            name = kFileformatNichtDefiniert + settings.Fileformat.text();
         e.TargetName = name + e.Extension;
         e.TargetTaken = false;
     }

@@ -121,7 +121,7 @@ protected:
     {
         ImportRunInput input;
         input.Zielpfad = archive.path();
-        input.Nummerierung = QStringLiteral("manuell");
+        input.Nummerierung = NumberingMode::Manuell;
         input.QuelleLoeschen = quelleLoeschen;
         input.gridRowCount = app.fileliste.count();
         input.record = record.get();

@@ -110,7 +110,7 @@ struct ImportSetup {
         app.settings.JpgOrdner = QStringLiteral("jpg");
         input.Quellpfad = card.path();
         input.Zielpfad = archive.path();
-        input.Nummerierung = QStringLiteral("fortlaufend");
+        input.Nummerierung = NumberingMode::Fortlaufend;
     }
 
     // Photo bytes of a size that takes more than one pass of a 1 MiB buffer.
@@ -534,7 +534,7 @@ TEST_F(AnImport, carriesTheNumberOnAndStoresItOnlyWhenContinuous)
     for (const QString mode : {"fortlaufend", "manuell"}) {
         SCOPED_TRACE(mode.toStdString());
         ImportSetup t;
-        t.input.Nummerierung = mode;
+        t.input.Nummerierung = numberingModeOf(mode);
         t.photo("A.JPG", kShotA);
         t.photo("A.CR2", kShotA);
         t.photo("B.JPG", kShotB);

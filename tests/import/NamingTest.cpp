@@ -176,7 +176,7 @@ TEST_F(ANamingRun, refusesANextNumberThatIsNoInteger)
 
 TEST_F(ANamingRun, continuesFromTheStoredNumberInContinuousMode)
 {
-    const NummerierungView fortlaufend = numberingView(QStringLiteral("fortlaufend"), 57);
+    const NummerierungView fortlaufend = numberingView(numberingModeOf(QStringLiteral("fortlaufend")), 57);
     EXPECT_EQ(fortlaufend.NaechsteNummer, "57");
     EXPECT_FALSE(fortlaufend.enabled);
 
@@ -187,7 +187,7 @@ TEST_F(ANamingRun, continuesFromTheStoredNumberInContinuousMode)
     EXPECT_EQ(names(), QStringList({"2024-06-01-Hochzeit-0057.JPG", "2024-06-01-Hochzeit-0058.JPG"}));
 
     SettingsStore store;
-    EXPECT_EQ(ContinueNumbering(state, QStringLiteral("fortlaufend"), store), "59");
+    EXPECT_EQ(ContinueNumbering(state, numberingModeOf(QStringLiteral("fortlaufend")), store), "59");
     EXPECT_EQ(store.read(QStringLiteral("NaechsteNummer")), "59");
 }
 
@@ -202,13 +202,13 @@ TEST_F(ANamingRun, countsPastTheLargestStoredNumberWithoutOverflow)
     // A number the store could not read back is shown but not stored.
     SettingsStore store;
     store.write(QStringLiteral("NaechsteNummer"), QStringLiteral("7"));
-    EXPECT_EQ(ContinueNumbering(state, QStringLiteral("fortlaufend"), store), "2147483649");
+    EXPECT_EQ(ContinueNumbering(state, numberingModeOf(QStringLiteral("fortlaufend")), store), "2147483649");
     EXPECT_EQ(store.read(QStringLiteral("NaechsteNummer")), "7");
 }
 
 TEST(ManualNumbering, startsAtOneAndLetsTheUserTypeWithoutStoringTheNumber)
 {
-    const NummerierungView manuell = numberingView(QStringLiteral("manuell"), 57);
+    const NummerierungView manuell = numberingView(numberingModeOf(QStringLiteral("manuell")), 57);
     EXPECT_EQ(manuell.NaechsteNummer, "1");
     EXPECT_TRUE(manuell.enabled);
 
@@ -216,7 +216,7 @@ TEST(ManualNumbering, startsAtOneAndLetsTheUserTypeWithoutStoringTheNumber)
     store.write(QStringLiteral("NaechsteNummer"), QStringLiteral("57"));
     NamingState state;
     state.NextNumber = 12;
-    EXPECT_EQ(ContinueNumbering(state, QStringLiteral("manuell"), store), "12");
+    EXPECT_EQ(ContinueNumbering(state, numberingModeOf(QStringLiteral("manuell")), store), "12");
     EXPECT_EQ(store.read(QStringLiteral("NaechsteNummer")), "57");
 }
 

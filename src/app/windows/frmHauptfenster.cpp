@@ -347,7 +347,7 @@ void TForm1::ReadRegistry()
 void TForm1::DisableNummerierung()
 {
     const NummerierungView numbering =
-        numberingView(ui->ComboNummerierung->currentText(), app_.settings.StoredNextNumber);
+        numberingView(numberingModeOf(ui->ComboNummerierung->currentText()), app_.settings.StoredNextNumber);
     ui->EditNaechsteNummer->setText(numbering.NaechsteNummer);
     ui->EditNaechsteNummer->setEnabled(numbering.enabled);
 }
@@ -732,7 +732,7 @@ void TForm1::btnImportClick()
     input.Quellpfad = ui->EditQuellpfad->text();
     input.Unterordner = ui->CheckUnterordner->isChecked();
     input.Zielpfad = ui->EditZielpfad->text();
-    input.Nummerierung = ui->ComboNummerierung->currentText();
+    input.Nummerierung = numberingModeOf(ui->ComboNummerierung->currentText());
     input.QuelleLoeschen = ui->CheckQuelleLoeschen->isChecked();
     input.gridRowCount = grid_->rowCount();
     input.Sicherungspfad = ui->EditSicherungspfad->text();
