@@ -95,10 +95,12 @@ void LoopbackProxy::run()
             continue;
         if (watched[0].revents != 0)
             return;
+        // A pair accepted now is watched from the next round on.
+        const std::size_t watchedPairs = pairs_.size();
         if (watched[1].revents != 0)
             accept();
         // Back to front, so that ending a pair leaves the others' places.
-        for (std::size_t i = pairs_.size(); i-- > 0;) {
+        for (std::size_t i = watchedPairs; i-- > 0;) {
             const bool fromClient = watched[2 + 2 * i].revents != 0;
             const bool fromServer = watched[3 + 2 * i].revents != 0;
             if ((fromClient && !relay(pairs_[i], true)) || (fromServer && !relay(pairs_[i], false))) {
