@@ -30,8 +30,6 @@
 
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -209,9 +207,8 @@ TEST(TheFilterDialogAtTheStart, waitsForNoOwnServerThatAnotherLumoraIsStopping)
     std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
     ASSERT_EQ(::bind(hung, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(hung, 4), 0);
-    const int stopping = ::open(QFile::encodeName(own.runtimeFolder + "/start.lock").constData(),
-                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(::flock(stopping, LOCK_EX), 0);
+    const HeldStartLock stopping(own.runtimeFolder);
+    ASSERT_TRUE(stopping.held());
 
     AnsweringEcho echo;
     KeywordDatabase keywords{app.store, app.dialogs, echo, own};
@@ -220,7 +217,6 @@ TEST(TheFilterDialogAtTheStart, waitsForNoOwnServerThatAnotherLumoraIsStopping)
     EXPECT_TRUE(dialogs.progressLabels.isEmpty()) << dialogs.progressLabels.join(u'|').toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
     EXPECT_EQ(control<QComboBox>(&filter, "ComboMake")->count(), 0);
-    ::close(stopping);
     ::close(hung);
 }
 

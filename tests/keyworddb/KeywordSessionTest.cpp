@@ -20,11 +20,6 @@
 
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace lumora;
 
 namespace {
@@ -196,10 +191,8 @@ TEST(AWaitForAnotherLumoraOnTheOwnServer, endsWithAbbruch)
     AppState app{dialogs, shell};
     QTemporaryDir places;
     const PrivateServerPlaces own{places.filePath("daten"), places.filePath("laufzeit")};
-    ASSERT_EQ(::mkdir(QFile::encodeName(own.runtimeFolder).constData(), 0700), 0);
-    const int stopping = ::open(QFile::encodeName(own.runtimeFolder + "/start.lock").constData(),
-                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(::flock(stopping, LOCK_EX), 0);
+    const HeldStartLock stopping(own.runtimeFolder);
+    ASSERT_TRUE(stopping.held());
     AnsweringEcho echo;
     KeywordDatabase keywords{app.store, app.dialogs, echo, own};
     keywords.progressCancelled = &app.ProgressCancelled;
@@ -216,7 +209,6 @@ TEST(AWaitForAnotherLumoraOnTheOwnServer, endsWithAbbruch)
     EXPECT_EQ(session.problem(), keyworddb::kAbgebrochen);
     EXPECT_TRUE(offered);
     EXPECT_FALSE(dialogs.progressVisible);
-    ::close(stopping);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
@@ -119,6 +122,20 @@ void WritePhoto(const QString& path, const std::vector<std::string>& exiftoolArg
     std::vector<std::string> args = exiftoolArgs;
     args.insert(args.end(), {"-overwrite_original", QFile::encodeName(path).toStdString()});
     exiftool::run(args);
+}
+
+HeldStartLock::HeldStartLock(const QString& runtimeFolder)
+{
+    ::mkdir(QFile::encodeName(runtimeFolder).constData(), 0700);
+    descriptor_ = ::open(QFile::encodeName(runtimeFolder + QStringLiteral("/start.lock")).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    held_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) == 0;
+}
+
+HeldStartLock::~HeldStartLock()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 }  // namespace lumora

@@ -56,4 +56,19 @@ public:
     bool answers(const QString&, int) override { return true; }
 };
 
+// The own server's start lock, held as another Lumora's watchdog holds it
+// while it stops the server; the runtime folder is made (0700) if missing.
+class HeldStartLock {
+public:
+    explicit HeldStartLock(const QString& runtimeFolder);
+    ~HeldStartLock();
+    HeldStartLock(const HeldStartLock&) = delete;
+    HeldStartLock& operator=(const HeldStartLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int descriptor_ = -1;
+    bool held_ = false;
+};
+
 }  // namespace lumora
